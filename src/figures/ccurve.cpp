@@ -1,0 +1,39 @@
+// The C figure.
+#include "ccurve.h"
+
+#include "polarstep.h"
+
+namespace {
+
+constexpr double kRatio = 0.7071068;
+constexpr int kStartX = 500;
+constexpr int kStartY = 360;
+constexpr int kStartLength = 150;
+constexpr int kStartAngle = 135;
+constexpr int kTurn = 30;
+constexpr int kFirstThresholdOffset = 110;
+constexpr int kLastThreshold = 2;
+
+} // namespace
+
+void StartCCurve(FigureContext& ctx) {
+    WindowState& state = ctx.state;
+    ctx.canvas.SetPenColor(Rgb(200, 100, 50));
+    state.MinLength = RoundToInt16(Floor(kStartLength / kRatio) - kFirstThresholdOffset);
+    while (state.MinLength >= kLastThreshold) {
+        ctx.canvas.SetPoint(kStartX, kStartY);
+        DrawCCurve(ctx, kStartX, kStartY, kStartLength, kStartAngle);
+        state.MinLength -= 1;
+    }
+}
+
+void DrawCCurve(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
+    if (length < ctx.state.MinLength) {
+        ctx.canvas.LineTo(x.value(), y.value());
+        return;
+    }
+    const Point end = PolarStep({x, y}, length.toDouble(), angle);
+    const Int16 child = RoundToInt16(length.toDouble() * kRatio);
+    DrawCCurve(ctx, x, y, child, angle - kTurn);
+    DrawCCurve(ctx, end.x, end.y, child, angle + kTurn);
+}

@@ -1,0 +1,11 @@
+// The C figure: one connected polyline drawn 101 times, each pass finer than the last.
+#pragma once
+
+#include "figures.h"
+
+// Start-up of style "0": 101 passes with thresholds 102 down to 2, always at (500, 360).
+void StartCCurve(FigureContext& ctx);
+
+// One segment: draws (LineTo its own start point) when length < MinLength, else splits
+// into two children turned -30 and +30 degrees, 0.7071068 times as long.
+void DrawCCurve(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle);

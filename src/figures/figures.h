@@ -1,0 +1,12 @@
+// What a figure routine reaches while it draws: the canvas, the window state, the generator.
+#pragma once
+
+#include "core/canvas.h"
+#include "core/randomsource.h"
+#include "window/windowstate.h"
+
+struct FigureContext {
+    Canvas& canvas;
+    WindowState& state;
+    RandomSource& random;
+};

@@ -1,0 +1,11 @@
+// The leaf: a main rib bending 2 degrees per piece, with two pairs of side leaves per piece.
+#pragma once
+
+#include "figures.h"
+
+// Start-up of style "1": a green leaf growing straight up from the pressed point.
+void StartLeaf(FigureContext& ctx, float x, float y);
+
+// One rib piece with its branches, then the rib's continuation and four side leaves.
+// A length of 2 or less draws nothing.
+void DrawLeaf(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle);

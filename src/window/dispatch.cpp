@@ -1,0 +1,62 @@
+// Dispatch of the window's events to the figures and the moire pattern.
+#include "dispatch.h"
+
+#include "figures/ccurve.h"
+#include "figures/leaf.h"
+#include "figures/shrub.h"
+#include "figures/snowflake.h"
+#include "figures/talltree.h"
+#include "moire/moire.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+constexpr int kInitialColorComponent = 255;
+
+// Runs one handler's drawing; an unexpected numeric failure ends only that drawing.
+template <typename Work> void guarded(const char* what, Work&& work) {
+    try {
+        work();
+    } catch (const OverflowError& e) {
+        std::fprintf(stderr, "fractal-figures: %s stopped: %s\n", what, e.what());
+    }
+}
+
+} // namespace
+
+void FormLoad(WindowState& state) {
+    state.ColorR = kInitialColorComponent;
+    state.ColorG = kInitialColorComponent;
+    state.ColorB = kInitialColorComponent;
+}
+
+void OptStyleClick(WindowState& state, int index) { state.StyleTag = std::to_string(index); }
+
+void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x,
+                       float y) {
+    canvas.Clear();
+    FigureContext ctx{canvas, state, random};
+    const std::string& tag = state.StyleTag;
+    guarded("figure", [&] {
+        if (tag == "0") {
+            StartCCurve(ctx);
+        } else if (tag == "1") {
+            StartLeaf(ctx, x, y);
+        } else if (tag == "2") {
+            StartShrub(ctx);
+        } else if (tag == "3") {
+            StartTallTree(ctx, x, y);
+        } else if (tag == "4") {
+            StartSnowflake(ctx, x, y);
+        }
+    });
+}
+
+void Command1Click(WindowState& state, Canvas& canvas) {
+    guarded("moire pattern", [&] { DrawMoire(state, canvas); });
+}
+
+void FormQueryUnload(WindowState& state) { state.Closing = -1; }

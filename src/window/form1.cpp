@@ -1,0 +1,105 @@
+// The main window.
+#include "form1.h"
+
+#include "dispatch.h"
+#include "picturebox.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int kTwips = 15;
+
+QRect twips(int left, int top, int width, int height) {
+    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+}
+
+struct StyleButton {
+    const char* text;
+    QRect geometry;
+};
+
+const StyleButton kStyleButtons[Form1::kStyles] = {
+    {"\"C\"图形", twips(300, 360, 975, 315)},   {"树叶", twips(300, 780, 795, 315)},
+    {"灌木丛", twips(300, 1200, 915, 315)},     {"高大的树", twips(300, 1620, 1035, 315)},
+    {"雪花", twips(300, 2040, 795, 315)},
+};
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      picture_(new PictureBox(this)), frame_(new QGroupBox(this)), styles_(new QButtonGroup(this)),
+      command_(new QPushButton(this)) {
+    setObjectName("Form1");
+    setWindowTitle(QStringLiteral("分形图形演示"));
+    setFixedSize(twips(0, 0, 10110, 6390).size());
+
+    picture_->move(0, 0);
+
+    frame_->setObjectName("Frame1");
+    frame_->setTitle(QStringLiteral("选择式样："));
+    frame_->setGeometry(twips(8520, 60, 1575, 2655));
+    for (int i = 0; i < kStyles; ++i) {
+        QRadioButton* button = new QRadioButton(QString::fromUtf8(kStyleButtons[i].text), frame_);
+        button->setObjectName(QStringLiteral("optStyle%1").arg(i));
+        button->setGeometry(kStyleButtons[i].geometry);
+        styles_->addButton(button, i);
+        optStyle_[i] = button;
+    }
+    optStyle_[0]->setChecked(true);
+
+    command_->setObjectName("Command1");
+    command_->setText(QStringLiteral("莫尔图案"));
+    command_->setGeometry(twips(8760, 3480, 1035, 375));
+
+    // Tab order of the focusable controls; the frame and the label take no focus.
+    setTabOrder(picture_, optStyle_[0]);
+    setTabOrder(optStyle_[0], optStyle_[1]);
+    setTabOrder(optStyle_[1], optStyle_[2]);
+    setTabOrder(optStyle_[2], optStyle_[4]);
+    setTabOrder(optStyle_[4], optStyle_[3]);
+    setTabOrder(optStyle_[3], command_);
+
+    connect(styles_, &QButtonGroup::idClicked, this,
+            [this](int index) { OptStyleClick(state_, index); });
+    connect(picture_, &PictureBox::pressed, this, &Form1::onPress);
+    connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
+
+    FormLoad(state_);
+}
+
+void Form1::onPress(float x, float y) {
+    Picture1MouseDown(state_, picture_->canvas(), random_, x, y);
+    picture_->update();
+}
+
+void Form1::onMoire() {
+    Command1Click(state_, picture_->canvas());
+    picture_->update();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!centred_) {
+        centred_ = true;
+        if (const QScreen* s = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    FormQueryUnload(state_);
+    event->accept();
+}

@@ -1,0 +1,91 @@
+// The drawing surface on a QImage in device pixels, shared by the window and the trace tool.
+#pragma once
+
+#include "core/canvas.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class RasterCanvas : public Canvas {
+public:
+    // The client area of the box in logical pixels, and its outer size with the border.
+    static constexpr int kClientWidth = 561;
+    static constexpr int kClientHeight = 421;
+    static constexpr int kBorder = 2;
+    static constexpr float kTwipsPerLogicalPixel = 15.0f;
+
+    explicit RasterCanvas(double devicePixelRatio = 1.0);
+    ~RasterCanvas() override;
+
+    // Re-creates the image for another screen density, keeping what was drawn, scaled.
+    void setDevicePixelRatio(double devicePixelRatio);
+    double devicePixelRatio() const { return devicePixelRatio_; }
+
+    // What has been drawn so far, in device pixels.
+    const QImage& image() const { return image_; }
+
+    // Called by PumpEvents when a real pump is due (about once a millisecond): it should let
+    // the toolkit handle pending events. Without one PumpEvents does nothing at all.
+    void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
+    // Called after drawing operations, at most about every frame, to show them at once.
+    void setPresent(std::function<void()> present) { present_ = std::move(present); }
+
+    void Clear() override;
+    void SetPenColor(Color c) override;
+    void SetPoint(float x, float y) override;
+    void LineTo(float x, float y) override;
+    void DrawLine(float x1, float y1, float x2, float y2) override;
+    void DrawLine(float x1, float y1, float x2, float y2, Color c) override;
+    void DrawBox(float x1, float y1, float x2, float y2) override;
+    void DrawCircle(float x, float y, float r) override;
+    void DrawCircle(float x, float y, float r, Color c) override;
+    void SetPixel(int px, int py, Color c) override;
+    float OuterWidth() const override;
+    float OuterHeight() const override;
+    float TwipsPerPixelX() const override;
+    float TwipsPerPixelY() const override;
+    void PumpEvents() override;
+
+    // The device pixel that a user point falls in.
+    QPoint toPixel(float x, float y) const;
+    // The screen colour of a 0x00BBGGRR value; only its low 24 bits count.
+    static QRgb toRgb(Color c);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void allocate(const QImage* previous);
+    QPainter& painter();
+    void endPainting();
+    void refreshBits();
+    void line(QPoint from, QPoint to, Color c);
+    void circle(float x, float y, float r, Color c);
+    void plot(int px, int py, QRgb rgb);
+    void drawn();
+
+    double devicePixelRatio_;
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+    Color painterColor_ = 0;
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    double scaleX_ = 1.0;
+    double scaleY_ = 1.0;
+
+    Color pen_ = 0;
+    float currentX_ = 0.0f;
+    float currentY_ = 0.0f;
+
+    std::function<void()> pump_;
+    std::function<void()> present_;
+    unsigned pumpCalls_ = 0;
+    unsigned drawCalls_ = 0;
+    Clock::time_point lastPump_{};
+    Clock::time_point lastPresent_{};
+};

@@ -1,0 +1,41 @@
+// A canvas that logs every operation and passes it on to another canvas, if any.
+#pragma once
+
+#include "core/canvas.h"
+#include "tracelog.h"
+
+struct BoxGeometry {
+    float outerWidth = 8475.0f;
+    float outerHeight = 6375.0f;
+    float twipsPerPixelX = 15.0f;
+    float twipsPerPixelY = 15.0f;
+};
+
+class TraceCanvas : public Canvas {
+public:
+    TraceCanvas(TraceLog& log, Canvas* forward = nullptr);
+
+    // The outer size and twips per pixel that later moire runs read.
+    void setGeometry(const BoxGeometry& geometry) { geometry_ = geometry; }
+
+    void Clear() override;
+    void SetPenColor(Color c) override;
+    void SetPoint(float x, float y) override;
+    void LineTo(float x, float y) override;
+    void DrawLine(float x1, float y1, float x2, float y2) override;
+    void DrawLine(float x1, float y1, float x2, float y2, Color c) override;
+    void DrawBox(float x1, float y1, float x2, float y2) override;
+    void DrawCircle(float x, float y, float r) override;
+    void DrawCircle(float x, float y, float r, Color c) override;
+    void SetPixel(int px, int py, Color c) override;
+    float OuterWidth() const override { return geometry_.outerWidth; }
+    float OuterHeight() const override { return geometry_.outerHeight; }
+    float TwipsPerPixelX() const override { return geometry_.twipsPerPixelX; }
+    float TwipsPerPixelY() const override { return geometry_.twipsPerPixelY; }
+    void PumpEvents() override;
+
+private:
+    TraceLog& log_;
+    Canvas* forward_;
+    BoxGeometry geometry_;
+};

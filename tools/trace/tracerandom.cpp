@@ -1,0 +1,13 @@
+// Logging of the random draws.
+#include "tracerandom.h"
+
+float TraceRandom::NextRandom() {
+    const float value = inner_.NextRandom();
+    log_.op("NextRandom").number(value).end();
+    return value;
+}
+
+void TraceRandom::ReseedFromClock() {
+    log_.op("ReseedFromClock").end();
+    inner_.ReseedFromClock();
+}

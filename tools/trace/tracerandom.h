@@ -1,0 +1,17 @@
+// A generator that logs every draw and reseed of the generator it wraps.
+#pragma once
+
+#include "core/randomsource.h"
+#include "tracelog.h"
+
+class TraceRandom : public RandomSource {
+public:
+    TraceRandom(TraceLog& log, RandomSource& inner) : log_(log), inner_(inner) {}
+
+    float NextRandom() override;
+    void ReseedFromClock() override;
+
+private:
+    TraceLog& log_;
+    RandomSource& inner_;
+};
