@@ -32,9 +32,13 @@ Int16 RoundToInt16(double x) {
     return toInt16Checked(std::nearbyint(x), "RoundToInt16");
 }
 
-double Floor(double x) { return std::floor(x); }
+double Floor(double x) {
+    return std::floor(x);
+}
 
-Int16 FloorToInt16(double x) { return toInt16Checked(std::floor(x), "FloorToInt16"); }
+Int16 FloorToInt16(double x) {
+    return toInt16Checked(std::floor(x), "FloorToInt16");
+}
 
 double Radians(Int16 degrees) {
     return static_cast<double>(static_cast<float>(degrees.value())) *

@@ -24,7 +24,9 @@ constexpr int kColorCycle = 255;
 constexpr int kLargestOffset = 840;
 constexpr int kTurnsToRemove = 360 * 88;
 
-void lineTo(Canvas& c, Point p) { c.LineTo(p.x.value(), p.y.value()); }
+void lineTo(Canvas& c, Point p) {
+    c.LineTo(p.x.value(), p.y.value());
+}
 
 } // namespace
 

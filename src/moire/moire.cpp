@@ -9,7 +9,9 @@ constexpr int kFanY = 600;
 constexpr int kColorDivisor = 1024;
 constexpr int kColorWrap = 256;
 
-Color lineColor(int i) { return (i % kColorWrap) - 1; }
+Color lineColor(int i) {
+    return (i % kColorWrap) - 1;
+}
 
 Color ringColor(std::int64_t a, std::int64_t b) {
     return static_cast<Color>((a * a + b * b) / kColorDivisor % kColorWrap - 1);

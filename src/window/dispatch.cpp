@@ -33,10 +33,11 @@ void FormLoad(WindowState& state) {
     state.ColorB = kInitialColorComponent;
 }
 
-void OptStyleClick(WindowState& state, int index) { state.StyleTag = std::to_string(index); }
+void OptStyleClick(WindowState& state, int index) {
+    state.StyleTag = std::to_string(index);
+}
 
-void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x,
-                       float y) {
+void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y) {
     canvas.Clear();
     FigureContext ctx{canvas, state, random};
     const std::string& tag = state.StyleTag;
@@ -59,4 +60,6 @@ void Command1Click(WindowState& state, Canvas& canvas) {
     guarded("moire pattern", [&] { DrawMoire(state, canvas); });
 }
 
-void FormQueryUnload(WindowState& state) { state.Closing = -1; }
+void FormQueryUnload(WindowState& state) {
+    state.Closing = -1;
+}

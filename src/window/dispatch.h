@@ -13,8 +13,7 @@ void OptStyleClick(WindowState& state, int index);
 
 // A press of any button in the drawing box at (x, y) user units: clears the box and draws
 // the chosen figure. An overflow ends the figure, is reported on stderr, and is not rethrown.
-void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x,
-                       float y);
+void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y);
 
 // The moire button was clicked: runs the whole pattern, which may pump events.
 void Command1Click(WindowState& state, Canvas& canvas);

@@ -54,7 +54,9 @@ void PictureBox::pump() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void PictureBox::syncDevicePixelRatio() { canvas_.setDevicePixelRatio(devicePixelRatioF()); }
+void PictureBox::syncDevicePixelRatio() {
+    canvas_.setDevicePixelRatio(devicePixelRatioF());
+}
 
 void PictureBox::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);

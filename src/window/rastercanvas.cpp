@@ -12,7 +12,9 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr unsigned kPumpClockEvery = 32;
 constexpr unsigned kPresentClockEvery = 16;
 
-int deviceSize(int logical, double ratio) { return int(std::ceil(logical * ratio - 1e-9)); }
+int deviceSize(int logical, double ratio) {
+    return int(std::ceil(logical * ratio - 1e-9));
+}
 
 } // namespace
 
@@ -20,7 +22,9 @@ RasterCanvas::RasterCanvas(double devicePixelRatio) : devicePixelRatio_(devicePi
     allocate(nullptr);
 }
 
-RasterCanvas::~RasterCanvas() { endPainting(); }
+RasterCanvas::~RasterCanvas() {
+    endPainting();
+}
 
 void RasterCanvas::setDevicePixelRatio(double devicePixelRatio) {
     if (devicePixelRatio <= 0 || devicePixelRatio == devicePixelRatio_) {
@@ -55,7 +59,9 @@ QPainter& RasterCanvas::painter() {
     return *painter_;
 }
 
-void RasterCanvas::endPainting() { painter_.reset(); }
+void RasterCanvas::endPainting() {
+    painter_.reset();
+}
 
 void RasterCanvas::refreshBits() {
     // A handler that ran inside a pump may have copied the image; writing through stale
@@ -136,7 +142,9 @@ void RasterCanvas::Clear() {
     drawn();
 }
 
-void RasterCanvas::SetPenColor(Color c) { pen_ = c; }
+void RasterCanvas::SetPenColor(Color c) {
+    pen_ = c;
+}
 
 void RasterCanvas::SetPoint(float x, float y) {
     const QPoint p = toPixel(x, y);
@@ -172,14 +180,18 @@ void RasterCanvas::DrawBox(float x1, float y1, float x2, float y2) {
     drawn();
 }
 
-void RasterCanvas::DrawCircle(float x, float y, float r) { DrawCircle(x, y, r, pen_); }
+void RasterCanvas::DrawCircle(float x, float y, float r) {
+    DrawCircle(x, y, r, pen_);
+}
 
 void RasterCanvas::DrawCircle(float x, float y, float r, Color c) {
     circle(x, y, r, c);
     drawn();
 }
 
-void RasterCanvas::SetPixel(int px, int py, Color c) { plot(px, py, toRgb(c)); }
+void RasterCanvas::SetPixel(int px, int py, Color c) {
+    plot(px, py, toRgb(c));
+}
 
 float RasterCanvas::OuterWidth() const {
     return (kClientWidth + 2 * kBorder) * kTwipsPerLogicalPixel;
@@ -193,7 +205,9 @@ float RasterCanvas::TwipsPerPixelX() const {
     return float(kTwipsPerLogicalPixel / devicePixelRatio_);
 }
 
-float RasterCanvas::TwipsPerPixelY() const { return TwipsPerPixelX(); }
+float RasterCanvas::TwipsPerPixelY() const {
+    return TwipsPerPixelX();
+}
 
 void RasterCanvas::PumpEvents() {
     if (!pump_ || (pumpCalls_++ % kPumpClockEvery) != 0) {

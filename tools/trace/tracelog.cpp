@@ -12,7 +12,9 @@ constexpr std::size_t kFlushAt = 1 << 16;
 
 TraceLog::TraceLog(std::FILE* out) : out_(out) {}
 
-TraceLog::~TraceLog() { flush(); }
+TraceLog::~TraceLog() {
+    flush();
+}
 
 TraceLog& TraceLog::op(const char* name) {
     buffer_ += name;

@@ -1,0 +1,270 @@
+// The main window under the offscreen platform: layout, texts, fonts and events.
+#include "window/form1.h"
+#include "window/picturebox.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kLeafGreen = 0xFF10D010;
+constexpr QRgb kCCurve = 0xFFC86432;
+
+int countOf(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixel(x, y) == colour;
+        }
+    }
+    return n;
+}
+
+bool allWhite(const QImage& image) {
+    return countOf(image, kWhite) == image.width() * image.height();
+}
+
+// A point of the client area, in widget coordinates of the box, for user units (x, y).
+QPoint boxPoint(double x, double y) {
+    return QPoint(int(x * 561 / 800) + 2, int(y * 421 / 600) + 2);
+}
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void tabOrder();
+    void hintLabel();
+    void chineseGlyphs();
+    void initialState();
+    void optionClickRecordsStyleOnly();
+    void pressClearsAndDraws();
+    void anyButtonDraws_data();
+    void anyButtonDraws();
+    void pressOnTheLabelReachesTheBox();
+    void pressPositionInUserUnits();
+    void closingSetsClosing();
+
+private:
+    Form1* form_ = nullptr;
+};
+
+void TestForm1::init() {
+    form_ = new Form1;
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+}
+
+void TestForm1::cleanup() {
+    delete form_;
+    form_ = nullptr;
+}
+
+void TestForm1::window() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("分形图形演示"));
+    QCOMPARE(form_->size(), QSize(674, 426));
+    QCOMPARE(form_->minimumSize(), QSize(674, 426));
+    QCOMPARE(form_->maximumSize(), QSize(674, 426));
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    // Centred on the screen.
+    const QRect screen = form_->screen()->availableGeometry();
+    QVERIFY(qAbs(form_->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(form_->frameGeometry().center().y() - screen.center().y()) <= 1);
+}
+
+void TestForm1::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Picture1") << "Picture1"
+                              << "" << QRect(0, 0, 565, 425);
+    QTest::newRow("Label1") << "Label1"
+                            << "请点击图片框" << QRect(14, 10, 101, 17);
+    QTest::newRow("Frame1") << "Frame1"
+                            << "选择式样：" << QRect(568, 4, 105, 177);
+    QTest::newRow("optStyle0") << "optStyle0"
+                               << "\"C\"图形" << QRect(20, 24, 65, 21);
+    QTest::newRow("optStyle1") << "optStyle1"
+                               << "树叶" << QRect(20, 52, 53, 21);
+    QTest::newRow("optStyle2") << "optStyle2"
+                               << "灌木丛" << QRect(20, 80, 61, 21);
+    QTest::newRow("optStyle3") << "optStyle3"
+                               << "高大的树" << QRect(20, 108, 69, 21);
+    QTest::newRow("optStyle4") << "optStyle4"
+                               << "雪花" << QRect(20, 136, 53, 21);
+    QTest::newRow("Command1") << "Command1"
+                              << "莫尔图案" << QRect(584, 232, 69, 25);
+}
+
+void TestForm1::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+    QWidget* w = form_->findChild<QWidget*>(name);
+    QVERIFY2(w, qPrintable(name));
+    QCOMPARE(w->geometry(), geometry);
+    QVERIFY(w->isVisible());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        QCOMPARE(button->text(), text);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        QCOMPARE(label->text(), text);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+        QCOMPARE(frame->title(), text);
+    }
+}
+
+void TestForm1::tabOrder() {
+    const QList<QWidget*> expected = {form_->picture(),   form_->optStyle(0), form_->optStyle(1),
+                                      form_->optStyle(2), form_->optStyle(4), form_->optStyle(3),
+                                      form_->command()};
+    QWidget* w = form_->picture();
+    for (int i = 1; i < expected.size(); ++i) {
+        do {
+            w = w->nextInFocusChain();
+        } while (w->focusPolicy() == Qt::NoFocus);
+        QCOMPARE(w, expected[i]);
+    }
+}
+
+void TestForm1::hintLabel() {
+    PictureBox* box = form_->picture();
+    QLabel* label = box->hintLabel();
+    QCOMPARE(label->parentWidget(), box);
+    QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!label->autoFillBackground());
+    QCOMPARE(box->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(box->contentsRect(), QRect(2, 2, 561, 421));
+    QCOMPARE(box->frameShadow(), QFrame::Sunken);
+    QCOMPARE(box->lineWidth(), 2);
+    QVERIFY(allWhite(box->canvas().image()));
+
+    // The label stays on top of what is drawn; a screenshot of the box shows its text.
+    const QImage shot = box->grab().toImage();
+    int dark = 0;
+    for (int y = label->y(); y < label->y() + label->height(); ++y) {
+        for (int x = label->x(); x < label->x() + label->width(); ++x) {
+            dark += qGray(shot.pixel(x * shot.width() / box->width(),
+                                     y * shot.height() / box->height())) < 128;
+        }
+    }
+    QVERIFY2(dark > 20, "the hint label's text is not visible");
+}
+
+// Without a font that has Chinese glyphs the texts would show as empty boxes.
+void TestForm1::chineseGlyphs() {
+    const QList<QWidget*> widgets = form_->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            text = button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            text = label->text();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            text = frame->title();
+        }
+        const QFontMetrics metrics(w->font());
+        for (const QChar ch : text) {
+            QVERIFY2(metrics.inFont(ch),
+                     qPrintable(QStringLiteral("%1 has no glyph for %2 in %3")
+                                    .arg(w->objectName(), ch, QFontInfo(w->font()).family())));
+        }
+    }
+}
+
+void TestForm1::initialState() {
+    const WindowState& s = form_->state();
+    QCOMPARE(s.StyleTag, std::string("0"));
+    QCOMPARE(s.Closing, Int16(0));
+    QCOMPARE(s.MinLength, Int16(0));
+    QCOMPARE(s.ColorR, Int16(255));
+    QCOMPARE(s.ColorG, Int16(255));
+    QCOMPARE(s.ColorB, Int16(255));
+    QCOMPARE(s.SnowflakeAngle, Int16(0));
+    QVERIFY(form_->optStyle(0)->isChecked());
+}
+
+void TestForm1::optionClickRecordsStyleOnly() {
+    const QImage before = form_->picture()->canvas().image().copy();
+    for (int i : {3, 1, 4, 2, 0}) {
+        QTest::mouseClick(form_->optStyle(i), Qt::LeftButton);
+        QCOMPARE(form_->state().StyleTag, std::to_string(i));
+        QVERIFY(form_->optStyle(i)->isChecked());
+    }
+    QCOMPARE(form_->picture()->canvas().image(), before);
+}
+
+void TestForm1::pressClearsAndDraws() {
+    PictureBox* box = form_->picture();
+    // The first press draws the C figure wherever it is.
+    QTest::mousePress(box, Qt::LeftButton, {}, boxPoint(50, 50));
+    QVERIFY(countOf(box->canvas().image(), kCCurve) > 1000);
+    QCOMPARE(form_->state().MinLength, Int16(1));
+
+    QTest::mouseClick(form_->optStyle(1), Qt::LeftButton);
+    QTest::mousePress(box, Qt::LeftButton, {}, boxPoint(400, 500));
+    const QImage& image = box->canvas().image();
+    QCOMPARE(countOf(image, kCCurve), 0); // cleared first
+    QVERIFY(countOf(image, kLeafGreen) > 1000);
+}
+
+void TestForm1::anyButtonDraws_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestForm1::anyButtonDraws() {
+    QFETCH(Qt::MouseButton, button);
+    PictureBox* box = form_->picture();
+    QTest::mouseClick(form_->optStyle(1), Qt::LeftButton);
+    QTest::mousePress(box, Qt::LeftButton, {}, boxPoint(300, 450));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, boxPoint(300, 450));
+    const QImage left = box->canvas().image().copy();
+    QTest::mousePress(box, Qt::LeftButton, {}, boxPoint(100, 100));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, boxPoint(100, 100));
+    QVERIFY(box->canvas().image() != left);
+    QTest::mousePress(box, button, Qt::ShiftModifier, boxPoint(300, 450));
+    QCOMPARE(box->canvas().image(), left);
+}
+
+void TestForm1::pressOnTheLabelReachesTheBox() {
+    QLabel* label = form_->picture()->hintLabel();
+    const QPoint onLabel = label->geometry().center();
+    QVERIFY(label->isVisible());
+    QTest::mousePress(form_->window()->windowHandle(), Qt::LeftButton, {},
+                      form_->picture()->mapTo(form_, onLabel));
+    QVERIFY(countOf(form_->picture()->canvas().image(), kCCurve) > 1000);
+}
+
+void TestForm1::pressPositionInUserUnits() {
+    // A leaf's first point is the rounded press position: 280 px of 561 is 399.29 units.
+    QTest::mouseClick(form_->optStyle(1), Qt::LeftButton);
+    PictureBox* box = form_->picture();
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(2 + 280, 2 + 210));
+    const QPoint first = box->canvas().toPixel(399, 299);
+    QCOMPARE(box->canvas().image().pixel(first), kLeafGreen);
+}
+
+void TestForm1::closingSetsClosing() {
+    QVERIFY(form_->close());
+    QCOMPARE(form_->state().Closing, Int16(-1));
+    QVERIFY(!form_->isVisible());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

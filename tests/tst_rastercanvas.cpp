@@ -1,0 +1,308 @@
+// The raster canvas: which device pixels each drawing operation sets.
+#include "window/rastercanvas.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr Color kRed = 0x0000FF; // 0x00BBGGRR
+constexpr Color kBlue = 0xFF0000;
+constexpr QRgb kRedRgb = 0xFFFF0000; // 0xAARRGGBB
+constexpr QRgb kBlueRgb = 0xFF0000FF;
+
+int countNot(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixel(x, y) != colour;
+        }
+    }
+    return n;
+}
+
+int countOf(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixel(x, y) == colour;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+class TestRasterCanvas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void geometry_data();
+    void geometry();
+    void mapping_data();
+    void mapping();
+    void setPointAndClipping();
+    void lineToContinuesFromPoint();
+    void linesAreClippedAtTheEdges();
+    void colouredLineKeepsThePen();
+    void colourValues_data();
+    void colourValues();
+    void boxOutline();
+    void circleIsASymmetricRing_data();
+    void circleIsASymmetricRing();
+    void setPixelBounds();
+    void clearRestoresWhite();
+    void pumpIsThrottled();
+    void pixelsAfterAPumpDoNotReachACopy();
+    void densityChangeKeepsTheDrawing();
+};
+
+void TestRasterCanvas::geometry_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<float>("twips");
+    QTest::newRow("96 dpi") << 1.0 << 561 << 421 << 15.0f;
+    QTest::newRow("125%") << 1.25 << 702 << 527 << 12.0f;
+    QTest::newRow("200%") << 2.0 << 1122 << 842 << 7.5f;
+}
+
+void TestRasterCanvas::geometry() {
+    QFETCH(double, ratio);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(float, twips);
+    RasterCanvas canvas(ratio);
+    QCOMPARE(canvas.image().size(), QSize(width, height));
+    QCOMPARE(canvas.OuterWidth(), 8475.0f);
+    QCOMPARE(canvas.OuterHeight(), 6375.0f);
+    QCOMPARE(canvas.TwipsPerPixelX(), twips);
+    QCOMPARE(canvas.TwipsPerPixelY(), twips);
+    QCOMPARE(countNot(canvas.image(), kWhite), 0);
+}
+
+void TestRasterCanvas::mapping_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QPointF>("user");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("origin") << 1.0 << QPointF(0, 0) << QPoint(0, 0);
+    QTest::newRow("middle") << 1.0 << QPointF(400, 300) << QPoint(280, 210);
+    QTest::newRow("far corner is outside") << 1.0 << QPointF(800, 600) << QPoint(561, 421);
+    QTest::newRow("just inside") << 1.0 << QPointF(799.9, 599.9) << QPoint(560, 420);
+    QTest::newRow("negative") << 1.0 << QPointF(-1, -12) << QPoint(-1, -9);
+    QTest::newRow("middle at 200%") << 2.0 << QPointF(400, 300) << QPoint(561, 421);
+}
+
+void TestRasterCanvas::mapping() {
+    QFETCH(double, ratio);
+    QFETCH(QPointF, user);
+    QFETCH(QPoint, pixel);
+    RasterCanvas canvas(ratio);
+    QCOMPARE(canvas.toPixel(float(user.x()), float(user.y())), pixel);
+}
+
+void TestRasterCanvas::setPointAndClipping() {
+    RasterCanvas canvas;
+    canvas.SetPenColor(kRed);
+    canvas.SetPoint(400, 300);
+    QCOMPARE(canvas.image().pixel(280, 210), kRedRgb);
+    QCOMPARE(countNot(canvas.image(), kWhite), 1);
+
+    // Points beyond every edge are ignored.
+    canvas.SetPoint(-1, 300);
+    canvas.SetPoint(800, 300);
+    canvas.SetPoint(400, -1);
+    canvas.SetPoint(400, 600);
+    canvas.SetPoint(-1e30f, 1e30f);
+    QCOMPARE(countNot(canvas.image(), kWhite), 1);
+}
+
+void TestRasterCanvas::lineToContinuesFromPoint() {
+    RasterCanvas canvas;
+    canvas.SetPenColor(kRed);
+    canvas.SetPoint(500, 360);
+    canvas.LineTo(600, 360);
+    canvas.LineTo(600, 400);
+    const QImage& image = canvas.image();
+    const QPoint a = canvas.toPixel(500, 360);
+    const QPoint b = canvas.toPixel(600, 360);
+    const QPoint c = canvas.toPixel(600, 400);
+    for (int x = a.x(); x <= b.x(); ++x) {
+        QCOMPARE(image.pixel(x, a.y()), kRedRgb);
+    }
+    for (int y = b.y(); y < c.y(); ++y) {
+        QCOMPARE(image.pixel(b.x(), y), kRedRgb);
+    }
+    QCOMPARE(image.pixel(a.x() - 1, a.y()), kWhite);
+    QCOMPARE(countNot(image, kWhite), countOf(image, kRedRgb));
+}
+
+void TestRasterCanvas::linesAreClippedAtTheEdges() {
+    RasterCanvas canvas;
+    canvas.SetPenColor(kBlue);
+    canvas.DrawLine(-100, 300, 900, 300);
+    canvas.DrawLine(-5000, -5000, -10, -10);
+    const int row = canvas.toPixel(0, 300).y();
+    for (int x = 0; x < canvas.image().width(); ++x) {
+        QCOMPARE(canvas.image().pixel(x, row), kBlueRgb);
+    }
+    QCOMPARE(countNot(canvas.image(), kWhite), canvas.image().width());
+}
+
+void TestRasterCanvas::colouredLineKeepsThePen() {
+    RasterCanvas canvas;
+    canvas.SetPenColor(kRed);
+    canvas.DrawLine(0, 10, 100, 10, kBlue);
+    canvas.SetPoint(400, 300);
+    QCOMPARE(canvas.image().pixel(canvas.toPixel(50, 10)), kBlueRgb);
+    QCOMPARE(canvas.image().pixel(280, 210), kRedRgb);
+}
+
+void TestRasterCanvas::colourValues_data() {
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<uint>("shown");
+    QTest::newRow("-1 is white") << -1 << 0xFFFFFFFFu;
+    QTest::newRow("black") << 0 << 0xFF000000u;
+    QTest::newRow("0x00BBGGRR") << 0x3264C8 << 0xFFC86432u;
+    QTest::newRow("high byte ignored") << int(0x7F0000FF) << 0xFFFF0000u;
+}
+
+void TestRasterCanvas::colourValues() {
+    QFETCH(int, colour);
+    QFETCH(uint, shown);
+    RasterCanvas canvas;
+    canvas.DrawLine(0, 0, 0, 0, Color(colour));
+    canvas.DrawLine(10, 10, 100, 10, Color(colour));
+    canvas.SetPixel(300, 300, Color(colour));
+    QCOMPARE(canvas.image().pixel(0, 0), QRgb(shown));
+    QCOMPARE(canvas.image().pixel(canvas.toPixel(50, 10)), QRgb(shown));
+    QCOMPARE(canvas.image().pixel(300, 300), QRgb(shown));
+}
+
+void TestRasterCanvas::boxOutline() {
+    RasterCanvas canvas;
+    canvas.SetPenColor(kRed);
+    canvas.DrawBox(100, 100, 40, 200); // corners in any order
+    const QPoint a = canvas.toPixel(40, 100);
+    const QPoint b = canvas.toPixel(100, 200);
+    const QImage& image = canvas.image();
+    for (int x = a.x(); x <= b.x(); ++x) {
+        QCOMPARE(image.pixel(x, a.y()), kRedRgb);
+        QCOMPARE(image.pixel(x, b.y()), kRedRgb);
+    }
+    for (int y = a.y(); y <= b.y(); ++y) {
+        QCOMPARE(image.pixel(a.x(), y), kRedRgb);
+        QCOMPARE(image.pixel(b.x(), y), kRedRgb);
+    }
+    QCOMPARE(image.pixel((a.x() + b.x()) / 2, (a.y() + b.y()) / 2), kWhite);
+    const int perimeter = 2 * (b.x() - a.x()) + 2 * (b.y() - a.y());
+    QCOMPARE(countNot(image, kWhite), perimeter);
+
+    // A box whose corners coincide is one pixel.
+    RasterCanvas point;
+    point.DrawBox(300, 400, 300, 400);
+    QCOMPARE(countNot(point.image(), kWhite), 1);
+}
+
+void TestRasterCanvas::circleIsASymmetricRing_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("minPixels");
+    QTest::newRow("96 dpi, radius 1.4 px") << 1.0 << 8;
+    QTest::newRow("200%, radius 2.8 px") << 2.0 << 12;
+}
+
+void TestRasterCanvas::circleIsASymmetricRing() {
+    QFETCH(double, ratio);
+    QFETCH(int, minPixels);
+    RasterCanvas canvas(ratio);
+    canvas.DrawCircle(400, 300, 2, kRed);
+    const QImage& image = canvas.image();
+    const QPoint c = canvas.toPixel(400, 300);
+    QCOMPARE(image.pixel(c), kWhite); // a ring, not a blob
+    int set = 0;
+    for (int dy = -5; dy <= 5; ++dy) {
+        for (int dx = -5; dx <= 5; ++dx) {
+            const bool on = image.pixel(c.x() + dx, c.y() + dy) == kRedRgb;
+            set += on;
+            // Symmetric in both axes and the diagonals.
+            QCOMPARE(image.pixel(c.x() - dx, c.y() + dy) == kRedRgb, on);
+            QCOMPARE(image.pixel(c.x() + dx, c.y() - dy) == kRedRgb, on);
+            QCOMPARE(image.pixel(c.x() + dy, c.y() + dx) == kRedRgb, on);
+        }
+    }
+    QVERIFY2(set >= minPixels, qPrintable(QString::number(set)));
+    QCOMPARE(countNot(image, kWhite), set);
+}
+
+void TestRasterCanvas::setPixelBounds() {
+    RasterCanvas canvas;
+    canvas.SetPixel(560, 420, kRed);
+    canvas.SetPixel(0, 0, kRed);
+    canvas.SetPixel(561, 0, kRed);
+    canvas.SetPixel(0, 421, kRed);
+    canvas.SetPixel(-1, 5, kRed);
+    canvas.SetPixel(5, -1, kRed);
+    canvas.SetPixel(100000, 100000, kRed);
+    QCOMPARE(canvas.image().pixel(560, 420), kRedRgb);
+    QCOMPARE(canvas.image().pixel(0, 0), kRedRgb);
+    QCOMPARE(countNot(canvas.image(), kWhite), 2);
+}
+
+void TestRasterCanvas::clearRestoresWhite() {
+    RasterCanvas canvas;
+    canvas.SetPenColor(kRed);
+    canvas.DrawLine(0, 0, 800, 600);
+    canvas.DrawCircle(100, 100, 50);
+    canvas.SetPixel(10, 10, kBlue);
+    QVERIFY(countNot(canvas.image(), kWhite) > 0);
+    canvas.Clear();
+    QCOMPARE(countNot(canvas.image(), kWhite), 0);
+    // The pen survives a clear.
+    canvas.SetPoint(400, 300);
+    QCOMPARE(canvas.image().pixel(280, 210), kRedRgb);
+}
+
+void TestRasterCanvas::pumpIsThrottled() {
+    RasterCanvas canvas;
+    canvas.PumpEvents(); // without a pump it does nothing at all
+    int pumps = 0;
+    canvas.setPump([&] { ++pumps; });
+    constexpr int kCalls = 3200;
+    for (int i = 0; i < kCalls; ++i) {
+        canvas.PumpEvents();
+    }
+    QVERIFY(pumps >= 1);
+    QVERIFY(pumps <= kCalls / 32);
+    // Once a millisecond has passed, the next look at the clock pumps again.
+    const int before = pumps;
+    QTest::qSleep(3);
+    for (int i = 0; i < 32; ++i) {
+        canvas.PumpEvents();
+    }
+    QCOMPARE(pumps, before + 1);
+}
+
+void TestRasterCanvas::pixelsAfterAPumpDoNotReachACopy() {
+    RasterCanvas canvas;
+    QImage copy;
+    canvas.setPump([&] { copy = canvas.image(); });
+    canvas.PumpEvents();
+    QVERIFY(!copy.isNull());
+    canvas.SetPixel(7, 7, kRed);
+    QCOMPARE(canvas.image().pixel(7, 7), kRedRgb);
+    QCOMPARE(copy.pixel(7, 7), kWhite);
+}
+
+void TestRasterCanvas::densityChangeKeepsTheDrawing() {
+    RasterCanvas canvas;
+    canvas.SetPenColor(kRed);
+    canvas.DrawLine(0, 300, 800, 300);
+    canvas.setDevicePixelRatio(2.0);
+    QCOMPARE(canvas.image().size(), QSize(1122, 842));
+    QVERIFY(countOf(canvas.image(), kRedRgb) >= 1122);
+    canvas.SetPoint(400, 100);
+    QCOMPARE(canvas.image().pixel(canvas.toPixel(400, 100)), kRedRgb);
+}
+
+QTEST_GUILESS_MAIN(TestRasterCanvas)
+#include "tst_rastercanvas.moc"

@@ -1,0 +1,297 @@
+// Soak of the real window: thousands of random presses and clicks from a fixed seed, moire runs
+// nested inside each other, and closes that arrive while runs are going on.
+#include "window/dispatch.h"
+#include "window/form1.h"
+#include "window/picturebox.h"
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kSeed = 0x5EED2026;
+
+// Under the sanitizers the soak is the point of the run, so it goes on longer there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kEpisodes = 24;
+#else
+constexpr int kEpisodes = 12;
+#endif
+
+// Each episode is one window: some presses and style clicks, then one moire click during which
+// timers deliver more of them and nested moire clicks, and finally a close that ends every run.
+constexpr int kMinTopEvents = 20;
+constexpr int kMaxTopEvents = 80;
+constexpr int kMinRunEvents = 20;
+constexpr int kMaxRunEvents = 70;
+constexpr int kMaxNestedRuns = 6;
+constexpr int kMinRunSpanMs = 30;
+constexpr int kMaxRunSpanMs = 400;
+// The close comes strictly after every other timer of its episode, so all of them fire first.
+constexpr int kCloseMarginMs = 20;
+// Shares in percent: of all events, style clicks; of those during a run, nested moire clicks.
+constexpr int kStylePercent = 30;
+constexpr int kNestedRunPercent = 8;
+
+// The first episode lets one run reach its natural end while presses and style clicks arrive.
+constexpr int kFullRunEvents = 60;
+constexpr int kFullRunSpanMs = 1500;
+
+const Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                            Qt::AltModifier};
+
+// What the C figure leaves on a fresh canvas; it ignores the press position and all state.
+QImage referenceCCurve(double devicePixelRatio) {
+    RasterCanvas canvas(devicePixelRatio);
+    WindowState state;
+    FormLoad(state);
+    Random random;
+    Picture1MouseDown(state, canvas, random, 0.0f, 0.0f);
+    return canvas.image();
+}
+
+enum class Event { Style, Press, Moire };
+
+struct Totals {
+    int styleClicks = 0;
+    int presses = 0;
+    int cornerPresses = 0;
+    int runs = 0;
+    int nestedRuns = 0;
+    int eventsDuringRuns = 0;
+    int closesDuringRuns = 0;
+    int maxDepth = 0;
+};
+
+// Drives one window. Every event goes through the widgets as a user's would.
+class Driver {
+public:
+    Driver(Form1& form, std::mt19937& rng, Totals& totals, const QImage& cCurve)
+        : form_(form), rng_(rng), totals_(totals), cCurve_(cCurve) {}
+
+    int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+    bool chance(int percent) { return uniform(0, 99) < percent; }
+
+    void styleClick() {
+        const int index = uniform(0, Form1::kStyles - 1);
+        QRadioButton* button = form_.optStyle(index);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        QCOMPARE(form_.state().StyleTag, std::to_string(index));
+        QVERIFY(button->isChecked());
+        ++totals_.styleClicks;
+    }
+
+    void press() {
+        PictureBox* box = form_.picture();
+        const QPoint at = pressPoint(box->size());
+        const Qt::MouseButton button = kButtons[uniform(0, 2)];
+        const Qt::KeyboardModifiers modifiers = kModifiers[uniform(0, 3)];
+        if (at.isNull()) {
+            // QTest moves a press at (0, 0) to the middle of the widget, so this corner gets
+            // hand-made events.
+            QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), box->mapToGlobal(QPointF(at)),
+                             button, button, modifiers);
+            QApplication::sendEvent(box, &down);
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), box->mapToGlobal(QPointF(at)),
+                           button, Qt::NoButton, modifiers);
+            QApplication::sendEvent(box, &up);
+        } else {
+            QTest::mouseClick(box, button, modifiers, at);
+        }
+        // The C figure is the same wherever the press lands, inside a run as well as outside.
+        if (form_.state().StyleTag == "0") {
+            QVERIFY(box->canvas().image() == cCurve_);
+        }
+        ++totals_.presses;
+    }
+
+    // Clicks the moire button; returns when that run, and every run nested in it, has ended.
+    void moireClick() {
+        ++depth_;
+        totals_.maxDepth = std::max(totals_.maxDepth, depth_);
+        ++totals_.runs;
+        QTest::mouseClick(form_.command(), Qt::LeftButton);
+        --depth_;
+    }
+
+    // Schedules events that fire inside the pumps of the runs to come, within span ms.
+    void scheduleDuringRun(int events, int spanMs, bool nestedRuns) {
+        int nested = 0;
+        for (int i = 0; i < events; ++i) {
+            const int delay = uniform(0, spanMs);
+            Event event = Event::Press;
+            if (nestedRuns && nested < kMaxNestedRuns && chance(kNestedRunPercent)) {
+                event = Event::Moire;
+                ++nested;
+            } else if (chance(kStylePercent)) {
+                event = Event::Style;
+            }
+            ++scheduled_;
+            QTimer::singleShot(delay, Qt::PreciseTimer, &form_, [this, event] { during(event); });
+        }
+    }
+
+    void scheduleClose(int afterMs) {
+        QTimer::singleShot(afterMs, Qt::PreciseTimer, &form_, [this] { closeNow(); });
+    }
+
+    void closeNow() {
+        QVERIFY(!closed_);
+        closed_ = true;
+        if (depth_ > 0) {
+            ++totals_.closesDuringRuns;
+        }
+        form_.close();
+        QCOMPARE(form_.state().Closing, Int16(-1));
+        QVERIFY(!form_.isVisible());
+        atClose_ = form_.picture()->canvas().image();
+    }
+
+    bool closed() const { return closed_; }
+    int scheduled() const { return scheduled_; }
+    int fired() const { return fired_; }
+    int depth() const { return depth_; }
+    const QImage& atClose() const { return atClose_; }
+
+private:
+    // Half of the presses land on the border, the corners or the edges of the client area,
+    // including the very first and the very last pixel of the box.
+    QPoint pressPoint(QSize size) {
+        const int right = size.width() - 1;
+        const int bottom = size.height() - 1;
+        const int border = RasterCanvas::kBorder;
+        const int xs[] = {0, border - 1, border, right - border, right - border + 1, right};
+        const int ys[] = {0, border - 1, border, bottom - border, bottom - border + 1, bottom};
+        switch (uniform(0, 3)) {
+        case 0:
+            ++totals_.cornerPresses;
+            return QPoint(xs[uniform(0, 5)], ys[uniform(0, 5)]);
+        case 1:
+            return QPoint(xs[uniform(0, 5)], uniform(0, bottom));
+        case 2:
+            return QPoint(uniform(0, right), ys[uniform(0, 5)]);
+        default:
+            return QPoint(uniform(0, right), uniform(0, bottom));
+        }
+    }
+
+    void during(Event event) {
+        ++fired_;
+        if (closed_) {
+            return;
+        }
+        QVERIFY(depth_ > 0);
+        ++totals_.eventsDuringRuns;
+        switch (event) {
+        case Event::Style:
+            styleClick();
+            break;
+        case Event::Press:
+            press();
+            break;
+        case Event::Moire:
+            ++totals_.nestedRuns;
+            moireClick();
+            break;
+        }
+    }
+
+    Form1& form_;
+    std::mt19937& rng_;
+    Totals& totals_;
+    const QImage& cCurve_;
+    int depth_ = 0;
+    int scheduled_ = 0;
+    int fired_ = 0;
+    bool closed_ = false;
+    QImage atClose_;
+};
+
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+
+private slots:
+    void randomEvents();
+};
+
+void TestSoak::randomEvents() {
+    qInfo("soak seed 0x%08X, %d episodes", unsigned(kSeed), kEpisodes);
+    std::mt19937 rng(kSeed);
+    Totals totals;
+    QElapsedTimer clock;
+    clock.start();
+
+    for (int episode = 0; episode < kEpisodes; ++episode) {
+        // On the stack, as in the program: the window outlives every run that it started.
+        Form1 form;
+        QPointer<Form1> alive(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QImage cCurve = referenceCCurve(form.picture()->canvas().devicePixelRatio());
+        Driver driver(form, rng, totals, cCurve);
+
+        if (episode == 0) {
+            driver.scheduleDuringRun(kFullRunEvents, kFullRunSpanMs, false);
+            QElapsedTimer run;
+            run.start();
+            driver.moireClick();
+            qInfo("soak: a whole moire run took %lld ms", qint64(run.elapsed()));
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+            QCOMPARE(driver.fired(), driver.scheduled());
+            QCOMPARE(form.state().Closing, Int16(0));
+        }
+
+        const int topEvents = driver.uniform(kMinTopEvents, kMaxTopEvents);
+        for (int i = 0; i < topEvents; ++i) {
+            if (driver.chance(kStylePercent)) {
+                driver.styleClick();
+            } else {
+                driver.press();
+            }
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+
+        const int span = driver.uniform(kMinRunSpanMs, kMaxRunSpanMs);
+        driver.scheduleDuringRun(driver.uniform(kMinRunEvents, kMaxRunEvents), span, true);
+        driver.scheduleClose(span + kCloseMarginMs);
+        driver.moireClick();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // Every run has returned, the window is still there, and nothing was drawn after the
+        // close was handled.
+        QVERIFY(driver.closed());
+        QCOMPARE(driver.depth(), 0);
+        QCOMPARE(driver.fired(), driver.scheduled());
+        QVERIFY(alive);
+        QVERIFY(form.picture()->canvas().image() == driver.atClose());
+    }
+
+    qInfo("soak: %d style clicks, %d presses (%d on corners and borders), %d moire runs "
+          "(%d nested, depth up to %d), %d events during runs, %d closes during runs, %lld ms",
+          totals.styleClicks, totals.presses, totals.cornerPresses, totals.runs, totals.nestedRuns,
+          totals.maxDepth, totals.eventsDuringRuns, totals.closesDuringRuns,
+          qint64(clock.elapsed()));
+    QCOMPARE(totals.closesDuringRuns, kEpisodes);
+    QVERIFY(totals.maxDepth >= 2);
+}
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"
