@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The README's run command: without a display it says so and fails; on an X server it builds,
+# starts the program and its window appears with the right title and size.
+set -euo pipefail
+top=$1
+cd "$top"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# No display: one clear line on stderr, a non-zero status, and no program started.
+set +e
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM scripts/run 2>&1 >/dev/null)
+status=$?
+set -e
+[ "$status" -ne 0 ] || fail "scripts/run without a display exited 0"
+[ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "expected one line, got: $message"
+case "$message" in *display*) ;; *) fail "message does not name the display: $message" ;; esac
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is missing; scripts/setup installs it"
+done
+
+work=$(mktemp -d)
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+program=""
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+scripts/run >"$work/run.log" 2>&1 &
+program=$!
+window=$(timeout 120 xdotool search --sync --onlyvisible --name "分形图形演示" | head -n 1) ||
+    fail "no window appeared; scripts/run said: $(tail -n 5 "$work/run.log")"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "674x426" ] || fail "window is $geometry, expected 674x426"
+kill -0 "$program" || fail "the program is no longer running"
+echo "PASS: scripts/run opened a $geometry window on $DISPLAY"
