@@ -2,6 +2,8 @@
 #include "window/form1.h"
 #include "window/picturebox.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -56,6 +58,9 @@ private slots:
     void pressOnTheLabelReachesTheBox();
     void pressPositionInUserUnits();
     void closingSetsClosing();
+    void accessibleNames_data();
+    void accessibleNames();
+    void ctrlCCopiesThePicture();
 
 private:
     Form1* form_ = nullptr;
@@ -264,6 +269,51 @@ void TestForm1::closingSetsClosing() {
     QVERIFY(form_->close());
     QCOMPARE(form_->state().Closing, Int16(-1));
     QVERIFY(!form_->isVisible());
+}
+
+void TestForm1::accessibleNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::newRow("Picture1") << "Picture1"
+                              << "图片框";
+    QTest::newRow("Frame1") << "Frame1"
+                            << "选择式样：";
+    QTest::newRow("optStyle0") << "optStyle0"
+                               << "\"C\"图形";
+    QTest::newRow("optStyle2") << "optStyle2"
+                               << "灌木丛";
+    QTest::newRow("optStyle4") << "optStyle4"
+                               << "雪花";
+    QTest::newRow("Command1") << "Command1"
+                              << "莫尔图案";
+}
+
+void TestForm1::accessibleNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    QWidget* w = form_->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    QVERIFY2(iface->text(QAccessible::Description).size() > 4, qPrintable(name));
+}
+
+void TestForm1::ctrlCCopiesThePicture() {
+    QTest::mouseClick(form_->optStyle(4), Qt::LeftButton);
+    QTest::mousePress(form_->picture(), Qt::LeftButton, {}, boxPoint(400, 500));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QTest::keyClick(form_, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = clipboard->image();
+    const QImage& drawn = form_->picture()->canvas().image();
+    QCOMPARE(copied.size(), drawn.size());
+    QCOMPARE(copied.convertToFormat(drawn.format()), drawn);
+    // The copy is a picture of that moment: drawing on afterwards leaves it alone.
+    QTest::mousePress(form_->picture(), Qt::LeftButton, {}, boxPoint(100, 500));
+    QVERIFY(clipboard->image().convertToFormat(drawn.format()) != drawn);
+    QCOMPARE(clipboard->image().convertToFormat(drawn.format()),
+             copied.convertToFormat(drawn.format()));
 }
 
 QTEST_MAIN(TestForm1)

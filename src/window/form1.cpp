@@ -5,12 +5,15 @@
 #include "picturebox.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 
@@ -23,12 +26,15 @@ QRect twips(int left, int top, int width, int height) {
 struct StyleButton {
     const char* text;
     QRect geometry;
+    const char* description;
 };
 
 const StyleButton kStyleButtons[Form1::kStyles] = {
-    {"\"C\"图形", twips(300, 360, 975, 315)}, {"树叶", twips(300, 780, 795, 315)},
-    {"灌木丛", twips(300, 1200, 915, 315)},   {"高大的树", twips(300, 1620, 1035, 315)},
-    {"雪花", twips(300, 2040, 795, 315)},
+    {"\"C\"图形", twips(300, 360, 975, 315), "C 曲线：在固定位置画 101 遍，一遍比一遍细"},
+    {"树叶", twips(300, 780, 795, 315), "树叶：从按下的位置向上长出的绿色树叶"},
+    {"灌木丛", twips(300, 1200, 915, 315), "灌木丛：随机位置的六丛灌木"},
+    {"高大的树", twips(300, 1620, 1035, 315), "高大的树：按下的位置及其左上方的两棵树"},
+    {"雪花", twips(300, 2040, 795, 315), "雪花：每按一次转 15 度、颜色循环变化的雪花"},
 };
 
 } // namespace
@@ -52,6 +58,7 @@ Form1::Form1(QWidget* parent)
         QRadioButton* button = new QRadioButton(QString::fromUtf8(kStyleButtons[i].text), frame_);
         button->setObjectName(QStringLiteral("optStyle%1").arg(i));
         button->setGeometry(kStyleButtons[i].geometry);
+        button->setAccessibleDescription(QString::fromUtf8(kStyleButtons[i].description));
         styles_->addButton(button, i);
         optStyle_[i] = button;
     }
@@ -60,6 +67,10 @@ Form1::Form1(QWidget* parent)
     command_->setObjectName("Command1");
     command_->setText(QStringLiteral("莫尔图案"));
     command_->setGeometry(twips(8760, 3480, 1035, 375));
+    command_->setAccessibleDescription(QStringLiteral(
+        "在图片框上画莫尔图案：两组彩色直线，再画 30 遍彩色圆环；画的时候窗口照常响应"));
+    frame_->setAccessibleName(frame_->title());
+    frame_->setAccessibleDescription(QStringLiteral("选择按下图片框时画的图形"));
 
     // Tab order of the focusable controls; the frame and the label take no focus.
     setTabOrder(picture_, optStyle_[0]);
@@ -74,6 +85,10 @@ Form1::Form1(QWidget* parent)
     connect(picture_, &PictureBox::pressed, this, &Form1::onPress);
     connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
 
+    // Teachers paste the picture into slides; nothing is written to disk.
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, &Form1::copyPicture);
+
     FormLoad(state_);
 }
 
@@ -85,6 +100,12 @@ void Form1::onPress(float x, float y) {
 void Form1::onMoire() {
     Command1Click(state_, picture_->canvas());
     picture_->update();
+}
+
+void Form1::copyPicture() {
+    QImage picture = picture_->canvas().image().copy();
+    picture.setDevicePixelRatio(picture_->canvas().devicePixelRatio());
+    QGuiApplication::clipboard()->setImage(picture);
 }
 
 void Form1::showEvent(QShowEvent* event) {

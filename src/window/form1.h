@@ -27,6 +27,9 @@ public:
     QRadioButton* optStyle(int index) const { return optStyle_[index]; }
     QPushButton* command() const { return command_; }
 
+    // Puts the drawing box's current picture on the clipboard (Ctrl+C).
+    void copyPicture();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

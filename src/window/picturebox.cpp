@@ -28,6 +28,9 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     setCursor(Qt::WhatsThisCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("图片框"));
+    setAccessibleDescription(
+        QStringLiteral("按下任意鼠标键，清空图片框并画出所选的图形；Ctrl+C 复制图片"));
 
     // The hint sits on the client area; presses on it belong to the box.
     label_->setObjectName("Label1");
