@@ -84,6 +84,8 @@ struct ShrubReference {
     static constexpr float kDegree = 0.017453292f;
     static constexpr float kSixty = 1.0471976f;
 
+    explicit ShrubReference(TraceReader& reader) : trace(reader) {}
+
     TraceReader& trace;
     int calls = 0;
     int circles = 0;
@@ -389,7 +391,7 @@ void TestShrub::realGeneratorRecomputed() {
     Picture1MouseDown(r.state, r.canvas, random, 10, 20);
 
     TraceReader trace(r.log.takeText());
-    ShrubReference reference{trace};
+    ShrubReference reference(trace);
     try {
         reference.press();
         reference.press();
@@ -428,7 +430,7 @@ void TestShrub::traceToolRecomputed() {
     QCOMPARE(tool.exitCode(), 0);
 
     TraceReader trace(tool.readAllStandardOutput().toStdString());
-    ShrubReference reference{trace};
+    ShrubReference reference(trace);
     try {
         reference.press();
         reference.press();
