@@ -290,6 +290,21 @@ void TestCCurve::drawCCurve_data() {
     QTest::newRow("one split") << 150 << top << points({{500, 360}, {394, 466}});
     QTest::newRow("two splits") << 106 << top
                                 << points({{500, 360}, {473, 462}, {394, 466}, {292, 493}});
+    // 3 cos(Radians(120)) + 100 is 98.50000004 and rounds to 99; with the radian value held
+    // as single it would be 98.4999998.
+    QTest::newRow("near half, length 3")
+        << 3 << QList<int>{100, 100, 3, 120} << points({{100, 100}, {99, 103}});
+    QTest::newRow("near half, length 5")
+        << 5 << QList<int>{100, 100, 5, 120} << points({{100, 100}, {98, 104}});
+    // The same direction as 120 less a full turn, but 3 cos(Radians(-240)) + 100 is
+    // 98.4999999: angles are never brought into 0..359.
+    QTest::newRow("near half at -240")
+        << 3 << QList<int>{100, 100, 3, -240} << points({{100, 100}, {98, 103}});
+    // 2378 x 0.7071068 is 1681.49997 in double but 1682 in single: the first child, of
+    // length 1681, splits once more and shows its length as the end (1681, 0).
+    QTest::newRow("child length in double")
+        << 1681 << QList<int>{0, 0, 2378, 30}
+        << points({{0, 0}, {1681, 0}, {2059, 1189}, {2900, 2645}});
     QTest::newRow("own start point") << 2 << QList<int>{-7, 12, 1, 0} << points({{-7, 12}});
     QTest::newRow("negative length draws") << 2 << QList<int>{3, 4, -5, 90} << points({{3, 4}});
 }

@@ -126,6 +126,14 @@ void TestLeaf::drawLeaf_data() {
                                                         "DrawLine 401 151 424 133",
                                                         "DrawLine 403 94 382 75"}
         << false;
+    // 3 cos(Radians(120)) lies a little above -1.5: 98.50000004 rounds up to 99, which a
+    // radian value held as single (98.4999998) would not.
+    QTest::newRow("near half at 120")
+        << QList<int>{100, 100, 3, 120}
+        << QStringList{"SetPoint 100 100",        "LineTo 99 103",
+                       "LineTo 98 103",           "DrawLine 100 101 100 102",
+                       "DrawLine 100 101 99 101", "DrawLine 99 103 99 104"}
+        << true;
     QTest::newRow("length 2") << QList<int>{100, 101, 2, 280} << QStringList{} << true;
     QTest::newRow("length 1") << QList<int>{100, 101, 1, 270} << QStringList{} << true;
     QTest::newRow("length 0") << QList<int>{100, 101, 0, 270} << QStringList{} << true;
