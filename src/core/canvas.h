@@ -31,6 +31,13 @@ public:
     // One device pixel of the client area, counted from its top-left corner; pixels
     // outside the client area are ignored.
     virtual void SetPixel(int px, int py, Color c) = 0;
+    // Eight device pixels in one colour, in the order given, as the moire pattern sets them;
+    // by default one by one through SetPixel.
+    virtual void SetPixels(const int (&px)[8], const int (&py)[8], Color c) {
+        for (int i = 0; i < 8; ++i) {
+            SetPixel(px[i], py[i], c);
+        }
+    }
 
     // The box's outer size, border included, in twips (1/1440 inch).
     virtual float OuterWidth() const = 0;

@@ -1,6 +1,8 @@
 // The moire pattern.
 #include "moire.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPasses = 30;
@@ -15,6 +17,17 @@ Color lineColor(int i) {
 
 Color ringColor(std::int64_t a, std::int64_t b) {
     return static_cast<Color>((a * a + b * b) / kColorDivisor % kColorWrap - 1);
+}
+
+// The eight coordinates of a step: the centre plus and minus each offset.
+struct Offsets {
+    int xj, xk, xmj, xmk;
+    int yj, yk, ymj, ymk;
+};
+
+Offsets checkedOffsets(Int16 cx, Int16 cy, Int16 j, Int16 k) {
+    return {(cx + j).value(), (cx + k).value(), (cx - j).value(), (cx - k).value(),
+            (cy + j).value(), (cy + k).value(), (cy - j).value(), (cy - k).value()};
 }
 
 void drawFans(Canvas& canvas) {
@@ -43,32 +56,33 @@ void DrawMoire(WindowState& state, Canvas& canvas) {
     const auto [cx, cy] = MoireCentreOf(canvas.OuterWidth(), canvas.OuterHeight(),
                                         canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
 
-    for (Int16 n = 1; n <= kPasses; n += 1) {
-        const std::int64_t step = n.value();
-        std::int64_t a = step;
-        for (Int16 j = 0; j <= cy; j += 1) {
+    // The largest coordinate sums of a run are cx + cx, cx + cy and cy + cy. When they fit in
+    // 16 bits no checked sum can fail, and the coordinates are formed as plain integers;
+    // otherwise every sum is checked as it is formed, so that an overflow stops the run at the
+    // step it belongs to. The differences never leave the range.
+    const int x0 = cx.value();
+    const int y0 = cy.value();
+    const bool sumsFit = 2 * std::max(x0, y0) <= Int16::kMax;
+
+    for (int n = 1; n <= kPasses; ++n) {
+        std::int64_t a = n;
+        for (int j = 0; j <= y0; ++j) {
             std::int64_t b = a;
-            for (Int16 k = j; k <= cx; k += 1) {
+            for (int k = j; k <= x0; ++k) {
                 canvas.PumpEvents();
                 if (state.Closing == -1) {
                     return;
                 }
                 const Color c = ringColor(a, b);
-                const int xj = (cx + j).value(), xk = (cx + k).value();
-                const int xmj = (cx - j).value(), xmk = (cx - k).value();
-                const int yj = (cy + j).value(), yk = (cy + k).value();
-                const int ymj = (cy - j).value(), ymk = (cy - k).value();
-                canvas.SetPixel(xj, yk, c);
-                canvas.SetPixel(xk, yj, c);
-                canvas.SetPixel(xk, ymj, c);
-                canvas.SetPixel(xj, ymk, c);
-                canvas.SetPixel(xmj, ymk, c);
-                canvas.SetPixel(xmk, ymj, c);
-                canvas.SetPixel(xmk, yj, c);
-                canvas.SetPixel(xmj, yk, c);
-                b += step;
+                const Offsets p = sumsFit ? Offsets{x0 + j, x0 + k, x0 - j, x0 - k,
+                                                    y0 + j, y0 + k, y0 - j, y0 - k}
+                                          : checkedOffsets(cx, cy, j, k);
+                const int xs[8] = {p.xj, p.xk, p.xk, p.xj, p.xmj, p.xmk, p.xmk, p.xmj};
+                const int ys[8] = {p.yk, p.yj, p.ymj, p.ymk, p.ymk, p.ymj, p.yj, p.yk};
+                canvas.SetPixels(xs, ys, c);
+                b += n;
             }
-            a += step;
+            a += n;
         }
     }
 }

@@ -12,6 +12,11 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr unsigned kPumpClockEvery = 32;
 constexpr unsigned kPresentClockEvery = 16;
 
+// 0x00BBGGRR to an opaque 0xAARRGGBB; the high byte of the colour does not count.
+constexpr QRgb screenColor(std::uint32_t v) {
+    return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+}
+
 int deviceSize(int logical, double ratio) {
     return int(std::ceil(logical * ratio - 1e-9));
 }
@@ -71,8 +76,7 @@ void RasterCanvas::refreshBits() {
 }
 
 QRgb RasterCanvas::toRgb(Color c) {
-    const auto v = static_cast<std::uint32_t>(c);
-    return qRgb(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+    return screenColor(static_cast<std::uint32_t>(c));
 }
 
 QPoint RasterCanvas::toPixel(float x, float y) const {
@@ -190,7 +194,21 @@ void RasterCanvas::DrawCircle(float x, float y, float r, Color c) {
 }
 
 void RasterCanvas::SetPixel(int px, int py, Color c) {
-    plot(px, py, toRgb(c));
+    if (unsigned(px) < unsigned(width_) && unsigned(py) < unsigned(height_)) {
+        reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] =
+            screenColor(static_cast<std::uint32_t>(c));
+    }
+}
+
+// The moire pattern sets nine million pixels a run, eight at a time: one call per group, with
+// the clipping and the colour conversion done here rather than through plot().
+void RasterCanvas::SetPixels(const int (&px)[8], const int (&py)[8], Color c) {
+    const QRgb rgb = screenColor(static_cast<std::uint32_t>(c));
+    for (int i = 0; i < 8; ++i) {
+        if (unsigned(px[i]) < unsigned(width_) && unsigned(py[i]) < unsigned(height_)) {
+            reinterpret_cast<QRgb*>(bits_ + py[i] * bytesPerLine_)[px[i]] = rgb;
+        }
+    }
 }
 
 float RasterCanvas::OuterWidth() const {

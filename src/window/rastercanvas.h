@@ -44,6 +44,7 @@ public:
     void DrawCircle(float x, float y, float r) override;
     void DrawCircle(float x, float y, float r, Color c) override;
     void SetPixel(int px, int py, Color c) override;
+    void SetPixels(const int (&px)[8], const int (&py)[8], Color c) override;
     float OuterWidth() const override;
     float OuterHeight() const override;
     float TwipsPerPixelX() const override;

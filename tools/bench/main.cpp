@@ -1,0 +1,603 @@
+// fractal-bench: speed, responsiveness and memory of the moire pattern and the figures,
+// measured in the real window under the offscreen platform.
+#include "core/random.h"
+#include "moire/moire.h"
+#include "window/dispatch.h"
+#include "window/form1.h"
+#include "window/picturebox.h"
+#include "window/rastercanvas.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPasses = 30;
+constexpr double kFrameMs = 16.0;
+constexpr double kMoireGoal = 2.0;
+constexpr double kResponsiveGoalMs = 1000.0 / 30.0;
+constexpr double kCloseGoalMs = 16.0;
+constexpr double kFigureGoal = 1.25;
+constexpr double kMemoryGoalMb = 5.0;
+constexpr float kPressX = 400.0f;
+constexpr float kPressY = 300.0f;
+constexpr std::uint64_t kFrozenClock = 20240101;
+constexpr auto kExposeWait = std::chrono::seconds(5);
+constexpr auto kSettle = std::chrono::milliseconds(50);
+
+struct Options {
+    bool tsv = false;
+    bool child = false;
+    int runs = 7;
+    int trials = 25;
+    int presses = 100;
+    std::string suffix;
+};
+
+struct Row {
+    std::string name;
+    double measured = 0;
+    double baseline = 0;
+    std::string goal;
+    bool met = true;
+};
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+template <typename Work> double timeMs(Work&& work) {
+    const auto start = Clock::now();
+    work();
+    return msBetween(start, Clock::now());
+}
+
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Lets the event loop run, asleep when it has nothing to do, for a while.
+void processEventsFor(std::chrono::milliseconds span) {
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool showAndExpose(Form1& form) {
+    form.show();
+    const auto end = Clock::now() + kExposeWait;
+    while (Clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (form.windowHandle() && form.windowHandle()->isExposed()) {
+            processEventsFor(kSettle);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A press of the left button in the drawing box at a point in user units, as the mouse
+// would deliver it.
+void pressInBox(Form1& form, float x, float y) {
+    PictureBox* box = form.picture();
+    const QPointF local = QPointF(box->contentsRect().topLeft()) +
+                          QPointF(x * RasterCanvas::kClientWidth / Canvas::kUserWidth,
+                                  y * RasterCanvas::kClientHeight / Canvas::kUserHeight);
+    const QPointF global = box->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+}
+
+// Collects the moments the drawing box is painted while a run is being timed.
+class PaintStamps : public QObject {
+public:
+    bool active = false;
+    std::vector<Clock::time_point> stamps;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (active && event->type() == QEvent::Paint) {
+            stamps.push_back(Clock::now());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The pixel passes with nothing between the colour and the image: the same colours at the
+// same points, clipped to the image, with no canvas and no pump.
+void bareMoire(QImage& image, int cx, int cy) {
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width();
+    const int height = image.height();
+    auto put = [&](int x, int y, QRgb rgb) {
+        if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height)) {
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+        }
+    };
+    for (std::int64_t n = 1; n <= kPasses; ++n) {
+        std::int64_t a = n;
+        for (int j = 0; j <= cy; ++j) {
+            std::int64_t b = a;
+            for (int k = j; k <= cx; ++k) {
+                const QRgb rgb = RasterCanvas::toRgb(Color((a * a + b * b) / 1024 % 256 - 1));
+                put(cx + j, cy + k, rgb);
+                put(cx + k, cy + j, rgb);
+                put(cx + k, cy - j, rgb);
+                put(cx + j, cy - k, rgb);
+                put(cx - j, cy - k, rgb);
+                put(cx - k, cy - j, rgb);
+                put(cx - k, cy + j, rgb);
+                put(cx - j, cy + k, rgb);
+                b += n;
+            }
+            a += n;
+        }
+    }
+}
+
+// One drawing operation in device pixels, as the raster canvas would draw it.
+struct Op {
+    enum Kind { Fill, Point, Line, Box, Ellipse } kind;
+    QPoint a;
+    QPoint b;
+    QPointF centre;
+    double radius = 0;
+    QRgb rgb = 0;
+};
+
+// Records what a press draws, in the device coordinates of a raster canvas of the same size.
+class RecordingCanvas : public Canvas {
+public:
+    RecordingCanvas(const RasterCanvas& geometry, std::vector<Op>& ops)
+        : geometry_(geometry), ops_(ops),
+          scale_(geometry.image().width() / double(Canvas::kUserWidth)) {}
+
+    void Clear() override { ops_.push_back({Op::Fill, {}, {}, {}, 0, qRgb(255, 255, 255)}); }
+    void SetPenColor(Color c) override { pen_ = c; }
+    void SetPoint(float x, float y) override {
+        ops_.push_back({Op::Point, geometry_.toPixel(x, y), {}, {}, 0, RasterCanvas::toRgb(pen_)});
+        currentX_ = x;
+        currentY_ = y;
+    }
+    void LineTo(float x, float y) override {
+        line(geometry_.toPixel(currentX_, currentY_), geometry_.toPixel(x, y), pen_);
+        currentX_ = x;
+        currentY_ = y;
+    }
+    void DrawLine(float x1, float y1, float x2, float y2) override {
+        DrawLine(x1, y1, x2, y2, pen_);
+    }
+    void DrawLine(float x1, float y1, float x2, float y2, Color c) override {
+        line(geometry_.toPixel(x1, y1), geometry_.toPixel(x2, y2), c);
+    }
+    void DrawBox(float x1, float y1, float x2, float y2) override {
+        ops_.push_back({Op::Box,
+                        geometry_.toPixel(x1, y1),
+                        geometry_.toPixel(x2, y2),
+                        {},
+                        0,
+                        RasterCanvas::toRgb(pen_)});
+    }
+    void DrawCircle(float x, float y, float r) override { DrawCircle(x, y, r, pen_); }
+    void DrawCircle(float x, float y, float r, Color c) override {
+        const QPointF centre(std::floor(x * scale_) + 0.5, std::floor(y * scale_) + 0.5);
+        ops_.push_back({Op::Ellipse, {}, {}, centre, std::abs(r) * scale_, RasterCanvas::toRgb(c)});
+    }
+    void SetPixel(int px, int py, Color c) override {
+        ops_.push_back({Op::Point, QPoint(px, py), {}, {}, 0, RasterCanvas::toRgb(c)});
+    }
+    float OuterWidth() const override { return geometry_.OuterWidth(); }
+    float OuterHeight() const override { return geometry_.OuterHeight(); }
+    float TwipsPerPixelX() const override { return geometry_.TwipsPerPixelX(); }
+    float TwipsPerPixelY() const override { return geometry_.TwipsPerPixelY(); }
+    void PumpEvents() override {}
+
+private:
+    void line(QPoint from, QPoint to, Color c) {
+        const QRgb rgb = RasterCanvas::toRgb(c);
+        if (from == to) {
+            ops_.push_back({Op::Point, from, {}, {}, 0, rgb});
+        } else {
+            ops_.push_back({Op::Line, from, to, {}, 0, rgb});
+        }
+    }
+
+    const RasterCanvas& geometry_;
+    std::vector<Op>& ops_;
+    double scale_;
+    Color pen_ = 0;
+    float currentX_ = 0;
+    float currentY_ = 0;
+};
+
+// The recorded operations straight onto a QPainter, changing the pen only when the colour
+// changes.
+void replay(const std::vector<Op>& ops, QImage& image) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QRgb current = qRgb(0, 0, 0);
+    p.setPen(QPen(QColor::fromRgb(current), 0));
+    for (const Op& op : ops) {
+        if (op.kind != Op::Fill && op.rgb != current) {
+            current = op.rgb;
+            p.setPen(QPen(QColor::fromRgb(current), 0));
+        }
+        switch (op.kind) {
+        case Op::Fill:
+            p.fillRect(image.rect(), QColor::fromRgb(op.rgb));
+            break;
+        case Op::Point:
+            p.drawPoint(op.a);
+            break;
+        case Op::Line:
+            p.drawLine(op.a, op.b);
+            break;
+        case Op::Box:
+            p.drawRect(QRect(op.a, op.b).normalized());
+            break;
+        case Op::Ellipse:
+            p.drawEllipse(op.centre, op.radius, op.radius);
+            break;
+        }
+    }
+}
+
+Random frozenRandom() {
+    return Random(Random::kDefaultSeed, [] { return kFrozenClock; });
+}
+
+class Bench {
+public:
+    explicit Bench(const Options& options) : options_(options) {}
+
+    bool run() {
+        if (!showAndExpose(form_)) {
+            std::fprintf(stderr, "fractal-bench: the window was never exposed\n");
+            return false;
+        }
+        canvas_ = &form_.picture()->canvas();
+        const auto [cx, cy] = MoireCentreOf(canvas_->OuterWidth(), canvas_->OuterHeight(),
+                                            canvas_->TwipsPerPixelX(), canvas_->TwipsPerPixelY());
+        cx_ = cx.value();
+        cy_ = cy.value();
+
+        measureMemory();
+        if (!measureMoire()) {
+            return false;
+        }
+        measureFigures();
+        measureCloseLatency();
+        return true;
+    }
+
+    const std::vector<Row>& rows() const { return rows_; }
+
+private:
+    void add(const std::string& name, double measured, double baseline, const std::string& goal,
+             bool met) {
+        rows_.push_back({name + options_.suffix, measured, baseline, goal, met});
+    }
+
+    // Resident memory right after start, and after a hundred presses of every figure and
+    // three moire runs in the window.
+    void measureMemory() {
+        const double start = residentMb();
+        for (int style = 0; style < Form1::kStyles; ++style) {
+            form_.optStyle(style)->click();
+            for (int i = 0; i < options_.presses; ++i) {
+                pressInBox(form_, kPressX + (i % 7) * 10, kPressY + (i % 5) * 10);
+                QCoreApplication::processEvents();
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            form_.command()->click();
+            QCoreApplication::processEvents();
+        }
+        const double after = residentMb();
+        add("rss_mb", after, start, "<=+5MB", after - start <= kMemoryGoalMb);
+        form_.optStyle(0)->click();
+    }
+
+    bool measureMoire() {
+        PaintStamps paints;
+        form_.picture()->installEventFilter(&paints);
+        std::vector<double> runs, intervals;
+        double longestGap = 0;
+        for (int r = 0; r < options_.runs; ++r) {
+            paints.stamps.clear();
+            paints.active = true;
+            const auto start = Clock::now();
+            form_.command()->click();
+            const auto end = Clock::now();
+            paints.active = false;
+            runs.push_back(msBetween(start, end));
+            Clock::time_point previous = start;
+            for (const auto& stamp : paints.stamps) {
+                const double gap = msBetween(previous, stamp);
+                if (previous != start) {
+                    intervals.push_back(gap);
+                }
+                longestGap = std::max(longestGap, gap);
+                previous = stamp;
+            }
+            longestGap = std::max(longestGap, msBetween(previous, end));
+            processEventsFor(kSettle);
+        }
+        form_.picture()->removeEventFilter(&paints);
+
+        QImage bare(canvas_->image().size(), QImage::Format_RGB32);
+        std::vector<double> bareRuns;
+        for (int r = 0; r < options_.runs; ++r) {
+            bare.fill(Qt::white);
+            bareRuns.push_back(timeMs([&] { bareMoire(bare, cx_, cy_); }));
+        }
+        if (bare != canvas_->image()) {
+            std::fprintf(stderr, "fractal-bench: the window's moire differs from the bare loop\n");
+            return false;
+        }
+
+        std::vector<double> fans;
+        for (int r = 0; r < options_.runs; ++r) {
+            RasterCanvas alone(canvas_->devicePixelRatio());
+            WindowState state;
+            alone.setPump([&] { state.Closing = -1; });
+            fans.push_back(timeMs([&] { DrawMoire(state, alone); }));
+        }
+
+        // The same run on a canvas of its own that never pumps: what the canvas costs
+        // without the event loop.
+        std::vector<double> unpumped;
+        for (int r = 0; r < options_.runs; ++r) {
+            RasterCanvas alone(canvas_->devicePixelRatio());
+            WindowState state;
+            unpumped.push_back(timeMs([&] { DrawMoire(state, alone); }));
+        }
+
+        fullRunMs_ = median(runs);
+        fansMs_ = median(fans);
+        const double bareMs = median(bareRuns);
+        add("moire", fullRunMs_, bareMs, "<=2x", fullRunMs_ <= kMoireGoal * bareMs);
+        add("moire_fans", fansMs_, fullRunMs_, "-", true);
+        add("moire_unpumped", median(unpumped), bareMs, "-", true);
+        const double frame = median(intervals);
+        add("frame_interval", frame, kFrameMs, "<=33ms", frame <= kResponsiveGoalMs);
+        add("frame_gap_max", longestGap, kFrameMs, "-", true);
+        return true;
+    }
+
+    void measureFigures() {
+        static const char* const kNames[Form1::kStyles] = {"ccurve", "leaf", "shrub", "tree",
+                                                           "snowflake"};
+        const WindowState saved = form_.state();
+        for (int style = 0; style < Form1::kStyles; ++style) {
+            WindowState base = saved;
+            OptStyleClick(base, style);
+
+            std::vector<Op> ops;
+            {
+                RasterCanvas geometry(canvas_->devicePixelRatio());
+                RecordingCanvas recorder(geometry, ops);
+                WindowState state = base;
+                Random random = frozenRandom();
+                Picture1MouseDown(state, recorder, random, kPressX, kPressY);
+            }
+
+            std::vector<double> presses, replays;
+            QImage image(canvas_->image().size(), QImage::Format_RGB32);
+            for (int r = 0; r < options_.runs; ++r) {
+                form_.state() = base;
+                Random random = frozenRandom();
+                presses.push_back(timeMs([&] {
+                    Picture1MouseDown(form_.state(), *canvas_, random, kPressX, kPressY);
+                    form_.picture()->update();
+                }));
+                processEventsFor(kSettle);
+                replays.push_back(timeMs([&] { replay(ops, image); }));
+            }
+            const double press = median(presses);
+            const double direct = median(replays);
+            add(kNames[style], press, direct, "<=1.25x", press <= kFigureGoal * direct);
+        }
+        form_.state() = saved;
+    }
+
+    // A close request posted from another thread at a random moment of the passes; the
+    // latency runs from the post to the return of the click that started the run.
+    void measureCloseLatency() {
+        std::mt19937 generator(7);
+        const double passesMs = std::max(0.0, fullRunMs_ - fansMs_);
+        std::uniform_real_distribution<double> when(fansMs_ + 0.1 * passesMs,
+                                                    fansMs_ + 0.9 * passesMs);
+        std::vector<double> latencies;
+        int attempts = 0;
+        while (int(latencies.size()) < options_.trials && attempts++ < 4 * options_.trials) {
+            Form1 form;
+            if (!showAndExpose(form)) {
+                continue;
+            }
+            const auto delay = std::chrono::duration<double, std::milli>(when(generator));
+            Clock::time_point posted{};
+            const auto start = Clock::now();
+            std::thread poster([&] {
+                std::this_thread::sleep_until(start + delay);
+                posted = Clock::now();
+                QMetaObject::invokeMethod(
+                    &form, [&form] { form.close(); }, Qt::QueuedConnection);
+            });
+            form.command()->click();
+            const auto returned = Clock::now();
+            poster.join();
+            // Only closes that arrived during the passes count.
+            if (form.state().Closing == -1 && msBetween(start, posted) > fansMs_) {
+                latencies.push_back(msBetween(posted, returned));
+            }
+            QCoreApplication::processEvents();
+        }
+        const double typical = median(latencies);
+        const double worst =
+            latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+        add("close_latency", typical, kFrameMs, "<=16ms", typical <= kCloseGoalMs);
+        add("close_latency_max", worst, kFrameMs, "<=16ms", worst <= kCloseGoalMs);
+        add("close_trials", double(latencies.size()), double(options_.trials), ">=20",
+            latencies.size() >= 20);
+    }
+
+    const Options& options_;
+    Form1 form_;
+    RasterCanvas* canvas_ = nullptr;
+    int cx_ = 0;
+    int cy_ = 0;
+    double fullRunMs_ = 0;
+    double fansMs_ = 0;
+    std::vector<Row> rows_;
+};
+
+void printRows(const std::vector<Row>& rows, bool tsv) {
+    if (tsv) {
+        std::printf("name\tmeasured_ms\tbaseline_ms\tratio\tgoal\n");
+    } else {
+        std::printf("%-22s %12s %12s %8s %8s  %s\n", "name", "measured", "baseline", "ratio",
+                    "goal", "");
+    }
+    for (const Row& row : rows) {
+        const double ratio = row.baseline > 0 ? row.measured / row.baseline : 0;
+        if (tsv) {
+            std::printf("%s\t%.3f\t%.3f\t%.3f\t%s\n", row.name.c_str(), row.measured, row.baseline,
+                        ratio, row.goal.c_str());
+        } else {
+            std::printf("%-22s %12.3f %12.3f %8.3f %8s  %s\n", row.name.c_str(), row.measured,
+                        row.baseline, ratio, row.goal.c_str(), row.met ? "" : "MISSED");
+        }
+    }
+}
+
+void printChildRows(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        std::printf("%s\t%.6f\t%.6f\t%s\t%d\n", row.name.c_str(), row.measured, row.baseline,
+                    row.goal.c_str(), row.met ? 1 : 0);
+    }
+}
+
+// The same measurements at a device pixel ratio of 2, in a process of its own, since the
+// scale factor is fixed when the application starts.
+bool runDoubleDensity(const char* self, const Options& options, std::vector<Row>& rows) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(self),
+                {"--child", "--suffix", "@2x", "--runs", QString::number(options.runs), "--trials",
+                 QString::number(options.trials), "--presses", QString::number(options.presses)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        return false;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 5) {
+            continue;
+        }
+        rows.push_back({fields[0].toStdString(), fields[1].toDouble(), fields[2].toDouble(),
+                        fields[3].toStdString(), fields[4] == "1"});
+    }
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--tsv") == 0) {
+            options.tsv = true;
+        } else if (std::strcmp(argv[i], "--child") == 0) {
+            options.child = true;
+        } else if (std::strcmp(argv[i], "--suffix") == 0 && hasValue) {
+            options.suffix = argv[++i];
+        } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--trials") == 0 && hasValue) {
+            options.trials = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--presses") == 0 && hasValue) {
+            options.presses = std::max(0, std::atoi(argv[++i]));
+        } else {
+            return usage();
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QApplication app(argc, argv);
+    // The close-latency trials close windows; the bench goes on after each of them.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::vector<Row> rows;
+    {
+        Bench bench(options);
+        if (!bench.run()) {
+            return 1;
+        }
+        rows = bench.rows();
+    }
+    if (options.child) {
+        printChildRows(rows);
+        return 0;
+    }
+    if (!runDoubleDensity(argv[0], options, rows)) {
+        std::fprintf(stderr, "fractal-bench: the run at device pixel ratio 2 failed\n");
+        return 1;
+    }
+    printRows(rows, options.tsv);
+    return 0;
+}
