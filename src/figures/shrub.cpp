@@ -13,6 +13,26 @@ constexpr double kBoxDivisor = 4;
 constexpr int kForkLength = 2;
 constexpr float kTipRadius = 2.0f;
 
+// The start values: base x 100..499, base y 300..449, length 15..44, angle 270..319.
+// These and the factors below are exact in either precision; they are doubles so that
+// every product with a single draw is formed in double.
+constexpr double kBaseLeft = 100;
+constexpr double kBaseSpreadX = 400;
+constexpr double kBaseTop = 300;
+constexpr double kBaseSpreadY = 150;
+constexpr double kShortestStart = 15;
+constexpr double kStartLengthSpread = 30;
+constexpr double kStraightUp = 270;
+constexpr double kStartTurnSpread = 50;
+
+// Each child is drawn unless its switch (0..4) is 0, the tip circle unless its switch (0..3)
+// is 0; the children are 3..6 shorter and turn by two steps of 0..19 degrees.
+constexpr double kChildChoices = 5;
+constexpr double kTipChoices = 4;
+constexpr double kShrinkChoices = 4;
+constexpr double kLeastShrink = 3;
+constexpr double kTurnStepSpread = 20;
+
 } // namespace
 
 void StartShrub(FigureContext& ctx) {
@@ -23,10 +43,10 @@ void StartShrub(FigureContext& ctx) {
         const float r2 = rnd.NextRandom();
         const float r3 = rnd.NextRandom();
         const float r4 = rnd.NextRandom();
-        const Int16 x = RoundToInt16(Floor(r1 * 400.0) + 100.0);
-        const Int16 y = RoundToInt16(Floor(r2 * 150.0) + 300.0);
-        const Int16 length = RoundToInt16(Floor(r3 * 30.0) + 15.0);
-        const Int16 angle = RoundToInt16(Floor(r4 * 50.0) + 270.0);
+        const Int16 x = RoundToInt16(Floor(r1 * kBaseSpreadX) + kBaseLeft);
+        const Int16 y = RoundToInt16(Floor(r2 * kBaseSpreadY) + kBaseTop);
+        const Int16 length = RoundToInt16(Floor(r3 * kStartLengthSpread) + kShortestStart);
+        const Int16 angle = RoundToInt16(Floor(r4 * kStartTurnSpread) + kStraightUp);
         DrawShrub(ctx, x, y, length, angle);
     }
 }
@@ -36,6 +56,8 @@ void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) 
     RandomSource& rnd = ctx.random;
     const double len = length.toDouble();
 
+    // The angle is held as a single: a double would move some tips, 9 units at 240 degrees
+    // among them, by a unit.
     const float theta = static_cast<float>(Radians(angle));
     const Int16 x2 = RoundToInt16(len * std::cos(double(theta)) + x.toDouble());
     const Int16 y2 = RoundToInt16(len * std::sin(double(theta)) + y.toDouble());
@@ -43,6 +65,7 @@ void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) 
 
     const Int16 fx = RoundToInt16((x2 - x).toDouble() / kForkDivisor + x.toDouble());
     const Int16 fy = RoundToInt16((y2 - y).toDouble() / kForkDivisor + y.toDouble());
+    // The side-box directions are sums of two singles formed in double, never rounded back.
     const double thetaPlus = double(theta) + double(kSixtyDegrees);
     const Int16 ax = RoundToInt16(len * std::cos(thetaPlus) / kBoxDivisor + fx.toDouble());
     const Int16 ay = RoundToInt16(len * std::sin(thetaPlus) / kBoxDivisor + fy.toDouble());
@@ -52,25 +75,28 @@ void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) 
     c.DrawBox(fx.value(), fy.value(), ax.value(), ay.value());
     c.DrawBox(fx.value(), fy.value(), bx.value(), by.value());
 
+    // Every call reseeds, then always draws these four, whether it forks or not.
     rnd.ReseedFromClock();
-    const Int16 cwSwitch = FloorToInt16(rnd.NextRandom() * 5.0);
-    const Int16 ccwSwitch = FloorToInt16(rnd.NextRandom() * 5.0);
-    const Int16 tipSwitch = FloorToInt16(rnd.NextRandom() * 4.0);
-    const Int16 shrink = RoundToInt16(Floor(rnd.NextRandom() * 4.0) + 3.0);
+    const Int16 cwSwitch = FloorToInt16(rnd.NextRandom() * kChildChoices);
+    const Int16 ccwSwitch = FloorToInt16(rnd.NextRandom() * kChildChoices);
+    const Int16 tipSwitch = FloorToInt16(rnd.NextRandom() * kTipChoices);
+    const Int16 shrink = RoundToInt16(Floor(rnd.NextRandom() * kShrinkChoices) + kLeastShrink);
 
     if (length > kForkLength) {
         if (cwSwitch != 0) {
             const float r5 = rnd.NextRandom();
             const float r6 = rnd.NextRandom();
-            const float sum = static_cast<float>(angle.toDouble() + Floor(r5 * 20.0));
-            const Int16 cwAngle = RoundToInt16(sum + Floor(r6 * 20.0));
+            // The inner sum is held as a single; its terms are whole, so nothing is lost.
+            const float sum = static_cast<float>(angle.toDouble() + Floor(r5 * kTurnStepSpread));
+            const Int16 cwAngle = RoundToInt16(sum + Floor(r6 * kTurnStepSpread));
             DrawShrub(ctx, x2, y2, length - shrink, cwAngle);
         }
         if (ccwSwitch != 0) {
             const float r7 = rnd.NextRandom();
             const float r8 = rnd.NextRandom();
-            const float difference = static_cast<float>(angle.toDouble() - Floor(r7 * 20.0));
-            const Int16 ccwAngle = RoundToInt16(difference - Floor(r8 * 20.0));
+            const float difference =
+                static_cast<float>(angle.toDouble() - Floor(r7 * kTurnStepSpread));
+            const Int16 ccwAngle = RoundToInt16(difference - Floor(r8 * kTurnStepSpread));
             DrawShrub(ctx, x2, y2, length - shrink, ccwAngle);
         }
     } else if (tipSwitch != 0) {
