@@ -4,6 +4,7 @@
 #include "window/form1.h"
 #include "window/picturebox.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
@@ -12,39 +13,41 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
+// Every episode draws its events from its own stream of this seed.
 constexpr std::uint32_t kSeed = 0x5EED2026;
 
 // Under the sanitizers the soak is the point of the run, so it goes on longer there.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kEpisodes = 24;
+constexpr int kEpisodes = 40;
 #else
 constexpr int kEpisodes = 12;
 #endif
 
 // Each episode is one window: some presses and style clicks, then one moire click during which
-// timers deliver more of them and nested moire clicks, and finally a close that ends every run.
+// more of them and nested moire clicks arrive, and finally a close that ends every run.
 constexpr int kMinTopEvents = 20;
 constexpr int kMaxTopEvents = 80;
 constexpr int kMinRunEvents = 20;
 constexpr int kMaxRunEvents = 70;
-constexpr int kMaxNestedRuns = 6;
-constexpr int kMinRunSpanMs = 30;
-constexpr int kMaxRunSpanMs = 400;
-// The close comes strictly after every other timer of its episode, so all of them fire first.
-constexpr int kCloseMarginMs = 20;
+// Events during runs come one at a time, each at a pump soon after the one before. A run makes
+// well over a hundred such pumps even on a fast machine, so a nested moire click comes at least
+// every so many events and the close always arrives while runs are going on.
+constexpr int kMaxEventsPerRun = 16;
+constexpr int kMaxLinkDelayMs = 1;
 // Shares in percent: of all events, style clicks; of those during a run, nested moire clicks.
 constexpr int kStylePercent = 30;
 constexpr int kNestedRunPercent = 8;
 
 // The first episode lets one run reach its natural end while presses and style clicks arrive.
-constexpr int kFullRunEvents = 60;
-constexpr int kFullRunSpanMs = 1500;
+constexpr int kFullRunEvents = 200;
 
 const Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
 const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
@@ -60,12 +63,12 @@ QImage referenceCCurve(double devicePixelRatio) {
     return canvas.image();
 }
 
-enum class Event { Style, Press, Moire };
+enum class Event { Style, Press, Moire, Close };
 
 struct Totals {
     int styleClicks = 0;
     int presses = 0;
-    int cornerPresses = 0;
+    int edgePresses = 0;
     int runs = 0;
     int nestedRuns = 0;
     int eventsDuringRuns = 0;
@@ -76,8 +79,11 @@ struct Totals {
 // Drives one window. Every event goes through the widgets as a user's would.
 class Driver {
 public:
-    Driver(Form1& form, std::mt19937& rng, Totals& totals, const QImage& cCurve)
-        : form_(form), rng_(rng), totals_(totals), cCurve_(cCurve) {}
+    Driver(Form1& form, std::uint32_t stream, Totals& totals, const QImage& cCurve)
+        : form_(form), totals_(totals), cCurve_(cCurve) {
+        std::seed_seq seed{kSeed, stream};
+        rng_.seed(seed);
+    }
 
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
     bool chance(int percent) { return uniform(0, 99) < percent; }
@@ -124,72 +130,89 @@ public:
         --depth_;
     }
 
-    // Schedules events that fire inside the pumps of the runs to come, within span ms.
-    void scheduleDuringRun(int events, int spanMs, bool nestedRuns) {
-        int nested = 0;
-        for (int i = 0; i < events; ++i) {
-            const int delay = uniform(0, spanMs);
-            Event event = Event::Press;
-            if (nestedRuns && nested < kMaxNestedRuns && chance(kNestedRunPercent)) {
-                event = Event::Moire;
-                ++nested;
-            } else if (chance(kStylePercent)) {
-                event = Event::Style;
+    // A random sequence of events for the runs of one episode, ending with the close.
+    std::vector<Event> runEvents() {
+        std::vector<Event> events;
+        const int count = uniform(kMinRunEvents, kMaxRunEvents);
+        int sinceRun = 0;
+        for (int i = 0; i < count; ++i) {
+            if (sinceRun == kMaxEventsPerRun || chance(kNestedRunPercent)) {
+                events.push_back(Event::Moire);
+                sinceRun = 0;
+            } else {
+                events.push_back(chance(kStylePercent) ? Event::Style : Event::Press);
+                ++sinceRun;
             }
-            ++scheduled_;
-            QTimer::singleShot(delay, Qt::PreciseTimer, &form_, [this, event] { during(event); });
         }
+        events.push_back(Event::Close);
+        return events;
     }
 
-    void scheduleClose(int afterMs) {
-        QTimer::singleShot(afterMs, Qt::PreciseTimer, &form_, [this] { closeNow(); });
+    // Presses and style clicks for a run that is left to end by itself.
+    std::vector<Event> pressesAndStyles(int count) {
+        std::vector<Event> events;
+        for (int i = 0; i < count; ++i) {
+            events.push_back(chance(kStylePercent) ? Event::Style : Event::Press);
+        }
+        return events;
     }
 
-    void closeNow() {
-        QVERIFY(!closed_);
-        closed_ = true;
-        if (depth_ > 0) {
-            ++totals_.closesDuringRuns;
-        }
-        form_.close();
-        QCOMPARE(form_.state().Closing, Int16(-1));
-        QVERIFY(!form_.isVisible());
-        atClose_ = form_.picture()->canvas().image();
+    // Delivers the events one at a time from inside the pumps of the run about to start.
+    void deliverDuringRun(std::vector<Event> events) {
+        chain_ = std::move(events);
+        delivered_ = 0;
+        scheduleNext();
+    }
+    // Stops the delivery; returns how many events came.
+    int stopDelivery() {
+        chain_.clear();
+        return delivered_;
     }
 
     bool closed() const { return closed_; }
-    int scheduled() const { return scheduled_; }
-    int fired() const { return fired_; }
+    int delivered() const { return delivered_; }
     int depth() const { return depth_; }
     const QImage& atClose() const { return atClose_; }
 
 private:
-    // Half of the presses land on the border, the corners or the edges of the client area,
-    // including the very first and the very last pixel of the box.
+    // Half of the presses land on the border or the outermost pixels of the client area, the
+    // corners included: the very first and the very last pixel of the box among them.
     QPoint pressPoint(QSize size) {
         const int right = size.width() - 1;
         const int bottom = size.height() - 1;
         const int border = RasterCanvas::kBorder;
         const int xs[] = {0, border - 1, border, right - border, right - border + 1, right};
         const int ys[] = {0, border - 1, border, bottom - border, bottom - border + 1, bottom};
-        switch (uniform(0, 3)) {
+        switch (uniform(0, 5)) {
         case 0:
-            ++totals_.cornerPresses;
+            ++totals_.edgePresses;
             return QPoint(xs[uniform(0, 5)], ys[uniform(0, 5)]);
         case 1:
+            ++totals_.edgePresses;
             return QPoint(xs[uniform(0, 5)], uniform(0, bottom));
         case 2:
+            ++totals_.edgePresses;
             return QPoint(uniform(0, right), ys[uniform(0, 5)]);
         default:
             return QPoint(uniform(0, right), uniform(0, bottom));
         }
     }
 
-    void during(Event event) {
-        ++fired_;
-        if (closed_) {
+    void scheduleNext() {
+        if (std::size_t(delivered_) < chain_.size()) {
+            QTimer::singleShot(uniform(0, kMaxLinkDelayMs), Qt::PreciseTimer, &form_,
+                               [this] { deliverNext(); });
+        }
+    }
+
+    void deliverNext() {
+        if (std::size_t(delivered_) >= chain_.size()) {
             return;
         }
+        const Event event = chain_[delivered_++];
+        // The next event is on its way before this one is handled: a nested run returns only
+        // at the close, and its pumps deliver the rest.
+        scheduleNext();
         QVERIFY(depth_ > 0);
         ++totals_.eventsDuringRuns;
         switch (event) {
@@ -203,16 +226,29 @@ private:
             ++totals_.nestedRuns;
             moireClick();
             break;
+        case Event::Close:
+            closeNow();
+            break;
         }
     }
 
+    void closeNow() {
+        QVERIFY(!closed_);
+        closed_ = true;
+        ++totals_.closesDuringRuns;
+        form_.close();
+        QCOMPARE(form_.state().Closing, Int16(-1));
+        QVERIFY(!form_.isVisible());
+        atClose_ = form_.picture()->canvas().image();
+    }
+
     Form1& form_;
-    std::mt19937& rng_;
+    std::mt19937 rng_;
     Totals& totals_;
     const QImage& cCurve_;
+    std::vector<Event> chain_;
+    int delivered_ = 0;
     int depth_ = 0;
-    int scheduled_ = 0;
-    int fired_ = 0;
     bool closed_ = false;
     QImage atClose_;
 };
@@ -228,7 +264,6 @@ private slots:
 
 void TestSoak::randomEvents() {
     qInfo("soak seed 0x%08X, %d episodes", unsigned(kSeed), kEpisodes);
-    std::mt19937 rng(kSeed);
     Totals totals;
     QElapsedTimer clock;
     clock.start();
@@ -240,21 +275,25 @@ void TestSoak::randomEvents() {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QImage cCurve = referenceCCurve(form.picture()->canvas().devicePixelRatio());
-        Driver driver(form, rng, totals, cCurve);
 
         if (episode == 0) {
-            driver.scheduleDuringRun(kFullRunEvents, kFullRunSpanMs, false);
+            // Its own stream: how many of these events come depends on the machine's speed.
+            Driver whole(form, kEpisodes, totals, cCurve);
+            whole.deliverDuringRun(whole.pressesAndStyles(kFullRunEvents));
             QElapsedTimer run;
             run.start();
-            driver.moireClick();
-            qInfo("soak: a whole moire run took %lld ms", qint64(run.elapsed()));
+            whole.moireClick();
+            const qint64 ms = run.elapsed();
+            const int delivered = whole.stopDelivery();
+            qInfo("soak: a whole moire run with %d events in it took %lld ms", delivered, ms);
             if (QTest::currentTestFailed()) {
                 return;
             }
-            QCOMPARE(driver.fired(), driver.scheduled());
+            QVERIFY(delivered > 0);
             QCOMPARE(form.state().Closing, Int16(0));
         }
 
+        Driver driver(form, episode, totals, cCurve);
         const int topEvents = driver.uniform(kMinTopEvents, kMaxTopEvents);
         for (int i = 0; i < topEvents; ++i) {
             if (driver.chance(kStylePercent)) {
@@ -267,26 +306,25 @@ void TestSoak::randomEvents() {
             }
         }
 
-        const int span = driver.uniform(kMinRunSpanMs, kMaxRunSpanMs);
-        driver.scheduleDuringRun(driver.uniform(kMinRunEvents, kMaxRunEvents), span, true);
-        driver.scheduleClose(span + kCloseMarginMs);
+        const std::vector<Event> events = driver.runEvents();
+        driver.deliverDuringRun(events);
         driver.moireClick();
         if (QTest::currentTestFailed()) {
             return;
         }
 
-        // Every run has returned, the window is still there, and nothing was drawn after the
-        // close was handled.
+        // Every event came inside a run and the close last; every run has returned, the window
+        // is still there, and nothing was drawn after the close was handled.
         QVERIFY(driver.closed());
+        QCOMPARE(driver.delivered(), int(events.size()));
         QCOMPARE(driver.depth(), 0);
-        QCOMPARE(driver.fired(), driver.scheduled());
         QVERIFY(alive);
         QVERIFY(form.picture()->canvas().image() == driver.atClose());
     }
 
-    qInfo("soak: %d style clicks, %d presses (%d on corners and borders), %d moire runs "
+    qInfo("soak: %d style clicks, %d presses (%d on corners and edges), %d moire runs "
           "(%d nested, depth up to %d), %d events during runs, %d closes during runs, %lld ms",
-          totals.styleClicks, totals.presses, totals.cornerPresses, totals.runs, totals.nestedRuns,
+          totals.styleClicks, totals.presses, totals.edgePresses, totals.runs, totals.nestedRuns,
           totals.maxDepth, totals.eventsDuringRuns, totals.closesDuringRuns,
           qint64(clock.elapsed()));
     QCOMPARE(totals.closesDuringRuns, kEpisodes);
