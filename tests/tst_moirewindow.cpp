@@ -1,0 +1,298 @@
+// The moire pattern in the real window: a click on the button runs it to the end, and events
+// that arrive during the run (a close, a press, a second click) are handled inside its pumps.
+#include "core/random.h"
+#include "moire/moire.h"
+#include "window/dispatch.h"
+#include "window/form1.h"
+#include "window/picturebox.h"
+#include "window/rastercanvas.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr int kCx = 282;
+constexpr int kCy = 212;
+// Timer firings into the passes before a scripted event: a run pumps the event loop about
+// once a millisecond, so this is a few milliseconds in, well before the end.
+constexpr int kFiringsIntoRun = 5;
+constexpr int kWatchdogMs = 60000;
+// A pixel far from the centre that the fans colour and the first pass reaches only at its end.
+constexpr QPoint kFanProbe(70, 0);
+
+// What a whole run leaves: every pixel in the colour that pass 30 gives its offsets.
+QImage lastPassImage() {
+    QImage image(RasterCanvas::kClientWidth, RasterCanvas::kClientHeight, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int dx = std::abs(x - kCx);
+            const int dy = std::abs(y - kCy);
+            const int j = std::min(dx, dy);
+            const int k = std::max(dx, dy);
+            image.setPixel(x, y, RasterCanvas::toRgb(MoireColor(30, j, k).value()));
+        }
+    }
+    return image;
+}
+
+// What the fans alone draw on a white box.
+QImage fansImage() {
+    RasterCanvas canvas;
+    WindowState state;
+    canvas.setPump([&] { state.Closing = -1; });
+    DrawMoire(state, canvas);
+    return canvas.image();
+}
+
+// Counts the paints of one widget while armed.
+class PaintCounter : public QObject {
+public:
+    bool armed = false;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (armed && event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A zero-interval timer that, once the run's fans are on the canvas (so it fires inside the
+// passes' pumps), counts its firings and calls an action at a given one. Qt never fires a
+// timer again while its own handler runs, so an action may start a nested run.
+class RunScript : public QObject {
+public:
+    RunScript(Form1& form, int at, std::function<void()> action)
+        : form_(form), at_(at), action_(std::move(action)) {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, &RunScript::fired);
+    }
+
+    void start() { timer_.start(); }
+
+    int firings = 0;
+    bool done = false;
+    // Firings that came after the action had returned: the run went on pumping.
+    int firingsAfter = 0;
+
+private:
+    void fired() {
+        if (firings == 0 &&
+            form_.picture()->canvas().image().pixel(kFanProbe) == qRgb(255, 255, 255)) {
+            return;
+        }
+        ++firings;
+        if (done) {
+            ++firingsAfter;
+        } else if (firings == at_) {
+            action_();
+            done = true;
+        }
+    }
+
+    Form1& form_;
+    int at_;
+    std::function<void()> action_;
+    QTimer timer_;
+};
+
+void clickMoire(Form1& form) {
+    QTest::mouseClick(form.command(), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestMoireWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wholeRun();
+    void closeDuringPass();
+    void pressDuringPass();
+    void nestedClick();
+    void closeInsideNestedRun();
+    void exitStatusAfterCloseDuringRun();
+
+private:
+    QImage lastPass_;
+    QImage fans_;
+};
+
+void TestMoireWindow::initTestCase() {
+    lastPass_ = lastPassImage();
+    fans_ = fansImage();
+    QVERIFY(fans_.pixel(kFanProbe) != qRgb(255, 255, 255));
+}
+
+void TestMoireWindow::wholeRun() {
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.picture()->canvas().devicePixelRatio(), 1.0);
+    PaintCounter counter;
+    form.picture()->installEventFilter(&counter);
+
+    counter.armed = true;
+    clickMoire(form);
+    counter.armed = false;
+
+    // Every pixel set by the window's canvas, clipping at the right and bottom edges included,
+    // is the colour of the last pass; the box was shown while the run went on.
+    QCOMPARE(form.picture()->canvas().image(), lastPass_);
+    QVERIFY(counter.paints >= 1);
+    QCOMPARE(form.state().Closing.value(), 0);
+    QVERIFY(form.isVisible());
+}
+
+void TestMoireWindow::closeDuringPass() {
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QImage atClose;
+    RunScript script(form, kFiringsIntoRun, [&] {
+        atClose = form.picture()->canvas().image().copy();
+        form.close();
+    });
+    script.start();
+    clickMoire(form);
+
+    QVERIFY(script.done);
+    QCOMPARE(form.state().Closing.value(), -1);
+    QVERIFY(!form.isVisible());
+    // The close came in the middle of the passes, and no pixel was set after it.
+    QVERIFY(atClose != fans_);
+    QVERIFY(atClose != lastPass_);
+    QCOMPARE(form.picture()->canvas().image(), atClose);
+}
+
+void TestMoireWindow::pressDuringPass() {
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.optStyle(1), Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(form.state().StyleTag), QStringLiteral("1"));
+
+    // The leaf a press at client pixel (281, 210) draws on a box of its own.
+    const QPoint client(281, 210);
+    RasterCanvas leaf;
+    WindowState leafState;
+    FormLoad(leafState);
+    OptStyleClick(leafState, 1);
+    Random random;
+    Picture1MouseDown(leafState, leaf, random,
+                      float(client.x() * Canvas::kUserWidth / RasterCanvas::kClientWidth),
+                      float(client.y() * Canvas::kUserHeight / RasterCanvas::kClientHeight));
+
+    QImage afterPress;
+    RunScript script(form, kFiringsIntoRun, [&] {
+        const QPoint border(RasterCanvas::kBorder, RasterCanvas::kBorder);
+        QTest::mouseClick(form.picture(), Qt::LeftButton, {}, client + border);
+        afterPress = form.picture()->canvas().image().copy();
+    });
+    script.start();
+    clickMoire(form);
+
+    // The press cleared the box and drew the whole leaf; then the pass went on and the run
+    // finished over it.
+    QVERIFY(script.done);
+    QCOMPARE(afterPress, leaf.image());
+    QVERIFY(script.firingsAfter > 0);
+    QCOMPARE(form.picture()->canvas().image(), lastPass_);
+    QCOMPARE(form.state().Closing.value(), 0);
+}
+
+void TestMoireWindow::nestedClick() {
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QImage afterInner;
+    RunScript script(form, kFiringsIntoRun, [&] {
+        clickMoire(form);
+        afterInner = form.picture()->canvas().image().copy();
+    });
+    script.start();
+    clickMoire(form);
+
+    // The second click ran a whole run of its own before it returned; the first run then went
+    // on pumping to its own end.
+    QVERIFY(script.done);
+    QCOMPARE(afterInner, lastPass_);
+    QVERIFY(script.firingsAfter > 0);
+    QCOMPARE(form.picture()->canvas().image(), lastPass_);
+    QVERIFY(form.isVisible());
+}
+
+void TestMoireWindow::closeInsideNestedRun() {
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QImage atClose;
+    bool innerReturned = false;
+    QImage afterInner;
+    RunScript closer(form, kFiringsIntoRun, [&] {
+        atClose = form.picture()->canvas().image().copy();
+        form.close();
+    });
+    RunScript nester(form, kFiringsIntoRun, [&] {
+        closer.start();
+        clickMoire(form);
+        innerReturned = true;
+        afterInner = form.picture()->canvas().image().copy();
+    });
+    nester.start();
+    clickMoire(form);
+
+    // The inner run returned at its test after the close, the outer one at its own test right
+    // after the pump that ran the inner one: neither set a pixel after the close.
+    QVERIFY(nester.done);
+    QVERIFY(closer.done);
+    QVERIFY(innerReturned);
+    QCOMPARE(afterInner, atClose);
+    QCOMPARE(form.picture()->canvas().image(), atClose);
+    QVERIFY(atClose != lastPass_);
+    QCOMPARE(form.state().Closing.value(), -1);
+    QVERIFY(!form.isVisible());
+}
+
+void TestMoireWindow::exitStatusAfterCloseDuringRun() {
+    // As the program runs: the window on the stack, the click and the close delivered by the
+    // application's event loop, which ends with status 0 once the closed run has returned.
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    bool runReturned = false;
+    RunScript closer(form, kFiringsIntoRun, [&] { form.close(); });
+    QTimer::singleShot(0, &form, [&] {
+        closer.start();
+        clickMoire(form);
+        runReturned = true;
+    });
+    bool watchdog = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [&] {
+        watchdog = true;
+        QApplication::exit(3);
+    });
+    guard.start(kWatchdogMs);
+
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!watchdog);
+    QVERIFY(closer.done);
+    QVERIFY(runReturned);
+    QCOMPARE(form.state().Closing.value(), -1);
+}
+
+QTEST_MAIN(TestMoireWindow)
+#include "tst_moirewindow.moc"
