@@ -141,9 +141,11 @@ void RasterCanvas::drawn() {
 void RasterCanvas::Clear() {
     image_.fill(Qt::white);
     refreshBits();
-    lastPresent_ = {};
+    // What follows a clear is shown a frame later, or by the update at the end of its handler
+    // if it is done by then: repainting the white box at once would cost a press more than
+    // many a figure takes to draw.
+    lastPresent_ = Clock::now();
     drawCalls_ = 0;
-    drawn();
 }
 
 void RasterCanvas::SetPenColor(Color c) {
@@ -203,10 +205,15 @@ void RasterCanvas::SetPixel(int px, int py, Color c) {
 // The moire pattern sets nine million pixels a run, eight at a time: one call per group, with
 // the clipping and the colour conversion done here rather than through plot().
 void RasterCanvas::SetPixels(const int (&px)[8], const int (&py)[8], Color c) {
+    // Local copies: the stores below could otherwise alias the members and force reloads.
+    uchar* const bits = bits_;
+    const qsizetype stride = bytesPerLine_;
+    const unsigned width = unsigned(width_);
+    const unsigned height = unsigned(height_);
     const QRgb rgb = screenColor(static_cast<std::uint32_t>(c));
     for (int i = 0; i < 8; ++i) {
-        if (unsigned(px[i]) < unsigned(width_) && unsigned(py[i]) < unsigned(height_)) {
-            reinterpret_cast<QRgb*>(bits_ + py[i] * bytesPerLine_)[px[i]] = rgb;
+        if (unsigned(px[i]) < width && unsigned(py[i]) < height) {
+            reinterpret_cast<QRgb*>(bits + py[i] * stride)[px[i]] = rgb;
         }
     }
 }

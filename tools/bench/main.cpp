@@ -441,6 +441,13 @@ private:
             add(kNames[style], press, direct, "<=1.25x", press <= kFigureGoal * direct);
         }
         form_.state() = saved;
+
+        // What one synchronous present of the box costs; a long press pays it once a frame.
+        std::vector<double> repaints;
+        for (int r = 0; r < 4 * options_.runs; ++r) {
+            repaints.push_back(timeMs([&] { form_.picture()->repaint(); }));
+        }
+        add("box_repaint", median(repaints), kFrameMs, "-", true);
     }
 
     // A close request posted from another thread at a random moment of the passes; the
