@@ -211,11 +211,20 @@ void RasterCanvas::SetPixels(const int (&px)[8], const int (&py)[8], Color c) {
     const unsigned width = unsigned(width_);
     const unsigned height = unsigned(height_);
     const QRgb rgb = screenColor(static_cast<std::uint32_t>(c));
-    for (int i = 0; i < 8; ++i) {
+    // Unrolled, so that each of the eight points keeps a branch of its own.
+    auto put = [&](int i) {
         if (unsigned(px[i]) < width && unsigned(py[i]) < height) {
             reinterpret_cast<QRgb*>(bits + py[i] * stride)[px[i]] = rgb;
         }
-    }
+    };
+    put(0);
+    put(1);
+    put(2);
+    put(3);
+    put(4);
+    put(5);
+    put(6);
+    put(7);
 }
 
 float RasterCanvas::OuterWidth() const {

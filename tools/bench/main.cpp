@@ -1,5 +1,13 @@
 // fractal-bench: speed, responsiveness and memory of the moire pattern and the figures,
-// measured in the real window under the offscreen platform.
+// measured in the real window under the offscreen platform (or the one QT_QPA_PLATFORM names).
+//
+// Every row gives a measured value beside a baseline, their ratio and the goal. Times are
+// medians in milliseconds: `moire` is a whole run of the button against the bare pixel loop,
+// `frame_interval` the time between paints of the box during the passes, `close_latency` the
+// time from posting a close during the passes to the run's return, and each figure a press on
+// the window's canvas against the same operations replayed straight onto a QPainter. `rss_mb`
+// is resident memory in MB after a hundred presses of every figure and three runs against
+// right after start. Rows ending in @2x come from a second process at device pixel ratio 2.
 #include "core/random.h"
 #include "moire/moire.h"
 #include "window/dispatch.h"
