@@ -1,0 +1,351 @@
+#!/usr/bin/env bash
+# End-to-end test: runs fractal-figures on its own Xvfb, drives it with real X input and checks
+# the pixels of screenshots. Usage: run-e2e.sh [BIN_DIR]; BIN_DIR defaults to $FRACTAL_BIN and
+# must hold fractal-figures and fractal-trace. Exits 77 when the X tools are not installed.
+# FRACTAL_E2E_DISPLAYS=FIRST-LAST chooses the range of display numbers to try (default 200-299);
+# FRACTAL_E2E_KEEP=1 keeps the screenshots of a passing run.
+set -euo pipefail
+
+readonly SKIP=77
+readonly TITLE='分形图形演示'
+readonly WINDOW_W=674 WINDOW_H=426
+
+# Window-relative places of the controls: option button i at (OPT_X, OPT_Y0 + OPT_DY * i), the
+# moire button, and the hint label with a margin for its glyphs.
+readonly OPT_X=598 OPT_Y0=38 OPT_DY=28
+readonly MOIRE_X=618 MOIRE_Y=244
+readonly LABEL=12,8,118,28
+# The client area of the drawing box, and everything of the window outside it.
+readonly CLIENT=2,2,562,422
+
+# Colours as the screen shows them (RRGGBB).
+readonly C_COLOUR=C86432 LEAF=10D010 SHRUB=DC783C
+readonly BRANCH=008001 STRAND=60F001 CIRCLE=B40000
+readonly MOIRE_LAST=B80000 # the last pixel that the last pass sets, at the client's top-left
+
+here=$(cd "$(dirname "$0")" && pwd)
+bin=${1:-${FRACTAL_BIN:-}}
+if [ -z "$bin" ] || [ ! -x "$bin/fractal-figures" ] || [ ! -x "$bin/fractal-trace" ]; then
+    echo "e2e: no fractal-figures and fractal-trace in '$bin'" >&2
+    exit 1
+fi
+
+for tool in Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "e2e: SKIP: $tool is not installed (scripts/setup installs it)"
+        exit "$SKIP"
+    fi
+done
+python=
+for candidate in /usr/bin/python3 python3; do
+    if command -v "$candidate" >/dev/null 2>&1 && "$candidate" -c 'import Xlib' 2>/dev/null; then
+        python=$candidate
+        break
+    fi
+done
+if [ -z "$python" ]; then
+    echo "e2e: SKIP: python3 with python3-xlib is not installed (scripts/setup installs it)"
+    exit "$SKIP"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/fractal-e2e.XXXXXX")
+xvfb_pid= app_pid= failures=0
+
+cleanup() {
+    local status=$?
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    if [ "$status" -eq 0 ] && [ -z "${FRACTAL_E2E_KEEP:-}" ]; then
+        rm -rf "$work"
+    else
+        echo "e2e: screenshots and logs kept in $work"
+    fi
+}
+trap cleanup EXIT
+
+probe() { "$python" "$here/probe.py" "$@"; }
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# expect NAME VALUE OP LIMIT: one numeric check, printed either way.
+expect() {
+    local name=$1 value=$2 op=$3 limit=$4
+    if [ "$value" "-$op" "$limit" ]; then
+        echo "ok: $name ($value, -$op $limit)"
+    else
+        fail "$name: $value, expected -$op $limit"
+    fi
+}
+
+start_xvfb() {
+    local range=${FRACTAL_E2E_DISPLAYS:-200-299}
+    local first=${range%-*} last=${range#*-}
+    local size=$((last - first + 1)) offset=$((RANDOM % (last - first + 1))) i n
+    for ((i = 0; i < size; i++)); do
+        n=$((first + (offset + i) % size))
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        # Xvfb writes the display number to the descriptor once it accepts clients.
+        rm -f "$work/display"
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -displayfd 3 \
+            3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            if [ -s "$work/display" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+    done
+    echo "e2e: no Xvfb could be started on displays $range" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+}
+
+# shot NAME: a screenshot of the window into $work/NAME.ppm.
+shot() {
+    import -window "$wid" -depth 8 "ppm:$work/$1.ppm"
+}
+
+# settle: waits until the program has handled every event so far and the screen has stopped
+# changing. The ping is answered from the event loop, so it comes only after a figure that
+# was drawing has been finished; the picture is then presented within a frame.
+settle() {
+    local previous=$work/settle-a.ppm current=$work/settle-b.ppm
+    if ! probe ping "$wid" 30; then
+        fail "the program did not answer a ping within 30 s"
+        return 1
+    fi
+    import -window "$wid" -depth 8 "ppm:$previous"
+    for _ in $(seq 40); do
+        sleep 0.05
+        import -window "$wid" -depth 8 "ppm:$current"
+        if cmp -s "$previous" "$current"; then
+            return 0
+        fi
+        mv "$current" "$previous"
+    done
+    fail "the window kept changing for 2 s"
+}
+
+# click X Y [BUTTON]: a real click at window-relative (X, Y).
+click() {
+    xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"
+}
+
+choose_style() {
+    click "$OPT_X" $((OPT_Y0 + OPT_DY * $1))
+    settle
+}
+
+# render NAME: the client area as the trace tool draws the events on standard input.
+render() {
+    "$bin/fractal-trace" --png "$work/$1.png" >"$work/$1.trace"
+}
+
+start_xvfb
+echo "e2e: Xvfb on $DISPLAY"
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+QT_QPA_PLATFORM=xcb "$bin/fractal-figures" >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+
+# There is no window manager: wait for the window to be mapped, never for it to be active.
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$TITLE\$" | head -n 1) || true
+if [ -z "$wid" ]; then
+    echo "FAIL: no visible window titled $TITLE within 30 s"
+    cat "$work/app.err"
+    exit 1
+fi
+echo "ok: window $wid titled $TITLE"
+
+# Size and fixedness: the client area is 674 x 426 and cannot be resized.
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "${WINDOW_W}x$WINDOW_H" ] && echo "ok: window size $geometry" ||
+    fail "window size is $geometry, expected ${WINDOW_W}x$WINDOW_H"
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS 2>/dev/null || true)
+if grep -q "minimum size: $WINDOW_W by $WINDOW_H" <<<"$hints" &&
+    grep -q "maximum size: $WINDOW_W by $WINDOW_H" <<<"$hints"; then
+    echo "ok: the window cannot be resized"
+else
+    fail "the size hints do not fix the window at ${WINDOW_W}x$WINDOW_H: $hints"
+fi
+
+settle
+shot start
+expect "start: the box is white outside the hint" \
+    "$(probe count "$work/start.ppm" nonwhite --in "$CLIENT" --out "$LABEL")" eq 0
+expect "start: the hint label is shown" "$(probe count "$work/start.ppm" nonwhite --in "$LABEL")" gt 50
+
+# The C figure: always in the same place, in user x 149..571 and y 337..568, wherever the press.
+choose_style 0
+click 60 80
+settle
+shot c-figure
+c_region=$(probe rect 149 337 571 568 1)
+expect "C figure: its colour inside its region" \
+    "$(probe count "$work/c-figure.ppm" "$C_COLOUR" --in "$c_region")" gt 2000
+expect "C figure: its colour outside its region" \
+    "$(probe count "$work/c-figure.ppm" "$C_COLOUR" --out "$c_region")" eq 0
+read -r ux uy _ _ <<<"$(probe user 60 80)"
+printf 'press %s %s\n' "$ux" "$uy" | render c-figure
+expect "C figure: pixels that differ from the trace tool's drawing" \
+    "$(probe render "$work/c-figure.ppm" "$work/c-figure.png" --out "$LABEL")" eq 0
+click 500 400 3
+settle
+shot c-figure-right
+expect "C figure: pixels that differ after a right press elsewhere" \
+    "$(probe differ "$work/c-figure.ppm" "$work/c-figure-right.ppm")" eq 0
+
+# The leaf grows up from the press point: user x -130..143 and y -413..0 around it.
+choose_style 1
+shot leaf-chosen
+expect "leaf: pixels of the box that differ after choosing the style" \
+    "$(probe differ "$work/c-figure-right.ppm" "$work/leaf-chosen.ppm" --in "$CLIENT")" eq 0
+press_x=282 press_y=352
+click "$press_x" "$press_y"
+settle
+shot leaf
+read -r ux uy x0 y0 <<<"$(probe user "$press_x" "$press_y")"
+leaf_region=$(probe rect $((x0 - 130)) $((y0 - 413)) $((x0 + 143)) "$y0" 1)
+expect "leaf: its colour inside its region" \
+    "$(probe count "$work/leaf.ppm" "$LEAF" --in "$leaf_region")" gt 1000
+expect "leaf: its colour outside its region" \
+    "$(probe count "$work/leaf.ppm" "$LEAF" --out "$leaf_region")" eq 0
+expect "leaf: the first rib piece, straight up from the press" \
+    "$(probe count "$work/leaf.ppm" "$LEAF" --in "$(probe rect "$x0" $((y0 - 119)) "$x0" $((y0 - 1)) 1)")" ge 80
+expect "leaf: the C figure is cleared" "$(probe count "$work/leaf.ppm" "$C_COLOUR")" eq 0
+printf 'style 1\npress %s %s\n' "$ux" "$uy" | render leaf
+expect "leaf: pixels that differ from the trace tool's drawing" \
+    "$(probe render "$work/leaf.ppm" "$work/leaf.png" --out "$LABEL")" eq 0
+
+# Six random shrubs whose bases lie in user x 100..499 and y 300..449; the generator is
+# reseeded from the clock, so a second press draws other shrubs.
+choose_style 2
+click 500 60
+settle
+shot shrub
+expect "shrub: its colour" "$(probe count "$work/shrub.ppm" "$SHRUB" --in "$CLIENT")" gt 100
+expect "shrub: its colour where the bases lie" \
+    "$(probe count "$work/shrub.ppm" "$SHRUB" --in "$(probe rect 100 300 499 449)")" ge 6
+expect "shrub: its colour outside the box" \
+    "$(probe count "$work/shrub.ppm" "$SHRUB" --out "$CLIENT")" eq 0
+expect "shrub: the leaf is cleared" "$(probe count "$work/shrub.ppm" "$LEAF")" eq 0
+click 500 60
+settle
+shot shrub-again
+expect "shrub: pixels that differ between two presses" \
+    "$(probe differ "$work/shrub.ppm" "$work/shrub-again.ppm" --in "$CLIENT")" gt 100
+
+# Two tall trees: one at the press with strands, one 50 units left and up with circles. Their
+# middle chains do not depend on the random numbers.
+choose_style 3
+press_x=282 press_y=283
+click "$press_x" "$press_y"
+settle
+shot tree
+read -r ux uy x0 y0 <<<"$(probe user "$press_x" "$press_y")"
+trunk=$(probe rect "$ux" "$uy" "$ux" "$(awk "BEGIN { print $uy + 120 }")" 1)
+expect "tree: the first trunk hangs down from the press" \
+    "$(probe count "$work/tree.ppm" "$BRANCH" --in "$trunk")" ge 60
+# The strand at the end of the first middle chain hangs straight down from (x0 + 54, y0 - 167)
+# at least 50 units; the second crown may draw over it, but never in white.
+strand=$(probe rect $((x0 + 54)) $((y0 - 166)) $((x0 + 54)) $((y0 - 118)))
+strand_pixels=$(probe count "$work/tree.ppm" any --in "$strand")
+expect "tree: pixels on the strand of the first middle chain" "$strand_pixels" ge 30
+expect "tree: drawn pixels on that strand" \
+    "$(probe count "$work/tree.ppm" nonwhite --in "$strand")" eq "$strand_pixels"
+expect "tree: the circle at the end of the second middle chain" \
+    "$(probe count "$work/tree.ppm" "$CIRCLE" --in "$(probe rect $((x0 + 2)) $((y0 - 219)) $((x0 + 6)) $((y0 - 215)) 1)")" ge 2
+# Every branch end lies within 182 units of its crown's start; strands hang 69 further down.
+branch_region=$(probe rect $((x0 - 232)) $((y0 - 232)) $((x0 + 182)) $((y0 + 182)) 1)
+strand_region=$(probe rect $((x0 - 186)) $((y0 - 182)) $((x0 + 186)) $((y0 + 251)) 1)
+circle_region=$(probe rect $((x0 - 234)) $((y0 - 234)) $((x0 + 134)) $((y0 + 134)) 1)
+expect "tree: branches outside their region" \
+    "$(probe count "$work/tree.ppm" "$BRANCH" --out "$branch_region")" eq 0
+expect "tree: strands outside their region" \
+    "$(probe count "$work/tree.ppm" "$STRAND" --out "$strand_region")" eq 0
+expect "tree: circles outside their region" \
+    "$(probe count "$work/tree.ppm" "$CIRCLE" --out "$circle_region")" eq 0
+expect "tree: branches" "$(probe count "$work/tree.ppm" "$BRANCH")" gt 1000
+expect "tree: strands" "$(probe count "$work/tree.ppm" "$STRAND")" gt 1000
+expect "tree: circles" "$(probe count "$work/tree.ppm" "$CIRCLE")" gt 1000
+expect "tree: the shrubs are cleared" "$(probe count "$work/tree.ppm" "$SHRUB")" eq 0
+
+# The snowflake: a colour-cycling triangle with one vertex at the press. Its first point takes
+# the pen colour that the trees left, which the trace tool reproduces with a tree press first.
+choose_style 4
+press_x=282 press_y=352
+click "$press_x" "$press_y"
+settle
+shot snowflake
+read -r ux uy x0 y0 <<<"$(probe user "$press_x" "$press_y")"
+expect "snowflake: coloured pixels at the press" \
+    "$(probe count "$work/snowflake.ppm" tinted --in $((press_x - 2)),$((press_y - 2)),$((press_x + 2)),$((press_y + 2)))" ge 2
+expect "snowflake: distinct colours" \
+    "$(probe colours "$work/snowflake.ppm" --in "$CLIENT" --out "$LABEL")" gt 100
+printf 'style 4\npress %s %s\n' "$ux" "$uy" | render snowflake-alone
+read -r bx0 by0 bx1 by1 <<<"$(probe bbox <"$work/snowflake-alone.trace")"
+expect "snowflake: drawn pixels outside the figure's extent" \
+    "$(probe count "$work/snowflake.ppm" nonwhite --in "$CLIENT" --out "$LABEL" \
+        --out "$(probe rect "$bx0" "$by0" "$bx1" "$by1" 1)")" eq 0
+printf 'style 3\npress %s %s\nstyle 4\npress %s %s\n' "$ux" "$uy" "$ux" "$uy" | render snowflake
+expect "snowflake: pixels that differ from the trace tool's drawing" \
+    "$(probe render "$work/snowflake.ppm" "$work/snowflake.png" --out "$LABEL")" eq 0
+
+# The moire pattern: two fans of lines, then thirty ring passes over the whole client area.
+click "$MOIRE_X" "$MOIRE_Y"
+finished=
+for _ in $(seq 600); do
+    shot moire-progress
+    if [ "$(probe pixel "$work/moire-progress.ppm" 2 2)" = "$MOIRE_LAST" ]; then
+        finished=yes
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$finished" ] && echo "ok: the moire pattern reached its last pixel" ||
+    fail "the moire pattern did not reach its last pixel within 60 s"
+settle
+shot moire
+expect "moire: pixels that differ from the last pass" \
+    "$(probe moire "$work/moire.ppm" --out "$LABEL")" eq 0
+
+# Closing during the pattern: two clicks start a run and a second one inside it, and the close
+# request that follows them is handled inside the second run. The program must end at once.
+probe click-close "$wid" "$MOIRE_X" "$MOIRE_Y" 2
+exited=
+for _ in $(seq 20); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        exited=yes
+        break
+    fi
+    sleep 0.05
+done
+if [ -n "$exited" ]; then
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    expect "close during the moire pattern: exit status" "$status" eq 0
+else
+    fail "the program was still running 1 s after the close request"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "e2e: $failures check(s) failed; the program said:"
+    cat "$work/app.err"
+    exit 1
+fi
+echo "e2e: all checks passed"
