@@ -532,7 +532,9 @@ void TestMoire::coordinateOverflowIsChecked() {
     QVERIFY_THROWS_EXCEPTION(OverflowError, DrawMoire(state, canvas));
     constexpr std::int64_t lastWholeK = 32767 - 16950;
     QCOMPARE(canvas.pumps, lastWholeK + 2);
-    QCOMPARE(canvas.pixels, 8 * (lastWholeK + 1));
+    // Each coordinate is formed as its pixel is set: the failing step still sets its first
+    // pixel (cx + j, cy + k), whose sums fit, and stops at cx + k.
+    QCOMPARE(canvas.pixels, 8 * (lastWholeK + 1) + 1);
 
     // The window's handler ends the run and goes on.
     ScriptCanvas again(0.25f);

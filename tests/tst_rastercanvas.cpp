@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -45,6 +47,8 @@ private slots:
     void lineToContinuesFromPoint();
     void linesAreClippedAtTheEdges();
     void colouredLineKeepsThePen();
+    void lineFollowsTheIdealLine_data();
+    void lineFollowsTheIdealLine();
     void colourValues_data();
     void colourValues();
     void boxOutline();
@@ -156,6 +160,56 @@ void TestRasterCanvas::colouredLineKeepsThePen() {
     canvas.SetPoint(400, 300);
     QCOMPARE(canvas.image().pixel(canvas.toPixel(50, 10)), kBlueRgb);
     QCOMPARE(canvas.image().pixel(280, 210), kRedRgb);
+}
+
+void TestRasterCanvas::lineFollowsTheIdealLine_data() {
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::newRow("shallow") << QPointF(10, 20) << QPointF(700, 300);
+    QTest::newRow("steep, upward") << QPointF(400, 590) << QPointF(380, 10);
+    QTest::newRow("diagonal") << QPointF(0, 0) << QPointF(600, 600);
+    QTest::newRow("across the left edge") << QPointF(-300, 100) << QPointF(300, 400);
+    QTest::newRow("across the top and right") << QPointF(500, -200) << QPointF(1200, 400);
+    QTest::newRow("across the whole box") << QPointF(-2000, 700) << QPointF(2800, -100);
+    QTest::newRow("beside the box") << QPointF(-100, -50) << QPointF(-10, 900);
+}
+
+// At every step along the longer axis the line sets the pixel nearest the ideal line (either
+// one at an exact half), and nothing else; clipped parts set nothing.
+void TestRasterCanvas::lineFollowsTheIdealLine() {
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    RasterCanvas canvas;
+    canvas.DrawLine(float(from.x()), float(from.y()), float(to.x()), float(to.y()), kRed);
+    const QImage& image = canvas.image();
+    const QPoint a = canvas.toPixel(float(from.x()), float(from.y()));
+    const QPoint b = canvas.toPixel(float(to.x()), float(to.y()));
+    const bool xMajor = qAbs(b.x() - a.x()) >= qAbs(b.y() - a.y());
+    const int steps = qMax(qAbs(b.x() - a.x()), qAbs(b.y() - a.y()));
+    int expected = 0;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        const double u = xMajor ? a.x() + (b.x() - a.x()) * t : a.y() + (b.y() - a.y()) * t;
+        const double v = xMajor ? a.y() + (b.y() - a.y()) * t : a.x() + (b.x() - a.x()) * t;
+        const int iu = int(std::lround(u));
+        const int lo = int(std::floor(v + 0.5 - 1e-9));
+        const int hi = int(std::ceil(v - 0.5 + 1e-9));
+        bool found = false;
+        bool inside = false;
+        for (int iv = lo; iv <= hi; ++iv) {
+            const QPoint p = xMajor ? QPoint(iu, iv) : QPoint(iv, iu);
+            if (image.rect().contains(p)) {
+                inside = true;
+                found = found || image.pixel(p) == kRedRgb;
+            }
+        }
+        if (inside) {
+            QVERIFY2(found, qPrintable(QStringLiteral("step %1 of %2").arg(i).arg(steps)));
+            ++expected;
+        }
+    }
+    QVERIFY(expected == 0 || expected > 10);
+    QCOMPARE(countOf(image, kRedRgb), expected);
 }
 
 void TestRasterCanvas::colourValues_data() {

@@ -31,12 +31,18 @@ public:
     // One device pixel of the client area, counted from its top-left corner; pixels
     // outside the client area are ignored.
     virtual void SetPixel(int px, int py, Color c) = 0;
-    // Eight device pixels in one colour, in the order given, as the moire pattern sets them;
-    // by default one by one through SetPixel.
-    virtual void SetPixels(const int (&px)[8], const int (&py)[8], Color c) {
-        for (int i = 0; i < 8; ++i) {
-            SetPixel(px[i], py[i], c);
-        }
+    // The eight reflections of the offset (j, k) about (cx, cy) in one colour, in this order:
+    // (cx+j, cy+k), (cx+k, cy+j), (cx+k, cy-j), (cx+j, cy-k), (cx-j, cy-k), (cx-k, cy-j),
+    // (cx-k, cy+j), (cx-j, cy+k); by default one by one through SetPixel.
+    virtual void SetMirroredPixels(int cx, int cy, int j, int k, Color c) {
+        SetPixel(cx + j, cy + k, c);
+        SetPixel(cx + k, cy + j, c);
+        SetPixel(cx + k, cy - j, c);
+        SetPixel(cx + j, cy - k, c);
+        SetPixel(cx - j, cy - k, c);
+        SetPixel(cx - k, cy - j, c);
+        SetPixel(cx - k, cy + j, c);
+        SetPixel(cx - j, cy + k, c);
     }
 
     // The box's outer size, border included, in twips (1/1440 inch).

@@ -19,15 +19,17 @@ Color ringColor(std::int64_t a, std::int64_t b) {
     return static_cast<Color>((a * a + b * b) / kColorDivisor % kColorWrap - 1);
 }
 
-// The eight coordinates of a step: the centre plus and minus each offset.
-struct Offsets {
-    int xj, xk, xmj, xmk;
-    int yj, yk, ymj, ymk;
-};
-
-Offsets checkedOffsets(Int16 cx, Int16 cy, Int16 j, Int16 k) {
-    return {(cx + j).value(), (cx + k).value(), (cx - j).value(), (cx - k).value(),
-            (cy + j).value(), (cy + k).value(), (cy - j).value(), (cy - k).value()};
+// The eight pixels of a step with every coordinate formed as a checked 16-bit sum, for
+// screens so dense that a sum could leave the range: the run then stops at that step.
+void setCheckedPixels(Canvas& canvas, Int16 cx, Int16 cy, Int16 j, Int16 k, Color c) {
+    canvas.SetPixel((cx + j).value(), (cy + k).value(), c);
+    canvas.SetPixel((cx + k).value(), (cy + j).value(), c);
+    canvas.SetPixel((cx + k).value(), (cy - j).value(), c);
+    canvas.SetPixel((cx + j).value(), (cy - k).value(), c);
+    canvas.SetPixel((cx - j).value(), (cy - k).value(), c);
+    canvas.SetPixel((cx - k).value(), (cy - j).value(), c);
+    canvas.SetPixel((cx - k).value(), (cy + j).value(), c);
+    canvas.SetPixel((cx - j).value(), (cy + k).value(), c);
 }
 
 void drawFans(Canvas& canvas) {
@@ -74,12 +76,11 @@ void DrawMoire(WindowState& state, Canvas& canvas) {
                     return;
                 }
                 const Color c = ringColor(a, b);
-                const Offsets p = sumsFit ? Offsets{x0 + j, x0 + k, x0 - j, x0 - k,
-                                                    y0 + j, y0 + k, y0 - j, y0 - k}
-                                          : checkedOffsets(cx, cy, j, k);
-                const int xs[8] = {p.xj, p.xk, p.xk, p.xj, p.xmj, p.xmk, p.xmk, p.xmj};
-                const int ys[8] = {p.yk, p.yj, p.ymj, p.ymk, p.ymk, p.ymj, p.yj, p.yk};
-                canvas.SetPixels(xs, ys, c);
+                if (sumsFit) {
+                    canvas.SetMirroredPixels(x0, y0, j, k, c);
+                } else {
+                    setCheckedPixels(canvas, cx, cy, j, k, c);
+                }
                 b += n;
             }
             a += n;

@@ -1,6 +1,8 @@
 // Rasterisation of the drawing operations into a QImage of device pixels.
 #include "rastercanvas.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,15 +29,12 @@ RasterCanvas::RasterCanvas(double devicePixelRatio) : devicePixelRatio_(devicePi
     allocate(nullptr);
 }
 
-RasterCanvas::~RasterCanvas() {
-    endPainting();
-}
+RasterCanvas::~RasterCanvas() = default;
 
 void RasterCanvas::setDevicePixelRatio(double devicePixelRatio) {
     if (devicePixelRatio <= 0 || devicePixelRatio == devicePixelRatio_) {
         return;
     }
-    endPainting();
     const QImage previous = image_;
     devicePixelRatio_ = devicePixelRatio;
     allocate(&previous);
@@ -53,19 +52,6 @@ void RasterCanvas::allocate(const QImage* previous) {
     scaleX_ = width_ / double(kUserWidth);
     scaleY_ = height_ / double(kUserHeight);
     refreshBits();
-}
-
-QPainter& RasterCanvas::painter() {
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>(&image_);
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setPen(QPen(QColor(toRgb(painterColor_)), 0));
-    }
-    return *painter_;
-}
-
-void RasterCanvas::endPainting() {
-    painter_.reset();
 }
 
 void RasterCanvas::refreshBits() {
@@ -88,23 +74,64 @@ QPoint RasterCanvas::toPixel(float x, float y) const {
 }
 
 void RasterCanvas::plot(int px, int py, QRgb rgb) {
-    if (px < 0 || py < 0 || px >= width_ || py >= height_) {
-        return;
+    if (unsigned(px) < unsigned(width_) && unsigned(py) < unsigned(height_)) {
+        put(px, py, rgb);
     }
-    reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb;
 }
 
 void RasterCanvas::line(QPoint from, QPoint to, Color c) {
-    if (from == to) {
-        plot(from.x(), from.y(), toRgb(c));
+    const QRgb rgb = toRgb(c);
+    const int x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= width_ && x1 >= width_) ||
+        (y0 >= height_ && y1 >= height_)) {
         return;
     }
-    QPainter& p = painter();
-    if (c != painterColor_) {
-        painterColor_ = c;
-        p.setPen(QPen(QColor(toRgb(c)), 0));
+    const std::int64_t dx = std::int64_t(x1) - x0;
+    const std::int64_t dy = std::int64_t(y1) - y0;
+    if (std::abs(dx) >= std::abs(dy)) {
+        walk(x0, y0, dx, dy, width_, height_, [&](int u, int v) { put(u, v, rgb); });
+    } else {
+        walk(y0, x0, dy, dx, height_, width_, [&](int u, int v) { put(v, u, rgb); });
     }
-    p.drawLine(from, to);
+}
+
+// Steps along the major axis u from u0 by du (|du| >= |dv|), the minor coordinate being
+// v0 + dv * i / |du| rounded to nearest (halves away from v0), and visits only the steps whose
+// u lies inside 0..uLimit - 1, so that clipped parts of long lines cost nothing.
+template <typename Put>
+void RasterCanvas::walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uLimit, int vLimit,
+                        Put&& putPixel) {
+    const std::int64_t steps = std::abs(du);
+    const std::int64_t minor = std::abs(dv);
+    const int su = du < 0 ? -1 : 1;
+    const int sv = dv < 0 ? -1 : 1;
+    std::int64_t first = 0;
+    std::int64_t last = steps;
+    if (su > 0) {
+        first = std::max<std::int64_t>(first, -std::int64_t(u0));
+        last = std::min<std::int64_t>(last, std::int64_t(uLimit) - 1 - u0);
+    } else {
+        first = std::max<std::int64_t>(first, std::int64_t(u0) - (uLimit - 1));
+        last = std::min<std::int64_t>(last, u0);
+    }
+    if (first > last) {
+        return;
+    }
+    const std::int64_t twoSteps = 2 * std::max<std::int64_t>(steps, 1);
+    const std::int64_t twoMinor = 2 * minor;
+    const std::int64_t start = first * twoMinor + twoSteps / 2;
+    std::int64_t v = v0 + sv * (start / twoSteps);
+    std::int64_t rest = start % twoSteps;
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (v >= 0 && v < vLimit) {
+            putPixel(int(u0 + su * i), int(v));
+        }
+        rest += twoMinor;
+        if (rest >= twoSteps) {
+            rest -= twoSteps;
+            v += sv;
+        }
+    }
 }
 
 void RasterCanvas::circle(float x, float y, float r, Color c) {
@@ -203,28 +230,26 @@ void RasterCanvas::SetPixel(int px, int py, Color c) {
 }
 
 // The moire pattern sets nine million pixels a run, eight at a time: one call per group, with
-// the clipping and the colour conversion done here rather than through plot().
-void RasterCanvas::SetPixels(const int (&px)[8], const int (&py)[8], Color c) {
-    // Local copies: the stores below could otherwise alias the members and force reloads.
+// the row pointers and the limits held locally so that the stores cannot force reloads.
+void RasterCanvas::SetMirroredPixels(int cx, int cy, int j, int k, Color c) {
+    const QRgb rgb = toRgb(c);
     uchar* const bits = bits_;
     const qsizetype stride = bytesPerLine_;
     const unsigned width = unsigned(width_);
     const unsigned height = unsigned(height_);
-    const QRgb rgb = screenColor(static_cast<std::uint32_t>(c));
-    // Unrolled, so that each of the eight points keeps a branch of its own.
-    auto put = [&](int i) {
-        if (unsigned(px[i]) < width && unsigned(py[i]) < height) {
-            reinterpret_cast<QRgb*>(bits + py[i] * stride)[px[i]] = rgb;
+    const auto set = [=](int x, int y) {
+        if (unsigned(x) < width && unsigned(y) < height) {
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
         }
     };
-    put(0);
-    put(1);
-    put(2);
-    put(3);
-    put(4);
-    put(5);
-    put(6);
-    put(7);
+    set(cx + j, cy + k);
+    set(cx + k, cy + j);
+    set(cx + k, cy - j);
+    set(cx + j, cy - k);
+    set(cx - j, cy - k);
+    set(cx - k, cy - j);
+    set(cx - k, cy + j);
+    set(cx - j, cy + k);
 }
 
 float RasterCanvas::OuterWidth() const {

@@ -4,11 +4,10 @@
 #include "core/canvas.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
-#include <memory>
 
 class RasterCanvas : public Canvas {
 public:
@@ -44,7 +43,7 @@ public:
     void DrawCircle(float x, float y, float r) override;
     void DrawCircle(float x, float y, float r, Color c) override;
     void SetPixel(int px, int py, Color c) override;
-    void SetPixels(const int (&px)[8], const int (&py)[8], Color c) override;
+    void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override;
     float OuterWidth() const override;
     float OuterHeight() const override;
     float TwipsPerPixelX() const override;
@@ -60,18 +59,21 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void allocate(const QImage* previous);
-    QPainter& painter();
-    void endPainting();
     void refreshBits();
     void line(QPoint from, QPoint to, Color c);
+    template <typename Put>
+    void walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uLimit, int vLimit,
+              Put&& putPixel);
+    // Writes a pixel known to lie inside the image.
+    void put(int px, int py, QRgb rgb) {
+        reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb;
+    }
     void circle(float x, float y, float r, Color c);
     void plot(int px, int py, QRgb rgb);
     void drawn();
 
     double devicePixelRatio_;
     QImage image_;
-    std::unique_ptr<QPainter> painter_;
-    Color painterColor_ = 0;
     uchar* bits_ = nullptr;
     qsizetype bytesPerLine_ = 0;
     int width_ = 0;
