@@ -103,8 +103,9 @@ start_xvfb() {
             kill -0 "$xvfb_pid" 2>/dev/null || break
             sleep 0.1
         done
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
+        # Another server took the number first, or this one hung: try the next number.
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
         xvfb_pid=
     done
     echo "e2e: no Xvfb could be started on displays $range" >&2
