@@ -15,7 +15,7 @@ readonly WINDOW_W=674 WINDOW_H=426
 readonly OPT_X=598 OPT_Y0=38 OPT_DY=28
 readonly MOIRE_X=618 MOIRE_Y=244
 readonly LABEL=12,8,118,28
-# The client area of the drawing box, and everything of the window outside it.
+# The client area of the drawing box inside its 2-pixel border.
 readonly CLIENT=2,2,562,422
 
 # Colours as the screen shows them (RRGGBB).
