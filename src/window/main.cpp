@@ -2,10 +2,14 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("fractal-figures");
+    // Links the window to its desktop entry, whose icon the desktop shows for it.
+    QGuiApplication::setDesktopFileName("org.example.FractalFigures");
+    QApplication::setWindowIcon(QIcon(":/icons/org.example.FractalFigures-64.png"));
 
     // On the stack: a close during a moire run must leave the window alive until every
     // run has returned.
