@@ -6,26 +6,23 @@
 #include "figures/shrub.h"
 #include "figures/snowflake.h"
 #include "figures/talltree.h"
-#include "moire/moire.h"
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
 namespace {
 
 constexpr int kInitialColorComponent = 255;
 
-// Runs one handler's drawing; an unexpected numeric failure ends only that drawing.
-template <typename Work> void guarded(const char* what, Work&& work) {
+} // namespace
+
+void RunGuarded(const char* what, const std::function<void()>& work) {
     try {
         work();
     } catch (const OverflowError& e) {
         std::fprintf(stderr, "fractal-figures: %s stopped: %s\n", what, e.what());
     }
 }
-
-} // namespace
 
 void FormLoad(WindowState& state) {
     state.ColorR = kInitialColorComponent;
@@ -41,7 +38,7 @@ void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random,
     canvas.Clear();
     FigureContext ctx{canvas, state, random};
     const std::string& tag = state.StyleTag;
-    guarded("figure", [&] {
+    RunGuarded("figure", [&] {
         if (tag == "0") {
             StartCCurve(ctx);
         } else if (tag == "1") {
@@ -54,10 +51,6 @@ void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random,
             StartSnowflake(ctx, x, y);
         }
     });
-}
-
-void Command1Click(WindowState& state, Canvas& canvas) {
-    guarded("moire pattern", [&] { DrawMoire(state, canvas); });
 }
 
 void FormQueryUnload(WindowState& state) {

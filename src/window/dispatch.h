@@ -3,7 +3,10 @@
 
 #include "core/canvas.h"
 #include "core/randomsource.h"
+#include "moire/moire.h"
 #include "windowstate.h"
+
+#include <functional>
 
 // The window has loaded: the snowflake's colour components start at 255.
 void FormLoad(WindowState& state);
@@ -15,8 +18,15 @@ void OptStyleClick(WindowState& state, int index);
 // the chosen figure. An overflow ends the figure, is reported on stderr, and is not rethrown.
 void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y);
 
-// The moire button was clicked: runs the whole pattern, which may pump events.
-void Command1Click(WindowState& state, Canvas& canvas);
+// Runs one handler's drawing; an unexpected numeric failure ends only that drawing, is
+// reported on stderr, and is not rethrown into the toolkit.
+void RunGuarded(const char* what, const std::function<void()>& work);
+
+// The moire button was clicked: runs the whole pattern, which may pump events. Given the
+// window's own final canvas type, the run's inner loop calls it directly.
+template <typename CanvasType> void Command1Click(WindowState& state, CanvasType& canvas) {
+    RunGuarded("moire pattern", [&] { DrawMoireOn(state, canvas); });
+}
 
 // The window is about to close: every running pattern stops at its next step.
 void FormQueryUnload(WindowState& state);

@@ -8,16 +8,9 @@
 
 namespace {
 
-constexpr auto kPumpInterval = std::chrono::milliseconds(1);
+constexpr auto kPumpInterval = std::chrono::milliseconds(2);
 constexpr auto kFrame = std::chrono::milliseconds(16);
-// Reading the clock costs more than an idle call, so only every so many calls look at it.
-constexpr unsigned kPumpClockEvery = 32;
 constexpr unsigned kPresentClockEvery = 16;
-
-// 0x00BBGGRR to an opaque 0xAARRGGBB; the high byte of the colour does not count.
-constexpr QRgb screenColor(std::uint32_t v) {
-    return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
-}
 
 int deviceSize(int logical, double ratio) {
     return int(std::ceil(logical * ratio - 1e-9));
@@ -59,10 +52,6 @@ void RasterCanvas::refreshBits() {
     // row pointers would then change the copy as well.
     bits_ = image_.bits();
     bytesPerLine_ = image_.bytesPerLine();
-}
-
-QRgb RasterCanvas::toRgb(Color c) {
-    return screenColor(static_cast<std::uint32_t>(c));
 }
 
 QPoint RasterCanvas::toPixel(float x, float y) const {
@@ -224,32 +213,8 @@ void RasterCanvas::DrawCircle(float x, float y, float r, Color c) {
 
 void RasterCanvas::SetPixel(int px, int py, Color c) {
     if (unsigned(px) < unsigned(width_) && unsigned(py) < unsigned(height_)) {
-        reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] =
-            screenColor(static_cast<std::uint32_t>(c));
+        reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = toRgb(c);
     }
-}
-
-// The moire pattern sets nine million pixels a run, eight at a time: one call per group, with
-// the row pointers and the limits held locally so that the stores cannot force reloads.
-void RasterCanvas::SetMirroredPixels(int cx, int cy, int j, int k, Color c) {
-    const QRgb rgb = toRgb(c);
-    uchar* const bits = bits_;
-    const qsizetype stride = bytesPerLine_;
-    const unsigned width = unsigned(width_);
-    const unsigned height = unsigned(height_);
-    const auto set = [=](int x, int y) {
-        if (unsigned(x) < width && unsigned(y) < height) {
-            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
-        }
-    };
-    set(cx + j, cy + k);
-    set(cx + k, cy + j);
-    set(cx + k, cy - j);
-    set(cx + j, cy - k);
-    set(cx - j, cy - k);
-    set(cx - k, cy - j);
-    set(cx - k, cy + j);
-    set(cx - j, cy + k);
 }
 
 float RasterCanvas::OuterWidth() const {
@@ -268,10 +233,7 @@ float RasterCanvas::TwipsPerPixelY() const {
     return TwipsPerPixelX();
 }
 
-void RasterCanvas::PumpEvents() {
-    if (!pump_ || (pumpCalls_++ % kPumpClockEvery) != 0) {
-        return;
-    }
+void RasterCanvas::pumpIfDue() {
     const auto now = Clock::now();
     if (now - lastPump_ < kPumpInterval) {
         return;

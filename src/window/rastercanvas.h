@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-class RasterCanvas : public Canvas {
+class RasterCanvas final : public Canvas {
 public:
     // The client area of the box in logical pixels, and its outer size with the border.
     static constexpr int kClientWidth = 561;
@@ -43,19 +43,32 @@ public:
     void DrawCircle(float x, float y, float r) override;
     void DrawCircle(float x, float y, float r, Color c) override;
     void SetPixel(int px, int py, Color c) override;
+    // Inline, like PumpEvents below: the moire calls them a million times a run.
     void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override;
     float OuterWidth() const override;
     float OuterHeight() const override;
     float TwipsPerPixelX() const override;
     float TwipsPerPixelY() const override;
-    void PumpEvents() override;
+    // Most calls return at once; only every so many is the clock read (see pumpIfDue).
+    void PumpEvents() override {
+        if (pump_ && (pumpCalls_++ % kPumpClockEvery) == 0) {
+            pumpIfDue();
+        }
+    }
 
     // The device pixel that a user point falls in.
     QPoint toPixel(float x, float y) const;
     // The screen colour of a 0x00BBGGRR value; only its low 24 bits count.
-    static QRgb toRgb(Color c);
+    static QRgb toRgb(Color c) {
+        const auto v = static_cast<std::uint32_t>(c);
+        return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+    }
 
 private:
+    // Reading the clock costs more than an idle call, so only every so many calls look at it.
+    static constexpr unsigned kPumpClockEvery = 32;
+
+    void pumpIfDue();
     using Clock = std::chrono::steady_clock;
 
     void allocate(const QImage* previous);
@@ -92,3 +105,26 @@ private:
     Clock::time_point lastPump_{};
     Clock::time_point lastPresent_{};
 };
+
+// The moire pattern sets nine million pixels a run, eight at a time, with the row pointers and
+// the limits held locally so that the stores cannot force reloads.
+inline void RasterCanvas::SetMirroredPixels(int cx, int cy, int j, int k, Color c) {
+    const QRgb rgb = toRgb(c);
+    uchar* const bits = bits_;
+    const qsizetype stride = bytesPerLine_;
+    const unsigned width = unsigned(width_);
+    const unsigned height = unsigned(height_);
+    const auto set = [=](int x, int y) {
+        if (unsigned(x) < width && unsigned(y) < height) {
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+        }
+    };
+    set(cx + j, cy + k);
+    set(cx + k, cy + j);
+    set(cx + k, cy - j);
+    set(cx + j, cy - k);
+    set(cx - j, cy - k);
+    set(cx - k, cy - j);
+    set(cx - k, cy + j);
+    set(cx - j, cy + k);
+}

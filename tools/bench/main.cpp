@@ -391,7 +391,7 @@ private:
             RasterCanvas alone(canvas_->devicePixelRatio());
             WindowState state;
             alone.setPump([&] { state.Closing = -1; });
-            fans.push_back(timeMs([&] { DrawMoire(state, alone); }));
+            fans.push_back(timeMs([&] { DrawMoireOn(state, alone); }));
         }
 
         // The same run on a canvas of its own that never pumps: what the canvas costs
@@ -400,7 +400,7 @@ private:
         for (int r = 0; r < options_.runs; ++r) {
             RasterCanvas alone(canvas_->devicePixelRatio());
             WindowState state;
-            unpumped.push_back(timeMs([&] { DrawMoire(state, alone); }));
+            unpumped.push_back(timeMs([&] { DrawMoireOn(state, alone); }));
         }
 
         fullRunMs_ = median(runs);
