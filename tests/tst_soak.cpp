@@ -37,10 +37,11 @@ constexpr int kMinTopEvents = 20;
 constexpr int kMaxTopEvents = 80;
 constexpr int kMinRunEvents = 20;
 constexpr int kMaxRunEvents = 70;
-// Events during runs come one at a time, each at a pump soon after the one before. A run makes
-// well over a hundred such pumps even on a fast machine, so a nested moire click comes at least
-// every so many events and the close always arrives while runs are going on.
-constexpr int kMaxEventsPerRun = 16;
+// Events during runs come one at a time, each at a pump soon after the one before. The pumps
+// really reach the event loop only every couple of milliseconds, so a fast machine finishes a
+// run in a handful of them: a nested moire click comes at least every so many events, so that
+// the close always arrives while runs are going on.
+constexpr int kMaxEventsPerRun = 2;
 constexpr int kMaxLinkDelayMs = 1;
 // Shares in percent: of all events, style clicks; of those during a run, nested moire clicks.
 constexpr int kStylePercent = 30;
