@@ -201,7 +201,7 @@ private:
 
     void scheduleNext() {
         if (std::size_t(delivered_) < chain_.size()) {
-            QTimer::singleShot(uniform(0, kMaxLinkDelayMs), Qt::PreciseTimer, &form_,
+            QTimer::singleShot(uniform(0, kMaxLinkDelayMs), Qt::PreciseTimer, &timers_,
                                [this] { deliverNext(); });
         }
     }
@@ -248,6 +248,9 @@ private:
     Totals& totals_;
     const QImage& cCurve_;
     std::vector<Event> chain_;
+    // The context of the delivery timers: one still pending when the driver goes away is
+    // cancelled with it instead of calling into a destroyed driver.
+    QObject timers_;
     int delivered_ = 0;
     int depth_ = 0;
     bool closed_ = false;
