@@ -103,9 +103,7 @@ void Form1::onMoire() {
 }
 
 void Form1::copyPicture() {
-    QImage picture = picture_->canvas().image().copy();
-    picture.setDevicePixelRatio(picture_->canvas().devicePixelRatio());
-    QGuiApplication::clipboard()->setImage(picture);
+    QGuiApplication::clipboard()->setImage(picture_->canvas().image().copy());
 }
 
 void Form1::showEvent(QShowEvent* event) {

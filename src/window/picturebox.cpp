@@ -73,7 +73,8 @@ void PictureBox::showEvent(QShowEvent* event) {
 void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter p(this);
-    p.drawImage(contentsRect(), canvas_.image());
+    p.setClipRect(contentsRect());
+    p.drawImage(contentsRect().topLeft(), canvas_.image());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

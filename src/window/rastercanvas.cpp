@@ -39,9 +39,14 @@ void RasterCanvas::allocate(const QImage* previous) {
     image_ = QImage(width_, height_, QImage::Format_RGB32);
     image_.fill(Qt::white);
     if (previous && !previous->isNull()) {
+        QImage old = *previous;
+        old.setDevicePixelRatio(1.0);
         QPainter p(&image_);
-        p.drawImage(QRect(0, 0, width_, height_), *previous);
+        p.drawImage(QRect(0, 0, width_, height_), old);
     }
+    // Tagged with its density, the image is copied to a screen of that density pixel for
+    // pixel, without scaling.
+    image_.setDevicePixelRatio(devicePixelRatio_);
     scaleX_ = width_ / double(kUserWidth);
     scaleY_ = height_ / double(kUserHeight);
     refreshBits();
