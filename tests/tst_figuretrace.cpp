@@ -1,7 +1,8 @@
 // The C figure, the leaf and the snowflake end to end through fractal-trace, checked line by
 // line against a separate model of the figures written here from their rules: plain ints
 // with explicit range checks, ties to even by hand, degrees times the exact constant.
-#include <QProcess>
+#include "tracetool.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -195,29 +196,6 @@ private:
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QStringList lines;
-    QString error;
-};
-
-Run trace(const QByteArray& script) {
-    QProcess process;
-    process.start(qEnvironmentVariable("FRACTAL_BIN") + "/fractal-trace", {});
-    Run run;
-    if (!process.waitForStarted()) {
-        run.error = "cannot start fractal-trace";
-        return run;
-    }
-    process.write(script);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.error = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 // The presses of one session, with style changes where the style differs from the last.
 const model::Press kSession[] = {
     {0, "12.5", "34.25"},
@@ -323,7 +301,7 @@ void TestFigureTrace::session() {
         figures.press(p);
     }
 
-    const Run run = trace(script);
+    const TraceRun run = runTraceTool(script);
     QCOMPARE(run.status, 0);
     QCOMPARE(run.error, QString());
     const int common = std::min(run.lines.size(), figures.lines.size());

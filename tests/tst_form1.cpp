@@ -1,4 +1,5 @@
 // The main window under the offscreen platform: layout, texts, fonts and events.
+#include "pixelcount.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
@@ -16,16 +17,6 @@ namespace {
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kLeafGreen = 0xFF10D010;
 constexpr QRgb kCCurve = 0xFFC86432;
-
-int countOf(const QImage& image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            n += image.pixel(x, y) == colour;
-        }
-    }
-    return n;
-}
 
 bool allWhite(const QImage& image) {
     return countOf(image, kWhite) == image.width() * image.height();

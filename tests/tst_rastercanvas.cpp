@@ -1,4 +1,5 @@
 // The raster canvas: which device pixels each drawing operation sets.
+#include "pixelcount.h"
 #include "window/rastercanvas.h"
 
 #include <QTest>
@@ -12,26 +13,6 @@ constexpr Color kRed = 0x0000FF; // 0x00BBGGRR
 constexpr Color kBlue = 0xFF0000;
 constexpr QRgb kRedRgb = 0xFFFF0000; // 0xAARRGGBB
 constexpr QRgb kBlueRgb = 0xFF0000FF;
-
-int countNot(const QImage& image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            n += image.pixel(x, y) != colour;
-        }
-    }
-    return n;
-}
-
-int countOf(const QImage& image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            n += image.pixel(x, y) == colour;
-        }
-    }
-    return n;
-}
 
 } // namespace
 

@@ -6,9 +6,9 @@
 #include "tracelog.h"
 #include "tracerandom.h"
 #include "tracereader.h"
+#include "tracetool.h"
 #include "window/dispatch.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <charconv>
@@ -485,18 +485,10 @@ void TestTallTree::shrubContinuesAfterTree() {
 }
 
 void TestTallTree::traceToolRecomputed() {
-    const QString bin = qEnvironmentVariable("FRACTAL_BIN");
-    QVERIFY2(!bin.isEmpty(), "FRACTAL_BIN is not set");
-    QProcess tool;
-    tool.start(bin + "/fractal-trace", {});
-    QVERIFY2(tool.waitForStarted(), qPrintable(tool.errorString()));
-    tool.write("style 3\npress 400 300\npress 400.5 300.5\n");
-    tool.closeWriteChannel();
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(tool.exitCode(), 0);
+    const TraceRun run = runTraceTool("style 3\npress 400 300\npress 400.5 300.5\n");
+    QVERIFY2(run.status == 0, qPrintable(run.error));
 
-    TraceReader trace(tool.readAllStandardOutput().toStdString());
+    TraceReader trace(run.output.toStdString());
     TreeReference reference(trace);
     try {
         reference.press(400.0f, 300.0f);

@@ -1,34 +1,13 @@
 // The fractal-trace tool: its input language, its output format and its errors.
+#include "pixelcount.h"
+#include "tracetool.h"
+
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QStringList lines;
-    QString error;
-};
-
-Run trace(const QByteArray& script, const QStringList& arguments = {}) {
-    QProcess process;
-    process.start(qEnvironmentVariable("FRACTAL_BIN") + "/fractal-trace", arguments);
-    Run run;
-    if (!process.waitForStarted()) {
-        run.error = "cannot start fractal-trace";
-        return run;
-    }
-    process.write(script);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.error = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 const QString kNumber = QStringLiteral("-?\\d+(\\.\\d+)?(e-?\\d+)?");
 const QString kColour = QStringLiteral("0x[0-9A-F]{8}");
@@ -58,16 +37,16 @@ private slots:
 
 // A small script that reaches every operation, each line checked against its format.
 void TestTrace::everyLineKind() {
-    const Run run = trace("# every kind of operation\n"
-                          "\n"
-                          "style 2\n"
-                          "press 1 1\n"
-                          "style 3   # tall trees\n"
-                          "press 400.5 300.25\n"
-                          "style 4\n"
-                          "press 400 300\n"
-                          "box 150 150 15 15\n"
-                          "moire\n");
+    const TraceRun run = runTraceTool("# every kind of operation\n"
+                                      "\n"
+                                      "style 2\n"
+                                      "press 1 1\n"
+                                      "style 3   # tall trees\n"
+                                      "press 400.5 300.25\n"
+                                      "style 4\n"
+                                      "press 400 300\n"
+                                      "box 150 150 15 15\n"
+                                      "moire\n");
     QCOMPARE(run.status, 0);
     const QMap<QString, QRegularExpression> formats = {
         {"Clear", QRegularExpression("^Clear$")},
@@ -123,7 +102,7 @@ void TestTrace::exactLines_data() {
 void TestTrace::exactLines() {
     QFETCH(QByteArray, script);
     QFETCH(QStringList, head);
-    const Run run = trace(script);
+    const TraceRun run = runTraceTool(script);
     QCOMPARE(run.status, 0);
     QCOMPARE(run.lines.mid(0, head.size()), head);
 }
@@ -148,7 +127,7 @@ void TestTrace::malformedLines() {
     QFETCH(QByteArray, script);
     QFETCH(int, line);
     QFETCH(int, linesBefore);
-    const Run run = trace(script + "press 400 300\n");
+    const TraceRun run = runTraceTool(script + "press 400 300\n");
     QCOMPARE(run.status, 2);
     QVERIFY2(run.error.startsWith(QStringLiteral("line %1: ").arg(line)), qPrintable(run.error));
     QVERIFY(run.error.trimmed().size() > QStringLiteral("line 1: ").size());
@@ -167,17 +146,12 @@ void TestTrace::png() {
     QFETCH(QSize, size);
     QTemporaryDir dir;
     const QString path = dir.filePath("leaf.png");
-    const Run run = trace("style 1\npress 400 500\n", {"--png", path, "--scale", scale});
+    const TraceRun run =
+        runTraceTool("style 1\npress 400 500\n", {"--png", path, "--scale", scale});
     QCOMPARE(run.status, 0);
     QImage image(path);
     QCOMPARE(image.size(), size);
-    int green = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            green += image.pixel(x, y) == 0xFF10D010;
-        }
-    }
-    QVERIFY(green > 1000);
+    QVERIFY(countOf(image, 0xFF10D010) > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestTrace)

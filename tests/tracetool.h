@@ -1,0 +1,33 @@
+// Runs the fractal-trace executable of this build on a script, for the tests of its output.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct TraceRun {
+    int status = -1; // the exit status, or -1 if the tool did not start or end normally
+    QByteArray output;
+    QStringList lines;
+    QString error;
+};
+
+inline TraceRun runTraceTool(const QByteArray& script, const QStringList& arguments = {}) {
+    constexpr int kTimeoutMs = 120000;
+    QProcess process;
+    process.start(qEnvironmentVariable("FRACTAL_BIN") + "/fractal-trace", arguments);
+    TraceRun run;
+    if (!process.waitForStarted()) {
+        run.error = "cannot start fractal-trace: " + process.errorString();
+        return run;
+    }
+    process.write(script);
+    process.closeWriteChannel();
+    process.waitForFinished(kTimeoutMs);
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = process.readAllStandardOutput();
+    run.lines = QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts);
+    run.error = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
