@@ -217,9 +217,7 @@ void RasterCanvas::DrawCircle(float x, float y, float r, Color c) {
 }
 
 void RasterCanvas::SetPixel(int px, int py, Color c) {
-    if (unsigned(px) < unsigned(width_) && unsigned(py) < unsigned(height_)) {
-        reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = toRgb(c);
-    }
+    plot(px, py, toRgb(c));
 }
 
 float RasterCanvas::OuterWidth() const {

@@ -27,7 +27,7 @@ public:
     // What has been drawn so far, in device pixels.
     const QImage& image() const { return image_; }
 
-    // Called by PumpEvents when a real pump is due (about once a millisecond): it should let
+    // Called by PumpEvents when a real pump is due (every two milliseconds or so): it should let
     // the toolkit handle pending events. Without one PumpEvents does nothing at all.
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
     // Called after drawing operations, at most about every frame, to show them at once.
@@ -65,12 +65,11 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     // Reading the clock costs more than an idle call, so only every so many calls look at it.
     static constexpr unsigned kPumpClockEvery = 32;
 
     void pumpIfDue();
-    using Clock = std::chrono::steady_clock;
-
     void allocate(const QImage* previous);
     void refreshBits();
     void line(QPoint from, QPoint to, Color c);
