@@ -1,9 +1,9 @@
 // The C figure: its 101 passes, their polylines, thresholds and the state a press leaves.
-#include "recordingcanvas.h"
+#include "support/recordingcanvas.h"
 
 #include "core/random.h"
 #include "figures/ccurve.h"
-#include "window/dispatch.h"
+#include "dispatch/dispatch.h"
 
 #include <QList>
 #include <QPoint>

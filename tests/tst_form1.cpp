@@ -1,5 +1,5 @@
 // The main window under the offscreen platform: layout, texts, fonts and events.
-#include "pixelcount.h"
+#include "support/pixelcount.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 

@@ -1,9 +1,9 @@
 // The leaf: its first calls, exact small leaves, counts, and the rounding of the press point.
-#include "recordingcanvas.h"
+#include "support/recordingcanvas.h"
 
 #include "core/random.h"
 #include "figures/leaf.h"
-#include "window/dispatch.h"
+#include "dispatch/dispatch.h"
 
 #include <QPoint>
 #include <QTest>

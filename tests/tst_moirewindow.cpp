@@ -2,10 +2,10 @@
 // that arrive during the run (a close, a press, a second click) are handled inside its pumps.
 #include "core/random.h"
 #include "moire/moire.h"
-#include "window/dispatch.h"
+#include "dispatch/dispatch.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
-#include "window/rastercanvas.h"
+#include "raster/rastercanvas.h"
 
 #include <QApplication>
 #include <QPushButton>

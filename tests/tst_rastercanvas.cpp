@@ -1,6 +1,6 @@
 // The raster canvas: which device pixels each drawing operation sets.
-#include "pixelcount.h"
-#include "window/rastercanvas.h"
+#include "support/pixelcount.h"
+#include "raster/rastercanvas.h"
 
 #include <QTest>
 

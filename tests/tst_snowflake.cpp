@@ -1,10 +1,10 @@
 // The snowflake: exact small segments, the colour cycle, the sides of a press, the turn from
 // press to press and the bound on the stored angle.
-#include "recordingcanvas.h"
+#include "support/recordingcanvas.h"
 
 #include "core/random.h"
 #include "figures/snowflake.h"
-#include "window/dispatch.h"
+#include "dispatch/dispatch.h"
 
 #include <QPoint>
 #include <QTest>

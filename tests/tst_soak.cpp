@@ -1,6 +1,6 @@
 // Soak of the real window: thousands of random presses and clicks from a fixed seed, moire runs
 // nested inside each other, and closes that arrive while runs are going on.
-#include "window/dispatch.h"
+#include "dispatch/dispatch.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 

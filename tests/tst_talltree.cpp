@@ -1,13 +1,13 @@
 // The tall tree: branch ends from the draws, the middle chain, counts per crown and press.
 #include "core/random.h"
 #include "figures/talltree.h"
-#include "scriptedrandom.h"
-#include "tracecanvas.h"
-#include "tracelog.h"
-#include "tracerandom.h"
-#include "tracereader.h"
-#include "tracetool.h"
-#include "window/dispatch.h"
+#include "support/scriptedrandom.h"
+#include "trace/tracecanvas.h"
+#include "trace/tracelog.h"
+#include "trace/tracerandom.h"
+#include "support/tracereader.h"
+#include "support/tracetool.h"
+#include "dispatch/dispatch.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The fractal-trace tool: its input language, its output format and its errors.
-#include "pixelcount.h"
-#include "tracetool.h"
+#include "support/pixelcount.h"
+#include "support/tracetool.h"
 
 #include <QImage>
 #include <QRegularExpression>

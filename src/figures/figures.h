@@ -3,7 +3,7 @@
 
 #include "core/canvas.h"
 #include "core/randomsource.h"
-#include "window/windowstate.h"
+#include "core/windowstate.h"
 
 struct FigureContext {
     Canvas& canvas;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/canvas.h"
-#include "window/windowstate.h"
+#include "core/windowstate.h"
 
 #include <algorithm>
 #include <cstdint>

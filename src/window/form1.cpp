@@ -1,8 +1,9 @@
 // The main window.
-#include "form1.h"
+#include "window/form1.h"
 
-#include "dispatch.h"
-#include "picturebox.h"
+#include "dispatch/dispatch.h"
+#include "window/picturebox.h"
+#include "window/twips.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -17,12 +18,6 @@
 
 namespace {
 
-constexpr int kTwips = 15;
-
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
-}
-
 struct StyleButton {
     const char* text;
     QRect geometry;
@@ -30,11 +25,11 @@ struct StyleButton {
 };
 
 const StyleButton kStyleButtons[Form1::kStyles] = {
-    {"\"C\"图形", twips(300, 360, 975, 315), "C 曲线：在固定位置画 101 遍，一遍比一遍细"},
-    {"树叶", twips(300, 780, 795, 315), "树叶：从按下的位置向上长出的绿色树叶"},
-    {"灌木丛", twips(300, 1200, 915, 315), "灌木丛：随机位置的六丛灌木"},
-    {"高大的树", twips(300, 1620, 1035, 315), "高大的树：按下的位置及其左上方的两棵树"},
-    {"雪花", twips(300, 2040, 795, 315), "雪花：每按一次转 15 度、颜色循环变化的雪花"},
+    {"\"C\"图形", twipsRect(300, 360, 975, 315), "C 曲线：在固定位置画 101 遍，一遍比一遍细"},
+    {"树叶", twipsRect(300, 780, 795, 315), "树叶：从按下的位置向上长出的绿色树叶"},
+    {"灌木丛", twipsRect(300, 1200, 915, 315), "灌木丛：随机位置的六丛灌木"},
+    {"高大的树", twipsRect(300, 1620, 1035, 315), "高大的树：按下的位置及其左上方的两棵树"},
+    {"雪花", twipsRect(300, 2040, 795, 315), "雪花：每按一次转 15 度、颜色循环变化的雪花"},
 };
 
 } // namespace
@@ -47,13 +42,13 @@ Form1::Form1(QWidget* parent)
       command_(new QPushButton(this)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
-    setFixedSize(twips(0, 0, 10110, 6390).size());
+    setFixedSize(twipsRect(0, 0, 10110, 6390).size());
 
     picture_->move(0, 0);
 
     frame_->setObjectName("Frame1");
     frame_->setTitle(QStringLiteral("选择式样："));
-    frame_->setGeometry(twips(8520, 60, 1575, 2655));
+    frame_->setGeometry(twipsRect(8520, 60, 1575, 2655));
     for (int i = 0; i < kStyles; ++i) {
         QRadioButton* button = new QRadioButton(QString::fromUtf8(kStyleButtons[i].text), frame_);
         button->setObjectName(QStringLiteral("optStyle%1").arg(i));
@@ -66,7 +61,7 @@ Form1::Form1(QWidget* parent)
 
     command_->setObjectName("Command1");
     command_->setText(QStringLiteral("莫尔图案"));
-    command_->setGeometry(twips(8760, 3480, 1035, 375));
+    command_->setGeometry(twipsRect(8760, 3480, 1035, 375));
     command_->setAccessibleDescription(QStringLiteral(
         "在图片框上画莫尔图案：两组彩色直线，再画 30 遍彩色圆环；画的时候窗口照常响应"));
     frame_->setAccessibleName(frame_->title());

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/random.h"
-#include "windowstate.h"
+#include "core/windowstate.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // Starts the program: one window, shown, then the event loop.
-#include "form1.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,5 +1,6 @@
 // The drawing box.
-#include "picturebox.h"
+#include "window/picturebox.h"
+#include "window/twips.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -8,23 +9,11 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace {
-
-constexpr auto kFrame = std::chrono::milliseconds(16);
-constexpr int kTwips = 15;
-
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
-}
-
-} // namespace
-
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this)) {
     setObjectName("Picture1");
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(RasterCanvas::kBorder);
-    setFixedSize(RasterCanvas::kClientWidth + 2 * RasterCanvas::kBorder,
-                 RasterCanvas::kClientHeight + 2 * RasterCanvas::kBorder);
+    setFixedSize(twipsRect(0, 0, box::kOuterWidthTwips, box::kOuterHeightTwips).size());
     setCursor(Qt::WhatsThisCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -35,7 +24,7 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     // The hint sits on the client area; presses on it belong to the box.
     label_->setObjectName("Label1");
     label_->setText(QStringLiteral("请点击图片框"));
-    const QRect hint = twips(180, 120, 1515, 255);
+    const QRect hint = twipsRect(180, 120, 1515, 255);
     label_->setGeometry(hint.translated(RasterCanvas::kBorder, RasterCanvas::kBorder));
     label_->setAttribute(Qt::WA_TranslucentBackground);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -50,7 +39,7 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
 
 void PictureBox::pump() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastUpdate_ >= kFrame) {
+    if (now - lastUpdate_ >= box::kFrameTime) {
         lastUpdate_ = now;
         update();
     }

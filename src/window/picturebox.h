@@ -1,7 +1,7 @@
 // The drawing box: a sunken frame that shows the raster canvas and reports presses.
 #pragma once
 
-#include "rastercanvas.h"
+#include "raster/rastercanvas.h"
 
 #include <QFrame>
 

@@ -10,10 +10,10 @@
 // right after start. Rows ending in @2x come from a second process at device pixel ratio 2.
 #include "core/random.h"
 #include "moire/moire.h"
-#include "window/dispatch.h"
+#include "dispatch/dispatch.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
-#include "window/rastercanvas.h"
+#include "raster/rastercanvas.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 // fractal-trace: replays events from standard input and prints every drawing operation.
-#include "traceplayer.h"
-#include "window/rastercanvas.h"
+#include "trace/traceplayer.h"
+#include "raster/rastercanvas.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/randomsource.h"
-#include "tracelog.h"
+#include "trace/tracelog.h"
 
 class TraceRandom : public RandomSource {
 public:

@@ -4,7 +4,7 @@
 #include "core/canvas.h"
 #include "core/randomsource.h"
 #include "moire/moire.h"
-#include "windowstate.h"
+#include "core/windowstate.h"
 
 #include <functional>
 

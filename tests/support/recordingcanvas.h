@@ -1,6 +1,7 @@
 // A canvas for figure tests that keeps every operation with the pen colour it was drawn in.
 #pragma once
 
+#include "core/boxgeometry.h"
 #include "core/canvas.h"
 
 #include <QString>
@@ -91,10 +92,10 @@ public:
     void DrawCircle(float, float, float) override { other(); }
     void DrawCircle(float, float, float, Color) override { other(); }
     void SetPixel(int, int, Color) override { other(); }
-    float OuterWidth() const override { return 8475.0f; }
-    float OuterHeight() const override { return 6375.0f; }
-    float TwipsPerPixelX() const override { return 15.0f; }
-    float TwipsPerPixelY() const override { return 15.0f; }
+    float OuterWidth() const override { return float(box::kOuterWidthTwips); }
+    float OuterHeight() const override { return float(box::kOuterHeightTwips); }
+    float TwipsPerPixelX() const override { return float(box::kTwipsPerLogicalPixel); }
+    float TwipsPerPixelY() const override { return float(box::kTwipsPerLogicalPixel); }
     void PumpEvents() override { other(); }
 
 private:

@@ -1,7 +1,7 @@
 // Parsing and replay of the event script.
-#include "traceplayer.h"
+#include "trace/traceplayer.h"
 
-#include "window/dispatch.h"
+#include "dispatch/dispatch.h"
 
 #include <charconv>
 #include <cmath>

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(2);
-constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr unsigned kPresentClockEvery = 16;
 
 int deviceSize(int logical, double ratio) {
@@ -153,7 +152,7 @@ void RasterCanvas::drawn() {
         return;
     }
     const auto now = Clock::now();
-    if (now - lastPresent_ >= kFrame) {
+    if (now - lastPresent_ >= box::kFrameTime) {
         lastPresent_ = now;
         present_();
     }
@@ -221,15 +220,15 @@ void RasterCanvas::SetPixel(int px, int py, Color c) {
 }
 
 float RasterCanvas::OuterWidth() const {
-    return (kClientWidth + 2 * kBorder) * kTwipsPerLogicalPixel;
+    return float(box::kOuterWidthTwips);
 }
 
 float RasterCanvas::OuterHeight() const {
-    return (kClientHeight + 2 * kBorder) * kTwipsPerLogicalPixel;
+    return float(box::kOuterHeightTwips);
 }
 
 float RasterCanvas::TwipsPerPixelX() const {
-    return float(kTwipsPerLogicalPixel / devicePixelRatio_);
+    return float(box::kTwipsPerLogicalPixel / devicePixelRatio_);
 }
 
 float RasterCanvas::TwipsPerPixelY() const {

@@ -1,5 +1,5 @@
 // Logging of the random draws.
-#include "tracerandom.h"
+#include "trace/tracerandom.h"
 
 float TraceRandom::NextRandom() {
     const float value = inner_.NextRandom();

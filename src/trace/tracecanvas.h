@@ -1,14 +1,15 @@
 // A canvas that logs every operation and passes it on to another canvas, if any.
 #pragma once
 
+#include "core/boxgeometry.h"
 #include "core/canvas.h"
-#include "tracelog.h"
+#include "trace/tracelog.h"
 
 struct BoxGeometry {
-    float outerWidth = 8475.0f;
-    float outerHeight = 6375.0f;
-    float twipsPerPixelX = 15.0f;
-    float twipsPerPixelY = 15.0f;
+    float outerWidth = float(box::kOuterWidthTwips);
+    float outerHeight = float(box::kOuterHeightTwips);
+    float twipsPerPixelX = float(box::kTwipsPerLogicalPixel);
+    float twipsPerPixelY = float(box::kTwipsPerLogicalPixel);
 };
 
 class TraceCanvas : public Canvas {

@@ -1,5 +1,5 @@
 // Logging of the drawing operations.
-#include "tracecanvas.h"
+#include "trace/tracecanvas.h"
 
 TraceCanvas::TraceCanvas(TraceLog& log, Canvas* forward) : log_(log), forward_(forward) {}
 

@@ -1,6 +1,7 @@
 // The drawing surface on a QImage in device pixels, shared by the window and the trace tool.
 #pragma once
 
+#include "core/boxgeometry.h"
 #include "core/canvas.h"
 
 #include <QImage>
@@ -12,10 +13,9 @@
 class RasterCanvas final : public Canvas {
 public:
     // The client area of the box in logical pixels, and its outer size with the border.
-    static constexpr int kClientWidth = 561;
-    static constexpr int kClientHeight = 421;
-    static constexpr int kBorder = 2;
-    static constexpr float kTwipsPerLogicalPixel = 15.0f;
+    static constexpr int kClientWidth = box::kClientWidth;
+    static constexpr int kClientHeight = box::kClientHeight;
+    static constexpr int kBorder = box::kBorder;
 
     explicit RasterCanvas(double devicePixelRatio = 1.0);
     ~RasterCanvas() override;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/random.h"
-#include "tracecanvas.h"
-#include "tracerandom.h"
-#include "window/windowstate.h"
+#include "core/windowstate.h"
+#include "trace/tracecanvas.h"
+#include "trace/tracerandom.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Formatting of the trace lines.
-#include "tracelog.h"
+#include "trace/tracelog.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,0 +1,27 @@
+// The drawing box's size in twips and pixels, and the frame time: the one home of each.
+#pragma once
+
+#include <chrono>
+
+namespace box {
+
+// A twip is 1/1440 inch; at 96 dots per inch (device pixel ratio 1) a pixel is 15 twips.
+constexpr int kTwipsPerLogicalPixel = 15;
+
+// Converts a length laid out in twips into logical pixels, as the window's layout does.
+constexpr int twipsToPixels(int twips) {
+    return twips / kTwipsPerLogicalPixel;
+}
+
+// The box's outer size, its sunken border included, and the client area inside the border.
+constexpr int kOuterWidthTwips = 8475;
+constexpr int kOuterHeightTwips = 6375;
+constexpr int kBorder = 2;
+constexpr int kClientWidth = twipsToPixels(kOuterWidthTwips) - 2 * kBorder;
+constexpr int kClientHeight = twipsToPixels(kOuterHeightTwips) - 2 * kBorder;
+static_assert(kClientWidth == 561 && kClientHeight == 421);
+
+// What is drawn reaches the screen within one frame.
+constexpr std::chrono::milliseconds kFrameTime{16};
+
+} // namespace box
