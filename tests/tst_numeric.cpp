@@ -171,12 +171,18 @@ void TestNumeric::rgb() {
 // A fused multiply-add would round length * cos + x once instead of twice. These values are
 // chosen so that the two differ; volatile keeps the compiler from folding them away.
 void TestNumeric::noContraction() {
+    // Values for which the product rounded before the sum gives 0 and a fused multiply-add
+    // gives -2^-54: the core's own compiled code must give 0, as every figure assumes.
     volatile double a = 1.0 + 0x1.0p-27;
     volatile double b = 1.0 - 0x1.0p-27;
     volatile double c = -1.0;
-    const double separate = a * b + c;
-    QCOMPARE(separate, 0.0);
     QVERIFY(std::fma(double(a), double(b), double(c)) != 0.0);
+#if defined(__x86_64__) || defined(__i386__)
+    if (!__builtin_cpu_supports("fma")) {
+        QSKIP("this processor has no fused multiply-add, so no build of the core could fuse");
+    }
+#endif
+    QCOMPARE(MultiplyAddAsCompiled(a, b, c), 0.0);
 }
 
 void TestNumeric::roundingModeIsNearest() {

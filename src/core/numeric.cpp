@@ -52,3 +52,13 @@ Color Rgb(int r, int g, int b) {
     }
     return r + 256 * g + 65536 * b;
 }
+
+// Compiled for a processor with fused multiply-add, so that the compiler would fuse here if
+// the build allowed contraction anywhere in the core.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("fma")))
+#endif
+double
+MultiplyAddAsCompiled(double a, double b, double c) {
+    return a * b + c;
+}

@@ -24,3 +24,8 @@ double Radians(Int16 degrees);
 
 // r + 256 g + 65536 b; each component must lie in 0..255.
 Color Rgb(int r, int g, int b);
+
+// a * b + c exactly as the core's sources are compiled, for a processor with fused
+// multiply-add instructions (call it only where the processor has them). With contraction
+// off it rounds the product before the sum; a build that fuses them gives fma(a, b, c).
+double MultiplyAddAsCompiled(double a, double b, double c);
