@@ -2,8 +2,8 @@
 #include "support/recordingcanvas.h"
 
 #include "core/random.h"
-#include "figures/ccurve.h"
 #include "dispatch/dispatch.h"
+#include "figures/ccurve.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,7 +1,7 @@
 // The dispatch of the window's events, through a logging canvas.
 #include "core/random.h"
-#include "trace/tracecanvas.h"
 #include "dispatch/dispatch.h"
+#include "trace/tracecanvas.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 #include "support/recordingcanvas.h"
 
 #include "core/random.h"
-#include "figures/leaf.h"
 #include "dispatch/dispatch.h"
+#include "figures/leaf.h"
 
 #include <QPoint>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The moire pattern against a scripted canvas: colours, centre, fans, steps and nesting.
 #include "core/random.h"
-#include "moire/moire.h"
 #include "dispatch/dispatch.h"
+#include "moire/moire.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // The moire pattern in the real window: a click on the button runs it to the end, and events
 // that arrive during the run (a close, a press, a second click) are handled inside its pumps.
 #include "core/random.h"
-#include "moire/moire.h"
 #include "dispatch/dispatch.h"
+#include "moire/moire.h"
+#include "raster/rastercanvas.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
-#include "raster/rastercanvas.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // The raster canvas: which device pixels each drawing operation sets.
-#include "support/pixelcount.h"
 #include "raster/rastercanvas.h"
+#include "support/pixelcount.h"
 
 #include <QTest>
 

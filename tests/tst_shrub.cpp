@@ -1,13 +1,13 @@
 // The shrub: stroke and side-box geometry, the draws and reseeds of each call, the start-up.
 #include "core/random.h"
+#include "dispatch/dispatch.h"
 #include "figures/shrub.h"
 #include "support/scriptedrandom.h"
+#include "support/tracereader.h"
+#include "support/tracetool.h"
 #include "trace/tracecanvas.h"
 #include "trace/tracelog.h"
 #include "trace/tracerandom.h"
-#include "support/tracereader.h"
-#include "support/tracetool.h"
-#include "dispatch/dispatch.h"
 
 #include <QTest>
 

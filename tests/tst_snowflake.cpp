@@ -3,8 +3,8 @@
 #include "support/recordingcanvas.h"
 
 #include "core/random.h"
-#include "figures/snowflake.h"
 #include "dispatch/dispatch.h"
+#include "figures/snowflake.h"
 
 #include <QPoint>
 #include <QTest>

@@ -1,13 +1,13 @@
 // The tall tree: branch ends from the draws, the middle chain, counts per crown and press.
 #include "core/random.h"
+#include "dispatch/dispatch.h"
 #include "figures/talltree.h"
 #include "support/scriptedrandom.h"
+#include "support/tracereader.h"
+#include "support/tracetool.h"
 #include "trace/tracecanvas.h"
 #include "trace/tracelog.h"
 #include "trace/tracerandom.h"
-#include "support/tracereader.h"
-#include "support/tracetool.h"
-#include "dispatch/dispatch.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 
 #include "core/canvas.h"
 #include "core/randomsource.h"
-#include "moire/moire.h"
 #include "core/windowstate.h"
+#include "moire/moire.h"
 
 #include <functional>
 

@@ -32,7 +32,7 @@ fi
 
 for tool in Xvfb xdotool import; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "e2e: SKIP: $tool is not installed (scripts/setup installs it)"
+        echo "e2e: SKIP: $tool is not installed (scripts/setup --test installs it)"
         exit "$SKIP"
     fi
 done
@@ -44,7 +44,7 @@ for candidate in /usr/bin/python3 python3; do
     fi
 done
 if [ -z "$python" ]; then
-    echo "e2e: SKIP: python3 with python3-xlib is not installed (scripts/setup installs it)"
+    echo "e2e: SKIP: python3 with python3-xlib is not installed (scripts/setup --test installs it)"
     exit "$SKIP"
 fi
 

@@ -18,7 +18,7 @@ build=$1 version=$2 cmake=$3 cpack=$4
 
 for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "packaging: SKIP: $tool is not installed (scripts/setup installs it)"
+        echo "packaging: SKIP: $tool is not installed (scripts/setup --test installs it)"
         exit "$SKIP"
     fi
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README's run command: without a display it says so and fails; on an X server it builds,
-# starts the program and its window appears with the right title and size.
+# The README's run command: without a display it says so and fails; on an X server it
+# starts the program built by this tree (without installing or rebuilding) and its window
+# appears with the right title and size.
 set -euo pipefail
 top=$1
 cd "$top"
@@ -9,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # No display: one clear line on stderr, a non-zero status, and no program started.
 set +e
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM scripts/run 2>&1 >/dev/null)
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM FRACTAL_RUN_BUILT=1 scripts/run 2>&1 >/dev/null)
 status=$?
 set -e
 [ "$status" -ne 0 ] || fail "scripts/run without a display exited 0"
@@ -17,7 +18,7 @@ set -e
 case "$message" in *display*) ;; *) fail "message does not name the display: $message" ;; esac
 
 for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || fail "$tool is missing; scripts/setup installs it"
+    command -v "$tool" >/dev/null || fail "$tool is missing; scripts/setup --test installs it"
 done
 
 work=$(mktemp -d)
@@ -38,7 +39,7 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-scripts/run >"$work/run.log" 2>&1 &
+FRACTAL_RUN_BUILT=1 scripts/run >"$work/run.log" 2>&1 &
 program=$!
 window=$(timeout 120 xdotool search --sync --onlyvisible --name "分形图形演示" | head -n 1) ||
     fail "no window appeared; scripts/run said: $(tail -n 5 "$work/run.log")"

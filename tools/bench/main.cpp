@@ -9,11 +9,11 @@
 // is resident memory in MB after a hundred presses of every figure and three runs against
 // right after start. Rows ending in @2x come from a second process at device pixel ratio 2.
 #include "core/random.h"
-#include "moire/moire.h"
 #include "dispatch/dispatch.h"
+#include "moire/moire.h"
+#include "raster/rastercanvas.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
-#include "raster/rastercanvas.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 // fractal-trace: replays events from standard input and prints every drawing operation.
-#include "trace/traceplayer.h"
 #include "raster/rastercanvas.h"
+#include "trace/traceplayer.h"
 
 #include <QGuiApplication>
 #include <QImage>
