@@ -10,6 +10,12 @@
 #include <cstdint>
 #include <functional>
 
+// Lines, boxes and circles are rasterised here rather than with QPainter, for three reasons:
+// speed (a figure is tens of thousands of one-pixel shapes, several times cheaper written
+// straight into the rows), an exact pixel rule that is the same at every density (the pixel
+// nearest the ideal line at each step of its longer axis, both ends included), and small
+// circles that come out as symmetric rings, where QPainter's aliased ellipses are lopsided.
+
 class RasterCanvas final : public Canvas {
 public:
     // The client area of the box in logical pixels, and its outer size with the border.
