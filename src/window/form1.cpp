@@ -3,6 +3,7 @@
 
 #include "dispatch/dispatch.h"
 #include "window/picturebox.h"
+#include "window/showing.h"
 #include "window/twips.h"
 
 #include <QButtonGroup>
@@ -34,12 +35,12 @@ const StyleButton kStyleButtons[Form1::kStyles] = {
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
+Form1::Form1(Showing::Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       picture_(new PictureBox(this)), frame_(new QGroupBox(this)), styles_(new QButtonGroup(this)),
-      command_(new QPushButton(this)) {
+      command_(new QPushButton(this)), showing_(new Showing(picture_, this)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
     setFixedSize(twipsRect(0, 0, 10110, 6390).size());
@@ -83,22 +84,38 @@ Form1::Form1(QWidget* parent)
     // Teachers paste the picture into slides; nothing is written to disk.
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &Form1::copyPicture);
+    auto* switchMode = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+    connect(switchMode, &QShortcut::activated, this, &Form1::toggleShowingMode);
 
+    showing_->setMode(mode);
     FormLoad(state_);
 }
 
 void Form1::onPress(float x, float y) {
-    Picture1MouseDown(state_, picture_->canvas(), random_, x, y);
+    showing_->finish();
+    Picture1MouseDown(state_, showing_->canvas(), random_, x, y);
+    showing_->start(Showing::kFigureOperationsPerSecond);
     picture_->update();
 }
 
 void Form1::onMoire() {
-    Command1Click(state_, picture_->canvas());
+    showing_->finish();
+    if (showing_->mode() == Showing::Mode::Watching) {
+        Command1Click(state_, showing_->queue());
+    } else {
+        Command1Click(state_, picture_->canvas());
+    }
     picture_->update();
 }
 
 void Form1::copyPicture() {
+    showing_->finish();
     QGuiApplication::clipboard()->setImage(picture_->canvas().image().copy());
+}
+
+void Form1::toggleShowingMode() {
+    showing_->setMode(showing_->mode() == Showing::Mode::Watching ? Showing::Mode::Instant
+                                                                  : Showing::Mode::Watching);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -115,5 +132,6 @@ void Form1::showEvent(QShowEvent* event) {
 
 void Form1::closeEvent(QCloseEvent* event) {
     FormQueryUnload(state_);
+    showing_->stop();
     event->accept();
 }

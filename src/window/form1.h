@@ -3,6 +3,7 @@
 
 #include "core/random.h"
 #include "core/windowstate.h"
+#include "window/showing.h"
 
 #include <QWidget>
 
@@ -18,7 +19,9 @@ class Form1 : public QWidget {
 public:
     static constexpr int kStyles = 5;
 
-    explicit Form1(QWidget* parent = nullptr);
+    // The program starts in watching mode; a window made without a mode (as the tests make
+    // it) draws instantly.
+    explicit Form1(Showing::Mode mode = Showing::Mode::Instant, QWidget* parent = nullptr);
 
     WindowState& state() { return state_; }
     Random& random() { return random_; }
@@ -26,9 +29,13 @@ public:
     QGroupBox* frame() const { return frame_; }
     QRadioButton* optStyle(int index) const { return optStyle_[index]; }
     QPushButton* command() const { return command_; }
+    // How drawings reach the screen: watching (the default) or instant.
+    Showing* showing() const { return showing_; }
 
     // Puts the drawing box's current picture on the clipboard (Ctrl+C).
     void copyPicture();
+    // Switches between watching and instant (Ctrl+I).
+    void toggleShowingMode();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,5 +52,6 @@ private:
     QRadioButton* optStyle_[kStyles];
     QButtonGroup* styles_;
     QPushButton* command_;
+    Showing* showing_;
     bool centred_ = false;
 };

@@ -1,11 +1,44 @@
-// Starts the program: one window, shown, then the event loop.
+// Starts the program: reads the command line, then one window, shown, then the event loop.
 #include "window/form1.h"
+#include "window/options.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+std::vector<std::string> argumentsAfterName(int argc, char* argv[]) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // --help and --version answer without a display. The other options are read once the
+    // toolkit has taken its own (such as -platform) out of the list.
+    Options options = Options::parse(argumentsAfterName(argc, argv));
+    if (options.action == Options::Action::Help) {
+        std::fputs(Options::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.action == Options::Action::Version) {
+        std::fputs(Options::version().c_str(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
+    options = Options::parse(argumentsAfterName(argc, argv));
+    if (options.action == Options::Action::Error) {
+        std::fprintf(stderr, "fractal-figures: %s\n%s", options.error.c_str(),
+                     Options::usage().c_str());
+        return kUsageError;
+    }
     QApplication::setApplicationName("fractal-figures");
     // Links the window to its desktop entry, whose icon the desktop shows for it.
     QGuiApplication::setDesktopFileName("org.example.FractalFigures");
@@ -13,7 +46,7 @@ int main(int argc, char* argv[]) {
 
     // On the stack: a close during a moire run must leave the window alive until every
     // run has returned.
-    Form1 form;
+    Form1 form(options.instant ? Showing::Mode::Instant : Showing::Mode::Watching);
     form.show();
     return app.exec();
 }

@@ -160,7 +160,8 @@ echo "e2e: Xvfb on $DISPLAY"
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
-QT_QPA_PLATFORM=xcb "$bin/fractal-figures" >"$work/app.out" 2>"$work/app.err" &
+# Instant mode: the checks below look at finished drawings.
+QT_QPA_PLATFORM=xcb "$bin/fractal-figures" --instant >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 
 # There is no window manager: wait for the window to be mapped, never for it to be active.

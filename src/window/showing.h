@@ -1,0 +1,65 @@
+// How drawings reach the screen: at once, or at a pace a person can follow.
+#pragma once
+
+#include "core/deferredcanvas.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+class PictureBox;
+
+// In watching mode a handler draws on a queue in front of the box's canvas; the queue is then
+// drawn oldest first at a steady rate of operations, a little every frame, so that a person
+// sees each drawing unfold in its own order. What is drawn and in what order never depends on
+// the mode, only when it reaches the screen. In instant mode handlers draw on the box's canvas
+// directly.
+class Showing : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Mode { Watching, Instant };
+    using Clock = std::chrono::steady_clock;
+
+    // A figure's operations are shown at this rate: the C figure's 21,000 take under three
+    // seconds, a leaf or a snowflake about one.
+    static constexpr double kFigureOperationsPerSecond = 8000.0;
+
+    explicit Showing(PictureBox* box, QObject* parent = nullptr);
+
+    Mode mode() const { return mode_; }
+    // Switching to instant brings a showing to its end at once.
+    void setMode(Mode mode);
+
+    // The canvas that handlers draw on in the current mode.
+    Canvas& canvas();
+    DeferredCanvas& queue() { return queue_; }
+
+    // Whether some queued drawing is still to be shown.
+    bool active() const { return queue_.pending() > 0; }
+    // Shows what handlers have queued, at the given rate, from now on.
+    void start(double operationsPerSecond);
+    // Draws everything still queued at once: called before a handler that draws on or reads
+    // the picture, so that it sees what it would have seen had it waited.
+    void finish();
+    // The window is closing: nothing more is shown.
+    void stop();
+
+    // Draws the operations that are due by now; the frame timer calls it every frame.
+    void advance();
+    // The clock that paces the showing; tests give a fake one.
+    void setClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
+
+private:
+    PictureBox* box_;
+    DeferredCanvas queue_;
+    Mode mode_ = Mode::Instant;
+    QTimer frame_;
+    std::function<Clock::time_point()> clock_;
+    Clock::time_point started_{};
+    double rate_ = kFigureOperationsPerSecond;
+    std::size_t shown_ = 0;
+};
