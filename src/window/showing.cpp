@@ -44,9 +44,11 @@ void Showing::start(double operationsPerSecond) {
 }
 
 void Showing::advance() {
-    const std::chrono::duration<double> elapsed = clock_() - started_;
+    // Whole microseconds, so that a frame's share of operations is exact.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(clock_() - started_);
     // At least one operation a frame, so that a showing always ends.
-    const auto due = std::max<std::size_t>(shown_ + 1, std::size_t(elapsed.count() * rate_));
+    const auto due =
+        std::max<std::size_t>(shown_ + 1, std::size_t(double(elapsed.count()) * rate_ / 1e6));
     shown_ += queue_.drawQueued(due - shown_);
     if (!active()) {
         frame_.stop();

@@ -1,0 +1,278 @@
+// Watching mode: figures shown a frame at a time on a fake clock, and the events that end a
+// showing early.
+#include "core/deferredcanvas.h"
+#include "core/random.h"
+#include "dispatch/dispatch.h"
+#include "raster/rastercanvas.h"
+#include "support/recordingcanvas.h"
+#include "window/form1.h"
+#include "window/picturebox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QTest>
+
+#include <chrono>
+
+namespace {
+
+using Clock = Showing::Clock;
+using namespace std::chrono_literals;
+
+// A clock that moves only when the test moves it.
+struct FakeClock {
+    Clock::time_point now = Clock::time_point(1h);
+    std::function<Clock::time_point()> function() {
+        return [this] { return now; };
+    }
+};
+
+// Presses at (x, y) with the given style, as the box's mouse handler does.
+void press(Form1& form, int style, float x, float y) {
+    OptStyleClick(form.state(), style);
+    emit form.picture()->pressed(x, y);
+}
+
+struct Press {
+    int style;
+    float x;
+    float y;
+};
+
+// The picture that instant mode leaves after the presses.
+QImage instantPicture(const QList<Press>& presses) {
+    Form1 form(Showing::Mode::Instant);
+    for (const Press& p : presses) {
+        press(form, p.style, p.x, p.y);
+    }
+    return form.picture()->canvas().image().copy();
+}
+
+} // namespace
+
+class TestShowing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void queueDrawsTheSameOperationsInOrder();
+    void pixelsWaitForTheQueue();
+    void figureEndsAfterItsFrames_data();
+    void figureEndsAfterItsFrames();
+    void framesArePrefixesOfTheFigure();
+    void pressDuringAShowingLeavesTheInstantPicture_data();
+    void pressDuringAShowingLeavesTheInstantPicture();
+    void styleClickDuringAShowingOnlyRecordsTheStyle();
+    void copyDuringAShowingCopiesTheFinishedFigure();
+    void switchingToInstantFinishesTheShowing();
+    void closeStopsTheShowing();
+};
+
+void TestShowing::queueDrawsTheSameOperationsInOrder() {
+    // The snowflake uses every kind of operation a figure hands over, and its colours depend
+    // on the order.
+    RecordingCanvas direct;
+    WindowState directState;
+    FormLoad(directState);
+    const auto frozen = [] { return std::uint64_t(0); };
+    Random directRandom(7, frozen);
+    RecordingCanvas later;
+    DeferredCanvas queue(later);
+    queue.setDeferring(true);
+    WindowState queuedState;
+    FormLoad(queuedState);
+    Random queuedRandom(7, frozen);
+    for (int style : {4, 3, 2, 4}) {
+        OptStyleClick(directState, style);
+        OptStyleClick(queuedState, style);
+        Picture1MouseDown(directState, direct, directRandom, 400, 300);
+        Picture1MouseDown(queuedState, queue, queuedRandom, 400, 300);
+    }
+    QVERIFY(later.ops.empty());
+    QVERIFY(queue.pending() > 0);
+    // In uneven bites, as frames take them.
+    std::size_t bite = 1;
+    while (queue.pending() > 0) {
+        queue.drawQueued(bite);
+        bite = bite * 3 + 1;
+    }
+    QCOMPARE(later.texts(), direct.texts());
+    QCOMPARE(later.total(), direct.total());
+}
+
+void TestShowing::pixelsWaitForTheQueue() {
+    RecordingCanvas target;
+    DeferredCanvas queue(target);
+    queue.setDeferring(true);
+    queue.SetPenColor(5);
+    queue.DrawLine(1, 2, 3, 4);
+    queue.SetPixel(7, 8, 9);
+    QCOMPARE(queue.pending(), std::size_t(0));
+    QCOMPARE(target.texts(), QStringList({"SetPenColor 0x00000005", "DrawLine 1 2 3 4", "Other"}));
+}
+
+void TestShowing::figureEndsAfterItsFrames_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("operations");
+    // Clear, the pen colour and the figure's own operations.
+    QTest::newRow("C figure") << 0 << 2 + 101 + 20988;
+    QTest::newRow("leaf") << 1 << 2 + 1312 + 2624 + 3936;
+    QTest::newRow("snowflake") << 4 << 1 + 6993;
+}
+
+void TestShowing::figureEndsAfterItsFrames() {
+    QFETCH(int, style);
+    QFETCH(int, operations);
+    Form1 form(Showing::Mode::Watching);
+    FakeClock clock;
+    form.showing()->setClock(clock.function());
+
+    press(form, style, 400, 300);
+    Showing& showing = *form.showing();
+    // The first frame is drawn with the press: the clear at least.
+    const std::size_t left = showing.queue().pending();
+    QVERIFY(left > 0);
+    QCOMPARE(int(left) + 1, operations);
+    int frames = 0;
+    while (showing.active()) {
+        clock.now += 16ms;
+        showing.advance();
+        ++frames;
+        QVERIFY(frames < 10000);
+    }
+    const double perFrame = Showing::kFigureOperationsPerSecond * 0.016;
+    QCOMPARE(frames, int(std::ceil(operations / perFrame)));
+    QCOMPARE(form.picture()->canvas().image(), instantPicture({{style, 400, 300}}));
+}
+
+void TestShowing::framesArePrefixesOfTheFigure() {
+    // A reference canvas takes the figure's operations one frame's worth at a time; the box must
+    // show the same picture after every frame.
+    Form1 form(Showing::Mode::Watching);
+    FakeClock clock;
+    form.showing()->setClock(clock.function());
+    RasterCanvas reference;
+    DeferredCanvas referenceQueue(reference);
+    referenceQueue.setDeferring(true);
+    WindowState referenceState;
+    FormLoad(referenceState);
+    Random referenceRandom;
+    for (int style : {4, 4}) {
+        OptStyleClick(referenceState, style);
+        Picture1MouseDown(referenceState, referenceQueue, referenceRandom, 300, 400);
+        press(form, style, 300, 400);
+        // The press drew the first operation; by the end of frame f, 128 f are drawn.
+        referenceQueue.drawQueued(1);
+        int frames = 0;
+        while (form.showing()->active()) {
+            QCOMPARE(form.picture()->canvas().image(), reference.image());
+            clock.now += 16ms;
+            form.showing()->advance();
+            ++frames;
+            referenceQueue.drawQueued(frames == 1 ? 127 : 128);
+        }
+        QCOMPARE(form.picture()->canvas().image(), reference.image());
+        QVERIFY(frames > 50);
+        QCOMPARE(referenceQueue.pending(), std::size_t(0));
+    }
+}
+
+void TestShowing::pressDuringAShowingLeavesTheInstantPicture_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("framesBetween");
+    // The snowflake starts in the pen colour the drawing before it left.
+    QTest::newRow("C figure, then snowflake at once") << 0 << 4 << 0;
+    QTest::newRow("leaf, then snowflake after a few frames") << 1 << 4 << 5;
+    QTest::newRow("snowflake, then snowflake mid-way") << 4 << 4 << 30;
+    QTest::newRow("snowflake, then C figure") << 4 << 0 << 10;
+}
+
+void TestShowing::pressDuringAShowingLeavesTheInstantPicture() {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, framesBetween);
+    Form1 form(Showing::Mode::Watching);
+    FakeClock clock;
+    form.showing()->setClock(clock.function());
+    press(form, first, 350, 250);
+    for (int i = 0; i < framesBetween; ++i) {
+        clock.now += 16ms;
+        form.showing()->advance();
+    }
+    QVERIFY(form.showing()->active());
+    press(form, second, 420, 330);
+    // The first figure was finished and then cleared away by the second press's first frame.
+    const QImage& shown = form.picture()->canvas().image();
+    QImage white(shown.size(), shown.format());
+    white.fill(Qt::white);
+    white.setDevicePixelRatio(shown.devicePixelRatio());
+    QCOMPARE(shown, white);
+    QVERIFY(form.showing()->active());
+    form.showing()->finish();
+    QCOMPARE(form.picture()->canvas().image(),
+             instantPicture({{first, 350, 250}, {second, 420, 330}}));
+}
+
+void TestShowing::styleClickDuringAShowingOnlyRecordsTheStyle() {
+    Form1 form(Showing::Mode::Watching);
+    FakeClock clock;
+    form.showing()->setClock(clock.function());
+    press(form, 1, 400, 300);
+    const std::size_t pending = form.showing()->queue().pending();
+    const QImage before = form.picture()->canvas().image().copy();
+    form.optStyle(3)->click();
+    QCOMPARE(form.state().StyleTag, std::string("3"));
+    QCOMPARE(form.showing()->queue().pending(), pending);
+    QCOMPARE(form.picture()->canvas().image(), before);
+}
+
+void TestShowing::copyDuringAShowingCopiesTheFinishedFigure() {
+    Form1 form(Showing::Mode::Watching);
+    FakeClock clock;
+    form.showing()->setClock(clock.function());
+    press(form, 1, 400, 300);
+    clock.now += 16ms;
+    form.showing()->advance();
+    QVERIFY(form.showing()->active());
+    form.copyPicture();
+    const QImage expected = instantPicture({{1, 400, 300}});
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(expected.format()), expected);
+    QVERIFY(!form.showing()->active());
+}
+
+void TestShowing::switchingToInstantFinishesTheShowing() {
+    Form1 form(Showing::Mode::Watching);
+    FakeClock clock;
+    form.showing()->setClock(clock.function());
+    press(form, 0, 0, 0);
+    QVERIFY(form.showing()->active());
+    form.toggleShowingMode();
+    QCOMPARE(form.showing()->mode(), Showing::Mode::Instant);
+    QVERIFY(!form.showing()->active());
+    QCOMPARE(form.picture()->canvas().image(), instantPicture({{0, 0, 0}}));
+    // Instant from now on: a press is drawn whole before it returns.
+    press(form, 4, 400, 300);
+    QVERIFY(!form.showing()->active());
+    form.toggleShowingMode();
+    QCOMPARE(form.showing()->mode(), Showing::Mode::Watching);
+    press(form, 4, 400, 300);
+    QVERIFY(form.showing()->active());
+}
+
+void TestShowing::closeStopsTheShowing() {
+    Form1 form(Showing::Mode::Watching);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    press(form, 0, 400, 300);
+    QVERIFY(form.showing()->active());
+    QVERIFY(form.close());
+    QCOMPARE(form.state().Closing.value(), -1);
+    const std::size_t pending = form.showing()->queue().pending();
+    // No frame draws anything after the close.
+    QTest::qWait(100);
+    QCOMPARE(form.showing()->queue().pending(), pending);
+}
+
+QTEST_MAIN(TestShowing)
+#include "tst_showing.moc"
