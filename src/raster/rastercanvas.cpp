@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr auto kPumpInterval = std::chrono::milliseconds(2);
 constexpr unsigned kPresentClockEvery = 16;
 
 int deviceSize(int logical, double ratio) {
@@ -237,7 +236,7 @@ float RasterCanvas::TwipsPerPixelY() const {
 
 void RasterCanvas::pumpIfDue() {
     const auto now = Clock::now();
-    if (now - lastPump_ < kPumpInterval) {
+    if (now - lastPump_ < pumpInterval_) {
         return;
     }
     lastPump_ = now;

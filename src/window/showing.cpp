@@ -2,7 +2,10 @@
 #include "window/showing.h"
 
 #include "core/boxgeometry.h"
+#include "moire/moire.h"
 #include "window/picturebox.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -11,6 +14,11 @@ Showing::Showing(PictureBox* box, QObject* parent)
     frame_.setTimerType(Qt::PreciseTimer);
     frame_.setInterval(box::kFrameTime);
     connect(&frame_, &QTimer::timeout, this, &Showing::advance);
+    // The wake timer has no slot: its firing only ends a wait for events.
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    wait_ = [this](Clock::time_point until) { waitForEvents(until); };
+    box->canvas().setPump([this] { pump(); });
 }
 
 void Showing::setMode(Mode mode) {
@@ -20,6 +28,9 @@ void Showing::setMode(Mode mode) {
     finish();
     mode_ = mode;
     queue_.setDeferring(mode == Mode::Watching);
+    // A paced run looks at its pace at every look at the clock, not only every 2 ms.
+    box_->canvas().setPumpInterval(mode == Mode::Watching ? std::chrono::microseconds(0)
+                                                          : std::chrono::microseconds(2000));
 }
 
 Canvas& Showing::canvas() {
@@ -65,5 +76,65 @@ void Showing::finish() {
 }
 
 void Showing::stop() {
+    stopped_ = true;
     frame_.stop();
+}
+
+void Showing::pump() {
+    box_->pump();
+    if (mode_ == Mode::Watching && !stopped_) {
+        pace();
+    }
+}
+
+void Showing::pace() {
+    const unsigned calls = box_->canvas().pumpCalls();
+    const unsigned steps = calls - pumpCalls_;
+    pumpCalls_ = calls;
+
+    // A run that was held up (by a handler inside a pump, or a nested run) goes on at its pace
+    // from now, without rushing to catch up.
+    const Clock::time_point now = clock_();
+    if (now - due_ > box::kFrameTime) {
+        due_ = now;
+    }
+    due_ += steps * stepDuration();
+    // Waits shorter than half a frame are left to add up.
+    if (due_ - now >= box::kFrameTime / 2) {
+        wait_(due_);
+    }
+
+    if (active()) {
+        // Operations queued and not yet being shown are a run's fans.
+        if (!frame_.isActive()) {
+            start(double(queue_.pending()) / kFanSeconds);
+        }
+        while (active() && !stopped_) {
+            wait_(clock_() + box::kFrameTime);
+            advance();
+        }
+        due_ = clock_();
+    }
+}
+
+Showing::Clock::duration Showing::stepDuration() const {
+    const RasterCanvas& canvas = box_->canvas();
+    const MoireCentre centre = MoireCentreOf(canvas.OuterWidth(), canvas.OuterHeight(),
+                                             canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
+    const double cx = centre.cx.value();
+    const double cy = centre.cy.value();
+    const double stepsPerPass = std::max(1.0, (cy + 1) * (cx + 1) - cy * (cy + 1) / 2);
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(kPassSeconds / stepsPerPass));
+}
+
+void Showing::waitForEvents(Clock::time_point until) {
+    while (!stopped_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - clock_());
+        if (left.count() <= 0) {
+            return;
+        }
+        wake_.start(left);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }

@@ -27,6 +27,10 @@ public:
     // A figure's operations are shown at this rate: the C figure's 21,000 take under three
     // seconds, a leaf or a snowflake about one.
     static constexpr double kFigureOperationsPerSecond = 8000.0;
+    // A moire run shows its two fans of lines in about a second, then each of its 30 passes in
+    // two thirds of a second, whatever the density of the screen.
+    static constexpr double kFanSeconds = 1.0;
+    static constexpr double kPassSeconds = 20.0 / 30.0;
 
     explicit Showing(PictureBox* box, QObject* parent = nullptr);
 
@@ -52,8 +56,20 @@ public:
     void advance();
     // The clock that paces the showing; tests give a fake one.
     void setClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
+    // Waits until the given time, handling events meanwhile; tests give one that moves their
+    // fake clock instead.
+    void setWait(std::function<void(Clock::time_point)> wait) { wait_ = std::move(wait); }
+
+    // The moire's event pump. It lets the toolkit handle pending events; in watching mode it
+    // then holds the run back to its pace, and first shows whatever handlers queued (the run's
+    // fans, or a figure pressed meanwhile) whole, at its own pace, before the pattern goes on.
+    void pump();
 
 private:
+    void pace();
+    void waitForEvents(Clock::time_point until);
+    Clock::duration stepDuration() const;
+
     PictureBox* box_;
     DeferredCanvas queue_;
     Mode mode_ = Mode::Instant;
@@ -62,4 +78,11 @@ private:
     Clock::time_point started_{};
     double rate_ = kFigureOperationsPerSecond;
     std::size_t shown_ = 0;
+
+    std::function<void(Clock::time_point)> wait_;
+    QTimer wake_;
+    bool stopped_ = false;
+    // When the moire steps made so far are due, and the canvas's count of pump calls then.
+    Clock::time_point due_{};
+    unsigned pumpCalls_ = 0;
 };
