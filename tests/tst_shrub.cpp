@@ -311,7 +311,7 @@ void TestShrub::startValues() {
     ScriptedRandom zeros;
     std::string expected = "SetPenColor 0x003C78DC\n";
     for (float r : draws) {
-        expected += drawLine(r) + "\n";
+        expected += nextRandomLine(r) + "\n";
     }
     expected += shrubTrace(zeros, x, y, length, angle);
     for (int shrub = 2; shrub <= 6; ++shrub) {

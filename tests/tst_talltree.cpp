@@ -167,38 +167,43 @@ void TestTallTree::decoratedEnds_data() {
     QTest::newRow("strands") << 2 << std::vector<float>{0,    0.5f,   0.99f, 0.5f,
                                                         0.3f, 0.7f,   0.99f, 0.99f,
                                                         0,    0.999f, 0.5f,  kJustBelow9Of20}
-                             << std::vector<std::string>{drawLine(0),
-                                                         drawLine(0.5f),
+                             << std::vector<std::string>{nextRandomLine(0),
+                                                         nextRandomLine(0.5f),
                                                          left,
-                                                         drawLine(0.99f),
-                                                         drawLine(0.5f),
+                                                         nextRandomLine(0.99f),
+                                                         nextRandomLine(0.5f),
                                                          "DrawLine 399 298 395 358 0x0001F060",
-                                                         drawLine(0.3f),
-                                                         drawLine(0.7f),
+                                                         nextRandomLine(0.3f),
+                                                         nextRandomLine(0.7f),
                                                          middle,
-                                                         drawLine(0.99f),
-                                                         drawLine(0.99f),
+                                                         nextRandomLine(0.99f),
+                                                         nextRandomLine(0.99f),
                                                          "DrawLine 400 298 400 367 0x0001F060",
-                                                         drawLine(0),
-                                                         drawLine(0.999f),
+                                                         nextRandomLine(0),
+                                                         nextRandomLine(0.999f),
                                                          right,
-                                                         drawLine(0.5f),
-                                                         drawLine(kJustBelow9Of20),
+                                                         nextRandomLine(0.5f),
+                                                         nextRandomLine(kJustBelow9Of20),
                                                          "DrawLine 401 299 403 357 0x0001F060"};
     QTest::newRow("circles") << 1 << std::vector<float>{0, 0.5f, 0.3f, 0.7f, 0, 0.999f}
-                             << std::vector<std::string>{
-                                    drawLine(0),    drawLine(0.5f),
-                                    left,           "DrawCircle 399 298 2 0x000000B4",
-                                    drawLine(0.3f), drawLine(0.7f),
-                                    middle,         "DrawCircle 400 298 2 0x000000B4",
-                                    drawLine(0),    drawLine(0.999f),
-                                    right,          "DrawCircle 401 299 2 0x000000B4"};
+                             << std::vector<std::string>{nextRandomLine(0),
+                                                         nextRandomLine(0.5f),
+                                                         left,
+                                                         "DrawCircle 399 298 2 0x000000B4",
+                                                         nextRandomLine(0.3f),
+                                                         nextRandomLine(0.7f),
+                                                         middle,
+                                                         "DrawCircle 400 298 2 0x000000B4",
+                                                         nextRandomLine(0),
+                                                         nextRandomLine(0.999f),
+                                                         right,
+                                                         "DrawCircle 401 299 2 0x000000B4"};
     for (int mode : {0, 3, -1}) {
         QTest::newRow(("no decoration, mode " + n(mode)).c_str())
             << mode << std::vector<float>{0, 0.5f, 0.3f, 0.7f, 0, 0.999f}
-            << std::vector<std::string>{drawLine(0),    drawLine(0.5f),   left,
-                                        drawLine(0.3f), drawLine(0.7f),   middle,
-                                        drawLine(0),    drawLine(0.999f), right};
+            << std::vector<std::string>{nextRandomLine(0),    nextRandomLine(0.5f),   left,
+                                        nextRandomLine(0.3f), nextRandomLine(0.7f),   middle,
+                                        nextRandomLine(0),    nextRandomLine(0.999f), right};
     }
 }
 
@@ -241,9 +246,13 @@ void TestTallTree::branchesFromDraws() {
     const std::vector<std::string> got = traceLines(treeTrace(script, 400, 300, 50, -90, 0));
     QVERIFY(got.size() > 7);
     const std::vector<std::string> first(got.begin(), got.begin() + 7);
-    const std::vector<std::string> expected = {
-        drawLine(r1), drawLine(r2), branch(400, 300, ends[0], ends[1]),        drawLine(r3),
-        drawLine(0),  drawLine(0),  branch(ends[0], ends[1], ends[2], ends[3])};
+    const std::vector<std::string> expected = {nextRandomLine(r1),
+                                               nextRandomLine(r2),
+                                               branch(400, 300, ends[0], ends[1]),
+                                               nextRandomLine(r3),
+                                               nextRandomLine(0),
+                                               nextRandomLine(0),
+                                               branch(ends[0], ends[1], ends[2], ends[3])};
     QCOMPARE(first, expected);
 }
 
@@ -415,7 +424,7 @@ void TestTallTree::continuesAfterShrub() {
     for (const std::string& line : traceLines(tree)) {
         QVERIFY(line != "ReseedFromClock");
         if (line.rfind("NextRandom ", 0) == 0) {
-            QCOMPARE(line, drawLine(continuation.NextRandom()));
+            QCOMPARE(line, nextRandomLine(continuation.NextRandom()));
             ++draws;
         }
     }
@@ -437,7 +446,7 @@ void TestTallTree::shrubContinuesAfterTree() {
     QCOMPARE(got[0], std::string("Clear"));
     QCOMPARE(got[1], std::string("SetPenColor 0x003C78DC"));
     for (int i = 2; i < 6; ++i) {
-        QCOMPARE(got[i], drawLine(continuation.NextRandom()));
+        QCOMPARE(got[i], nextRandomLine(continuation.NextRandom()));
     }
     QCOMPARE(got[9], std::string("ReseedFromClock"));
 }

@@ -62,7 +62,7 @@ inline std::vector<std::string> traceLines(const std::string& text) {
 }
 
 // The line the trace writes for a draw of this value: the shortest form that reads back as it.
-inline std::string drawLine(float value) {
+inline std::string nextRandomLine(float value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return "NextRandom " + std::string(text, end);
