@@ -1,8 +1,6 @@
 // The C figure: its 101 passes, their polylines, thresholds and the state a press leaves.
-#include "support/recordingcanvas.h"
+#include "support/figurefixture.h"
 
-#include "core/random.h"
-#include "dispatch/dispatch.h"
 #include "figures/ccurve.h"
 
 #include <QList>
@@ -22,33 +20,10 @@ struct Pass {
     QList<QPoint> lines;
 };
 
-// A press with style "0" on a window whose state the canvas watches: every operation
-// records the MinLength it happened under.
-class CCurveFixture {
-public:
-    CCurveFixture() {
-        FormLoad(state);
-        canvas.probe = [this] { return std::vector<int>{state.MinLength.value()}; };
-    }
-
-    void press(int style, float x, float y) {
-        OptStyleClick(state, style);
-        Picture1MouseDown(state, canvas, random, x, y);
-    }
-
-    // The ops of the last press only, from its Clear on.
-    std::vector<CanvasOp> lastPress() const {
-        auto it = canvas.ops.end();
-        while (it != canvas.ops.begin() && (it - 1)->kind != CanvasOp::Clear) {
-            --it;
-        }
-        return {it == canvas.ops.begin() ? it : it - 1, canvas.ops.end()};
-    }
-
-    WindowState state;
-    RecordingCanvas canvas;
-    Random random;
-};
+// The C figure's probe: every operation records the MinLength it happened under.
+std::vector<int> minLength(const WindowState& state) {
+    return {state.MinLength.value()};
+}
 
 // Splits a press (after Clear and SetPenColor) into passes; any other operation fails.
 std::vector<Pass> passesOf(const std::vector<CanvasOp>& ops) {
@@ -98,7 +73,7 @@ private slots:
 };
 
 void TestCCurve::press() {
-    CCurveFixture f;
+    FigureFixture f(minLength);
     QCOMPARE(f.state.MinLength.value(), 0);
     f.press(0, 400, 300);
     const std::vector<CanvasOp> ops = f.lastPress();
@@ -163,7 +138,7 @@ void TestCCurve::polylineGroups() {
     QFETCH(int, lowest);
     QFETCH(int, passCount);
     QFETCH(int, lines);
-    CCurveFixture f;
+    FigureFixture f(minLength);
     f.press(0, 0, 0);
     const std::vector<Pass> passes = passesOf(f.lastPress());
     QCOMPARE(int(passes.size()), kPasses);
@@ -215,7 +190,7 @@ void TestCCurve::passLines() {
     QFETCH(int, threshold);
     QFETCH(QList<QPoint>, firstLines);
     QFETCH(QPoint, lastLine);
-    CCurveFixture f;
+    FigureFixture f(minLength);
     f.press(0, 400, 300);
     const std::vector<Pass> passes = passesOf(f.lastPress());
     const Pass* p = passWithThreshold(passes, threshold);
@@ -226,19 +201,15 @@ void TestCCurve::passLines() {
 }
 
 void TestCCurve::staysInsideItsRegion() {
-    CCurveFixture f;
+    FigureFixture f(minLength);
     f.press(0, 400, 300);
-    int minX = 1 << 20, maxX = -(1 << 20), minY = 1 << 20, maxY = -(1 << 20);
-    for (const CanvasOp& op : f.lastPress()) {
-        if (op.kind == CanvasOp::SetPoint || op.kind == CanvasOp::LineTo) {
-            minX = std::min(minX, op.x1);
-            maxX = std::max(maxX, op.x1);
-            minY = std::min(minY, op.y1);
-            maxY = std::max(maxY, op.y1);
-        }
-    }
-    QVERIFY2(minX >= 149 && maxX <= 571 && minY >= 337 && maxY <= 568,
-             qPrintable(QString("x %1..%2, y %3..%4").arg(minX).arg(maxX).arg(minY).arg(maxY)));
+    const QRect e = extentOf(f.lastPress());
+    QVERIFY2(e.left() >= 149 && e.right() <= 571 && e.top() >= 337 && e.bottom() <= 568,
+             qPrintable(QString("x %1..%2, y %3..%4")
+                            .arg(e.left())
+                            .arg(e.right())
+                            .arg(e.top())
+                            .arg(e.bottom())));
 }
 
 void TestCCurve::samePictureEveryPress_data() {
@@ -259,11 +230,11 @@ void TestCCurve::samePictureEveryPress() {
     QFETCH(QList<int>, stylesBefore);
     QFETCH(float, x);
     QFETCH(float, y);
-    CCurveFixture reference;
+    FigureFixture reference(minLength);
     reference.press(0, 400, 300);
     const QStringList expected = reference.canvas.texts();
 
-    CCurveFixture f;
+    FigureFixture f(minLength);
     int expectedMinLength = 0;
     for (int style : stylesBefore) {
         f.press(style, 400, 300);
@@ -313,19 +284,17 @@ void TestCCurve::drawCCurve() {
     QFETCH(int, minLength);
     QFETCH(QList<int>, call);
     QFETCH(QList<QPoint>, lines);
-    WindowState state;
-    state.MinLength = minLength;
-    RecordingCanvas canvas;
-    Random random;
-    FigureContext ctx{canvas, state, random};
+    FigureFixture f;
+    f.state.MinLength = minLength;
+    FigureContext ctx = f.context();
     DrawCCurve(ctx, call[0], call[1], call[2], call[3]);
     QList<QPoint> drawn;
-    for (const CanvasOp& op : canvas.ops) {
+    for (const CanvasOp& op : f.canvas.ops) {
         QCOMPARE(op.kind, CanvasOp::LineTo);
         drawn << QPoint(op.x1, op.y1);
     }
     QCOMPARE(drawn, lines);
-    QCOMPARE(state.MinLength.value(), minLength);
+    QCOMPARE(f.state.MinLength.value(), minLength);
 }
 
 QTEST_GUILESS_MAIN(TestCCurve)

@@ -1,8 +1,6 @@
 // The leaf: its first calls, exact small leaves, counts, and the rounding of the press point.
-#include "support/recordingcanvas.h"
+#include "support/figurefixture.h"
 
-#include "core/random.h"
-#include "dispatch/dispatch.h"
 #include "figures/leaf.h"
 
 #include <QPoint>
@@ -15,26 +13,20 @@ constexpr int kDrawingCalls = 1312;
 
 // The trace lines that one direct call of DrawLeaf draws on a fresh canvas.
 QStringList drawLeafTexts(int x, int y, int length, int angle) {
-    WindowState state;
-    RecordingCanvas canvas;
-    Random random;
-    FigureContext ctx{canvas, state, random};
+    FigureFixture f;
+    FigureContext ctx = f.context();
     DrawLeaf(ctx, x, y, length, angle);
-    return canvas.texts();
+    return f.canvas.texts();
 }
 
 // The trace lines of one press with the leaf chosen, on a window that has just loaded.
 QStringList pressTexts(float x, float y, RecordingCanvas* keep = nullptr) {
-    WindowState state;
-    FormLoad(state);
-    OptStyleClick(state, 1);
-    RecordingCanvas canvas;
-    Random random;
-    Picture1MouseDown(state, canvas, random, x, y);
+    FigureFixture f;
+    f.press(1, x, y);
     if (keep) {
-        *keep = canvas;
+        *keep = f.canvas;
     }
-    return canvas.texts();
+    return f.canvas.texts();
 }
 
 // Moves every point of a trace line by (dx, dy).
@@ -199,48 +191,32 @@ void TestLeaf::press() {
 void TestLeaf::extent() {
     RecordingCanvas canvas;
     pressTexts(400, 300, &canvas);
-    int minX = 1 << 20, maxX = -(1 << 20), minY = 1 << 20, maxY = -(1 << 20);
-    auto include = [&](int x, int y) {
-        minX = std::min(minX, x - 400);
-        maxX = std::max(maxX, x - 400);
-        minY = std::min(minY, y - 300);
-        maxY = std::max(maxY, y - 300);
-    };
-    for (const CanvasOp& op : canvas.ops) {
-        if (op.kind == CanvasOp::Clear || op.kind == CanvasOp::SetPenColor) {
-            continue;
-        }
-        include(op.x1, op.y1);
-        if (op.kind == CanvasOp::DrawLine) {
-            include(op.x2, op.y2);
-        }
-    }
-    QVERIFY2(minX >= -130 && maxX <= 143 && minY >= -413 && maxY <= 0,
-             qPrintable(QString("x %1..%2, y %3..%4").arg(minX).arg(maxX).arg(minY).arg(maxY)));
+    const QRect e = extentOf(canvas.ops).translated(-400, -300);
+    QVERIFY2(e.left() >= -130 && e.right() <= 143 && e.top() >= -413 && e.bottom() <= 0,
+             qPrintable(QString("x %1..%2, y %3..%4")
+                            .arg(e.left())
+                            .arg(e.right())
+                            .arg(e.top())
+                            .arg(e.bottom())));
     // A press at (400, 300) reaches beyond the top edge, up to y = -113.
-    QCOMPARE(minY + 300, -113);
+    QCOMPARE(e.top() + 300, -113);
 }
 
 void TestLeaf::keepsNoState() {
-    WindowState state;
-    FormLoad(state);
-    state.MinLength = 7;
-    state.SnowflakeAngle = 45;
-    state.ColorR = -3;
-    RecordingCanvas canvas;
-    Random random;
-    OptStyleClick(state, 4);
-    Picture1MouseDown(state, canvas, random, 200, 200);
-    const WindowState before = state;
-    OptStyleClick(state, 1);
-    canvas.reset();
-    Picture1MouseDown(state, canvas, random, 200, 200);
-    const QStringList afterSnowflake = canvas.texts();
-    QCOMPARE(state.MinLength, before.MinLength);
-    QCOMPARE(state.SnowflakeAngle, before.SnowflakeAngle);
-    QCOMPARE(state.ColorR, before.ColorR);
-    QCOMPARE(state.ColorG, before.ColorG);
-    QCOMPARE(state.ColorB, before.ColorB);
+    FigureFixture f;
+    f.state.MinLength = 7;
+    f.state.SnowflakeAngle = 45;
+    f.state.ColorR = -3;
+    f.press(4, 200, 200);
+    const WindowState before = f.state;
+    f.canvas.reset();
+    f.press(1, 200, 200);
+    const QStringList afterSnowflake = f.canvas.texts();
+    QCOMPARE(f.state.MinLength, before.MinLength);
+    QCOMPARE(f.state.SnowflakeAngle, before.SnowflakeAngle);
+    QCOMPARE(f.state.ColorR, before.ColorR);
+    QCOMPARE(f.state.ColorG, before.ColorG);
+    QCOMPARE(f.state.ColorB, before.ColorB);
     // The leaf sets its own colour first, whatever the snowflake left in the pen.
     QCOMPARE(afterSnowflake, pressTexts(200, 200));
 }

@@ -1,5 +1,6 @@
 // The generator: SplitMix64 values as singles in [0, 1), and reseeds that mix in the clock.
 #include "core/random.h"
+#include "support/frozenclock.h"
 
 #include <QTest>
 
@@ -50,9 +51,8 @@ std::uint64_t seedForOutput(std::uint64_t output) {
     return z - kGolden;
 }
 
-std::uint64_t frozenClock() {
-    return 5000;
-}
+// What the frozen clock reads at every reseed.
+constexpr std::uint64_t kTick = 5000;
 
 } // namespace
 
@@ -74,7 +74,7 @@ private slots:
 void TestRandom::knownSequence() {
     // SplitMix64 from seed 0 gives 0xE220A8397B1DCDAF, 0x6E789E6AA1B965F4 and
     // 0x06C45D188009454F; their top 24 bits over 2^24 are the draws.
-    Random generator(0, frozenClock);
+    Random generator(0, frozenClock(kTick));
     QCOMPARE(generator.NextRandom(), 0xE220A8 * 0x1.0p-24f);
     QCOMPARE(generator.NextRandom(), 0x6E789E * 0x1.0p-24f);
     QCOMPARE(generator.NextRandom(), 0x06C45D * 0x1.0p-24f);
@@ -93,14 +93,14 @@ void TestRandom::extremes_data() {
 void TestRandom::extremes() {
     QFETCH(quint64, output);
     QFETCH(float, expected);
-    Random generator(seedForOutput(output), frozenClock);
+    Random generator(seedForOutput(output), frozenClock(kTick));
     const float value = generator.NextRandom();
     QCOMPARE(value, expected);
     QVERIFY(value >= 0.0f && value < 1.0f);
 }
 
 void TestRandom::uniformInUnitInterval() {
-    Random generator(Random::kDefaultSeed, frozenClock);
+    Random generator(Random::kDefaultSeed, frozenClock(kTick));
     std::vector<int> counts(kBuckets, 0);
     double sum = 0;
     for (int i = 0; i < kSampleSize; ++i) {
@@ -121,9 +121,9 @@ void TestRandom::uniformInUnitInterval() {
 }
 
 void TestRandom::seedDecidesSequence() {
-    Random a(17, frozenClock);
-    Random b(17, frozenClock);
-    Random c(18, frozenClock);
+    Random a(17, frozenClock(kTick));
+    Random b(17, frozenClock(kTick));
+    Random c(18, frozenClock(kTick));
     const std::vector<float> first = take(a, 64);
     QCOMPARE(take(b, 64), first);
     QVERIFY(take(c, 64) != first);
@@ -143,13 +143,13 @@ void TestRandom::reseedsInOneTickDiffer_data() {
 void TestRandom::reseedsInOneTickDiffer() {
     QFETCH(int, drawsBetween);
     // The clock reads the same value every time, as two calls within one tick would.
-    Random generator(99, frozenClock);
-    Random unreseeded(99, frozenClock);
+    Random generator(99, frozenClock(kTick));
+    Random unreseeded(99, frozenClock(kTick));
     generator.ReseedFromClock();
     const std::vector<float> afterFirst = take(generator, 16);
     QVERIFY(afterFirst != take(unreseeded, 16));
 
-    Random again(99, frozenClock);
+    Random again(99, frozenClock(kTick));
     again.ReseedFromClock();
     take(again, drawsBetween);
     const std::vector<float> plain = take(again, 16);

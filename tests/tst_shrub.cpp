@@ -1,17 +1,14 @@
 // The shrub: stroke and side-box geometry, the draws and reseeds of each call, the start-up.
 #include "core/random.h"
-#include "dispatch/dispatch.h"
 #include "figures/shrub.h"
+#include "support/frozenclock.h"
 #include "support/scriptedrandom.h"
 #include "support/tracereader.h"
+#include "support/tracerecording.h"
 #include "support/tracetool.h"
-#include "trace/tracecanvas.h"
-#include "trace/tracelog.h"
-#include "trace/tracerandom.h"
 
 #include <QTest>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,27 +26,15 @@ constexpr float kJustBelow17Of30 = 9507089 * 0x1.0p-24f;  // 16.99999988
 constexpr float kJustBelow13Of50 = 4362076 * 0x1.0p-24f;  // 12.99999952
 constexpr float kJustBelow9Of20 = 7549747 * 0x1.0p-24f;   // 8.99999976, written 0.45
 
-// Everything one figure call writes, canvas operations and draws interleaved.
-struct Recording {
-    TraceLog log;
-    TraceCanvas canvas{log};
-    WindowState state;
-};
+// The clock reading of every reseed: the recomputed rules take the draws from the trace.
+constexpr std::uint64_t kTick = 1234567;
 
 std::string shrubTrace(RandomSource& source, int x, int y, int length, int angle) {
-    Recording r;
-    TraceRandom random(r.log, source);
-    FigureContext ctx{r.canvas, r.state, random};
-    DrawShrub(ctx, x, y, length, angle);
-    return r.log.takeText();
+    return traceOfCall(source, [&](FigureContext& ctx) { DrawShrub(ctx, x, y, length, angle); });
 }
 
 std::string startTrace(RandomSource& source) {
-    Recording r;
-    TraceRandom random(r.log, source);
-    FigureContext ctx{r.canvas, r.state, random};
-    StartShrub(ctx);
-    return r.log.takeText();
+    return traceOfCall(source, [](FigureContext& ctx) { StartShrub(ctx); });
 }
 
 // The stroke and its two side boxes, as the trace shows them.
@@ -154,10 +139,6 @@ struct ShrubReference {
     }
 };
 
-std::uint64_t frozenClock() {
-    return 1234567;
-}
-
 } // namespace
 
 class TestShrub : public QObject {
@@ -173,10 +154,9 @@ private slots:
     void startValues();
     void sixShrubsPerPress_data();
     void sixShrubsPerPress();
-    void realGeneratorRecomputed_data();
-    void realGeneratorRecomputed();
+    void recomputed_data();
+    void recomputed();
     void reseedsEveryCall();
-    void traceToolRecomputed();
 };
 
 void TestShrub::strokeGeometry_data() {
@@ -331,9 +311,7 @@ void TestShrub::startValues() {
     ScriptedRandom zeros;
     std::string expected = "SetPenColor 0x003C78DC\n";
     for (float r : draws) {
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, r).ptr;
-        expected += "NextRandom " + std::string(text, end) + "\n";
+        expected += nextRandomLine(r) + "\n";
     }
     expected += shrubTrace(zeros, x, y, length, angle);
     for (int shrub = 2; shrub <= 6; ++shrub) {
@@ -361,76 +339,67 @@ void TestShrub::sixShrubsPerPress() {
     ScriptedRandom zeros;
     const std::string expected = "Clear\n" + startTrace(zeros);
 
-    Recording r;
-    r.state.StyleTag = "2";
+    TraceRecording r;
     ScriptedRandom script;
-    TraceRandom random(r.log, script);
-    Picture1MouseDown(r.state, r.canvas, random, px, py);
-    QCOMPARE(QString::fromStdString(r.log.takeText()), QString::fromStdString(expected));
+    QCOMPARE(QString::fromStdString(r.press("2", script, px, py)),
+             QString::fromStdString(expected));
     QCOMPARE(script.reseeds(), 6);
     QCOMPARE(script.draws(), 6 * 8);
 }
 
-void TestShrub::realGeneratorRecomputed_data() {
+void TestShrub::recomputed_data() {
+    QTest::addColumn<bool>("throughTool");
     QTest::addColumn<quint64>("seed");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
     for (quint64 seed : {quint64(1), quint64(2), quint64(0xDEADBEEF), quint64(Random::kDefaultSeed),
                          quint64(42424242)}) {
-        QTest::newRow(QByteArray::number(seed).constData()) << seed;
+        QTest::newRow(QByteArray::number(seed).constData()) << false << seed << 10.0f << 20.0f;
     }
+    // The trace tool's own generator, reseeded from the real clock.
+    QTest::newRow("fractal-trace") << true << quint64(0) << 5.0f << 5.0f;
 }
 
-void TestShrub::realGeneratorRecomputed() {
+void TestShrub::recomputed() {
+    QFETCH(bool, throughTool);
     QFETCH(quint64, seed);
-    // Two presses in a row with the real generator: every operation follows from the draws
-    // that the trace shows just before it.
-    Random generator(seed, frozenClock);
-    Recording r;
-    r.state.StyleTag = "2";
-    TraceRandom random(r.log, generator);
-    Picture1MouseDown(r.state, r.canvas, random, 400, 300);
-    Picture1MouseDown(r.state, r.canvas, random, 10, 20);
-
-    TraceReader trace(r.log.takeText());
-    ShrubReference reference(trace);
-    try {
-        reference.press();
-        reference.press();
-        QVERIFY(trace.atEnd());
-    } catch (const TraceMismatch& e) {
-        QFAIL(e.what());
+    QFETCH(float, x);
+    QFETCH(float, y);
+    // Two presses in a row with a real generator, the second at (x, y): every operation
+    // follows from the draws that the trace shows just before it.
+    std::string text;
+    if (throughTool) {
+        const TraceRun run = runTraceTool("style 2\npress 400 300\npress " + QByteArray::number(x) +
+                                          " " + QByteArray::number(y) + "\n");
+        QVERIFY2(run.status == 0, qPrintable(run.error));
+        text = run.output.toStdString();
+    } else {
+        Random generator(seed, frozenClock(kTick));
+        TraceRecording r;
+        text = r.press("2", generator, 400, 300);
+        text += r.press("2", generator, x, y);
     }
+
+    TraceReader trace(text);
+    ShrubReference reference(trace);
+    const std::string mismatch = replayMismatch(trace, [&] {
+        reference.press();
+        reference.press();
+    });
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
     QVERIFY(reference.calls > 12);
 }
 
 void TestShrub::reseedsEveryCall() {
     // With the real generator each call of DrawShrub reseeds once, and nothing else does.
-    Random generator(7, frozenClock);
-    Recording r;
-    r.state.StyleTag = "2";
-    TraceRandom random(r.log, generator);
-    Picture1MouseDown(r.state, r.canvas, random, 400, 300);
-    const QString letters = shape(r.log.takeText());
+    Random generator(7, frozenClock(kTick));
+    TraceRecording r;
+    const QString letters = shape(r.press("2", generator, 400, 300));
     QCOMPARE(letters.count('R'), letters.count('L'));
     QVERIFY(letters.count('L') > 6);
     QVERIFY(letters.count("LBBR") == letters.count('L'));
     // The start-up draws four values before the first call, and does not reseed.
     QVERIFY(letters.startsWith("XPNNNNLBBR"));
-}
-
-void TestShrub::traceToolRecomputed() {
-    const TraceRun run = runTraceTool("style 2\npress 400 300\npress 5 5\n");
-    QVERIFY2(run.status == 0, qPrintable(run.error));
-
-    TraceReader trace(run.output.toStdString());
-    ShrubReference reference(trace);
-    try {
-        reference.press();
-        reference.press();
-        QVERIFY(trace.atEnd());
-    } catch (const TraceMismatch& e) {
-        QFAIL(e.what());
-    }
-    QVERIFY(reference.calls > 12);
 }
 
 QTEST_GUILESS_MAIN(TestShrub)

@@ -1,9 +1,7 @@
 // The snowflake: exact small segments, the colour cycle, the sides of a press, the turn from
 // press to press and the bound on the stored angle.
-#include "support/recordingcanvas.h"
+#include "support/figurefixture.h"
 
-#include "core/random.h"
-#include "dispatch/dispatch.h"
 #include "figures/snowflake.h"
 
 #include <QPoint>
@@ -48,46 +46,20 @@ struct Side {
     int angle;
 };
 
-// A window that has loaded, whose canvas notes the colour state and the stored angle at
-// every operation.
-class SnowFixture {
+// The snowflake's probe: every operation notes the colour state and the stored angle.
+std::vector<int> colourAndTurn(const WindowState& state) {
+    return {state.ColorR.value(), state.ColorG.value(), state.ColorB.value(),
+            state.SnowflakeAngle.value()};
+}
+
+// A window that has loaded and watches the snowflake's state, drawing sides directly.
+class SnowFixture : public FigureFixture {
 public:
-    SnowFixture() {
-        FormLoad(state);
-        watch();
-    }
-    SnowFixture(const SnowFixture& other) : state(other.state) {
-        canvas.pen = other.canvas.pen;
-        watch();
-    }
-
-    void press(int style, float x, float y) {
-        OptStyleClick(state, style);
-        Picture1MouseDown(state, canvas, random, x, y);
-    }
-
-    // Records only the next press, from its Clear on.
-    void recordPress(int style, float x, float y) {
-        canvas.reset();
-        canvas.recording = true;
-        press(style, x, y);
-    }
+    SnowFixture() : FigureFixture(colourAndTurn) {}
 
     void draw(const Side& side, int length = 360) {
-        FigureContext ctx{canvas, state, random};
+        FigureContext ctx = context();
         DrawSnowflake(ctx, side.x, side.y, length, side.angle);
-    }
-
-    WindowState state;
-    RecordingCanvas canvas;
-    Random random;
-
-private:
-    void watch() {
-        canvas.probe = [this] {
-            return std::vector<int>{state.ColorR.value(), state.ColorG.value(),
-                                    state.ColorB.value(), state.SnowflakeAngle.value()};
-        };
     }
 };
 
@@ -428,9 +400,7 @@ void TestSnowflake::otherFiguresBetween() {
 
     SnowFixture f;
     f.press(4, 400, 300);
-    for (int style : between) {
-        f.press(style, 250, 350);
-    }
+    f.pressEach(between, 250, 350);
     f.recordPress(4, 400, 300);
 
     // The first point takes the pen the previous figure left; the colour cycle and the turn

@@ -1,17 +1,14 @@
 // The tall tree: branch ends from the draws, the middle chain, counts per crown and press.
 #include "core/random.h"
-#include "dispatch/dispatch.h"
 #include "figures/talltree.h"
+#include "support/frozenclock.h"
 #include "support/scriptedrandom.h"
 #include "support/tracereader.h"
+#include "support/tracerecording.h"
 #include "support/tracetool.h"
-#include "trace/tracecanvas.h"
-#include "trace/tracelog.h"
-#include "trace/tracerandom.h"
 
 #include <QTest>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -29,26 +26,12 @@ constexpr float kJustBelow9Of20 = 7549747 * 0x1.0p-24f;
 const std::vector<std::pair<int, int>> kMiddleChain = {
     {0, -50}, {7, -91}, {19, -123}, {32, -146}, {44, -160}, {52, -166}, {54, -167}};
 
-struct Recording {
-    TraceLog log;
-    TraceCanvas canvas{log};
-    WindowState state;
-};
+// The clock reading of every reseed, which a tree never asks for.
+constexpr std::uint64_t kTick = 987654321;
 
 std::string treeTrace(RandomSource& source, int x, int y, int length, int angle, int mode) {
-    Recording r;
-    TraceRandom random(r.log, source);
-    FigureContext ctx{r.canvas, r.state, random};
-    DrawTree(ctx, x, y, length, angle, mode);
-    return r.log.takeText();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    for (const QString& line : QString::fromStdString(text).split('\n', Qt::SkipEmptyParts)) {
-        result.push_back(line.toStdString());
-    }
-    return result;
+    return traceOfCall(source,
+                       [&](FigureContext& ctx) { DrawTree(ctx, x, y, length, angle, mode); });
 }
 
 std::string n(int v) {
@@ -57,16 +40,6 @@ std::string n(int v) {
 
 std::string branch(int x, int y, int x1, int y1) {
     return "DrawLine " + n(x) + " " + n(y) + " " + n(x1) + " " + n(y1);
-}
-
-std::string draw(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return "NextRandom " + std::string(text, end);
-}
-
-std::uint64_t frozenClock() {
-    return 987654321;
 }
 
 // What one crown's middle chain did, as recomputed from the trace.
@@ -194,37 +167,43 @@ void TestTallTree::decoratedEnds_data() {
     QTest::newRow("strands") << 2 << std::vector<float>{0,    0.5f,   0.99f, 0.5f,
                                                         0.3f, 0.7f,   0.99f, 0.99f,
                                                         0,    0.999f, 0.5f,  kJustBelow9Of20}
-                             << std::vector<std::string>{draw(0),
-                                                         draw(0.5f),
+                             << std::vector<std::string>{nextRandomLine(0),
+                                                         nextRandomLine(0.5f),
                                                          left,
-                                                         draw(0.99f),
-                                                         draw(0.5f),
+                                                         nextRandomLine(0.99f),
+                                                         nextRandomLine(0.5f),
                                                          "DrawLine 399 298 395 358 0x0001F060",
-                                                         draw(0.3f),
-                                                         draw(0.7f),
+                                                         nextRandomLine(0.3f),
+                                                         nextRandomLine(0.7f),
                                                          middle,
-                                                         draw(0.99f),
-                                                         draw(0.99f),
+                                                         nextRandomLine(0.99f),
+                                                         nextRandomLine(0.99f),
                                                          "DrawLine 400 298 400 367 0x0001F060",
-                                                         draw(0),
-                                                         draw(0.999f),
+                                                         nextRandomLine(0),
+                                                         nextRandomLine(0.999f),
                                                          right,
-                                                         draw(0.5f),
-                                                         draw(kJustBelow9Of20),
+                                                         nextRandomLine(0.5f),
+                                                         nextRandomLine(kJustBelow9Of20),
                                                          "DrawLine 401 299 403 357 0x0001F060"};
     QTest::newRow("circles") << 1 << std::vector<float>{0, 0.5f, 0.3f, 0.7f, 0, 0.999f}
-                             << std::vector<std::string>{
-                                    draw(0),    draw(0.5f),
-                                    left,       "DrawCircle 399 298 2 0x000000B4",
-                                    draw(0.3f), draw(0.7f),
-                                    middle,     "DrawCircle 400 298 2 0x000000B4",
-                                    draw(0),    draw(0.999f),
-                                    right,      "DrawCircle 401 299 2 0x000000B4"};
+                             << std::vector<std::string>{nextRandomLine(0),
+                                                         nextRandomLine(0.5f),
+                                                         left,
+                                                         "DrawCircle 399 298 2 0x000000B4",
+                                                         nextRandomLine(0.3f),
+                                                         nextRandomLine(0.7f),
+                                                         middle,
+                                                         "DrawCircle 400 298 2 0x000000B4",
+                                                         nextRandomLine(0),
+                                                         nextRandomLine(0.999f),
+                                                         right,
+                                                         "DrawCircle 401 299 2 0x000000B4"};
     for (int mode : {0, 3, -1}) {
         QTest::newRow(("no decoration, mode " + n(mode)).c_str())
             << mode << std::vector<float>{0, 0.5f, 0.3f, 0.7f, 0, 0.999f}
-            << std::vector<std::string>{draw(0), draw(0.5f), left,         draw(0.3f), draw(0.7f),
-                                        middle,  draw(0),    draw(0.999f), right};
+            << std::vector<std::string>{nextRandomLine(0),    nextRandomLine(0.5f),   left,
+                                        nextRandomLine(0.3f), nextRandomLine(0.7f),   middle,
+                                        nextRandomLine(0),    nextRandomLine(0.999f), right};
     }
 }
 
@@ -233,7 +212,7 @@ void TestTallTree::decoratedEnds() {
     QFETCH(std::vector<float>, draws);
     QFETCH(std::vector<std::string>, expected);
     ScriptedRandom script(draws);
-    const std::vector<std::string> got = lines(treeTrace(script, 400, 300, 2, -90, mode));
+    const std::vector<std::string> got = traceLines(treeTrace(script, 400, 300, 2, -90, mode));
     QCOMPARE(got, expected);
     QVERIFY(script.consumed());
     QCOMPARE(script.overruns(), 0);
@@ -264,12 +243,16 @@ void TestTallTree::branchesFromDraws() {
     QFETCH(float, r3);
     QFETCH(std::vector<int>, ends);
     ScriptedRandom script({r1, r2, r3});
-    const std::vector<std::string> got = lines(treeTrace(script, 400, 300, 50, -90, 0));
+    const std::vector<std::string> got = traceLines(treeTrace(script, 400, 300, 50, -90, 0));
     QVERIFY(got.size() > 7);
     const std::vector<std::string> first(got.begin(), got.begin() + 7);
-    const std::vector<std::string> expected = {
-        draw(r1), draw(r2), branch(400, 300, ends[0], ends[1]),        draw(r3),
-        draw(0),  draw(0),  branch(ends[0], ends[1], ends[2], ends[3])};
+    const std::vector<std::string> expected = {nextRandomLine(r1),
+                                               nextRandomLine(r2),
+                                               branch(400, 300, ends[0], ends[1]),
+                                               nextRandomLine(r3),
+                                               nextRandomLine(0),
+                                               nextRandomLine(0),
+                                               branch(ends[0], ends[1], ends[2], ends[3])};
     QCOMPARE(first, expected);
 }
 
@@ -296,7 +279,7 @@ void TestTallTree::middleChain() {
     QFETCH(int, mode);
     ScriptedRandom zeros;
     ScriptedRandom largest({}, kLargestBelowOne);
-    Random generator(seed, frozenClock);
+    Random generator(seed, frozenClock(kTick));
     RandomSource* random = &generator;
     if (source == Source::Zeros) {
         random = &zeros;
@@ -306,13 +289,11 @@ void TestTallTree::middleChain() {
 
     TraceReader trace(treeTrace(*random, x0, y0, 50, -90, mode));
     TreeReference reference(trace);
-    try {
+    const std::string mismatch = replayMismatch(trace, [&] {
         reference.crowns.push_back({{x0, y0}, {}, {}});
         reference.call(x0, y0, 50, -90, mode, true);
-        QVERIFY(trace.atEnd());
-    } catch (const TraceMismatch& e) {
-        QFAIL(e.what());
-    }
+    });
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
     std::vector<std::pair<int, int>> expected;
     for (auto [dx, dy] : kMiddleChain) {
         expected.push_back({x0 + dx, y0 + dy});
@@ -349,9 +330,9 @@ void TestTallTree::counts() {
     QFETCH(int, circles);
     QFETCH(int, strands);
     QFETCH(int, draws);
-    Random generator(5, frozenClock);
+    Random generator(5, frozenClock(kTick));
     int gotBranches = 0, gotCircles = 0, gotStrands = 0, gotDraws = 0, other = 0;
-    for (const std::string& line : lines(treeTrace(generator, 400, 300, length, -90, mode))) {
+    for (const std::string& line : traceLines(treeTrace(generator, 400, 300, length, -90, mode))) {
         const QStringList f = QString::fromStdString(line).split(' ');
         if (f[0] == "DrawLine" && f.size() == 5) {
             ++gotBranches;
@@ -396,21 +377,14 @@ void TestTallTree::press() {
     QFETCH(int, secondX);
     QFETCH(int, secondY);
 
-    Random generator(11, frozenClock);
-    Recording r;
-    r.state.StyleTag = "3";
-    TraceRandom random(r.log, generator);
-    Picture1MouseDown(r.state, r.canvas, random, px, py);
-    const std::string text = r.log.takeText();
+    Random generator(11, frozenClock(kTick));
+    TraceRecording r;
+    const std::string text = r.press("3", generator, px, py);
 
     TraceReader trace(text);
     TreeReference reference(trace);
-    try {
-        reference.press(px, py);
-        QVERIFY(trace.atEnd());
-    } catch (const TraceMismatch& e) {
-        QFAIL(e.what());
-    }
+    const std::string mismatch = replayMismatch(trace, [&] { reference.press(px, py); });
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
     QCOMPARE(reference.calls, 2 * 1093);
     QCOMPARE(reference.branches, 6558);
     QCOMPARE(reference.strands, 2187);
@@ -437,23 +411,20 @@ void TestTallTree::press() {
 void TestTallTree::continuesAfterShrub() {
     // A shrub press reseeds at every call; the tree press that follows goes on from the
     // state the last reseed and draws left, without a reseed of its own.
-    Random generator(21, frozenClock);
-    Recording r;
+    Random generator(21, frozenClock(kTick));
+    TraceRecording r;
     r.state.StyleTag = "2";
     Picture1MouseDown(r.state, r.canvas, generator, 400, 300);
     const std::uint64_t afterShrub = generator.state();
     r.log.takeText();
-
-    r.state.StyleTag = "3";
-    TraceRandom random(r.log, generator);
-    Picture1MouseDown(r.state, r.canvas, random, 400, 300);
+    const std::string tree = r.press("3", generator, 400, 300);
 
     Random continuation(afterShrub, [] { return std::uint64_t(0); });
     int draws = 0;
-    for (const std::string& line : lines(r.log.takeText())) {
+    for (const std::string& line : traceLines(tree)) {
         QVERIFY(line != "ReseedFromClock");
         if (line.rfind("NextRandom ", 0) == 0) {
-            QCOMPARE(line, draw(continuation.NextRandom()));
+            QCOMPARE(line, nextRandomLine(continuation.NextRandom()));
             ++draws;
         }
     }
@@ -464,22 +435,18 @@ void TestTallTree::continuesAfterShrub() {
 void TestTallTree::shrubContinuesAfterTree() {
     // The shrub start-up draws its first start values from where the tree left off, and
     // reseeds only after the first stroke and its boxes.
-    Random generator(31, frozenClock);
-    Recording r;
+    Random generator(31, frozenClock(kTick));
+    TraceRecording r;
     r.state.StyleTag = "3";
     Picture1MouseDown(r.state, r.canvas, generator, 400, 300);
-    Random continuation(generator.state(), frozenClock);
+    Random continuation(generator.state(), frozenClock(kTick));
     r.log.takeText();
-
-    r.state.StyleTag = "2";
-    TraceRandom random(r.log, generator);
-    Picture1MouseDown(r.state, r.canvas, random, 400, 300);
-    const std::vector<std::string> got = lines(r.log.takeText());
+    const std::vector<std::string> got = traceLines(r.press("2", generator, 400, 300));
     QVERIFY(got.size() > 10);
     QCOMPARE(got[0], std::string("Clear"));
     QCOMPARE(got[1], std::string("SetPenColor 0x003C78DC"));
     for (int i = 2; i < 6; ++i) {
-        QCOMPARE(got[i], draw(continuation.NextRandom()));
+        QCOMPARE(got[i], nextRandomLine(continuation.NextRandom()));
     }
     QCOMPARE(got[9], std::string("ReseedFromClock"));
 }
@@ -490,13 +457,11 @@ void TestTallTree::traceToolRecomputed() {
 
     TraceReader trace(run.output.toStdString());
     TreeReference reference(trace);
-    try {
+    const std::string mismatch = replayMismatch(trace, [&] {
         reference.press(400.0f, 300.0f);
         reference.press(400.5f, 300.5f);
-        QVERIFY(trace.atEnd());
-    } catch (const TraceMismatch& e) {
-        QFAIL(e.what());
-    }
+    });
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
     QCOMPARE(reference.calls, 4 * 1093);
     QCOMPARE(reference.crowns[0].middle.back(), std::make_pair(454, 133));
     QCOMPARE(reference.crowns[1].middleDecoration, std::make_pair(404.0f, 83.0f));

@@ -4,6 +4,7 @@
 #include "core/boxgeometry.h"
 #include "core/canvas.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -124,3 +125,20 @@ private:
         ops.push_back(op);
     }
 };
+
+// The smallest rectangle holding every point the operations draw to, both ends of a line
+// included; Clear and SetPenColor have no point.
+inline QRect extentOf(const std::vector<CanvasOp>& ops) {
+    QRect extent;
+    auto include = [&](int x, int y) { extent |= QRect(x, y, 1, 1); };
+    for (const CanvasOp& op : ops) {
+        if (op.kind == CanvasOp::Clear || op.kind == CanvasOp::SetPenColor) {
+            continue;
+        }
+        include(op.x1, op.y1);
+        if (op.kind == CanvasOp::DrawLine) {
+            include(op.x2, op.y2);
+        }
+    }
+    return extent;
+}

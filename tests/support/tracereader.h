@@ -119,3 +119,17 @@ private:
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
 };
+
+// Runs a replay that reads the trace through its reader. Returns why it failed, or an empty
+// string when every line it read matched and no line is left over.
+template <class Replay> std::string replayMismatch(TraceReader& trace, Replay&& replay) {
+    try {
+        replay();
+    } catch (const TraceMismatch& e) {
+        return e.what();
+    }
+    if (!trace.atEnd()) {
+        return "the trace goes on at line " + std::to_string(trace.lineNumber());
+    }
+    return {};
+}
