@@ -3,6 +3,7 @@
 #include "core/deferredcanvas.h"
 #include "core/random.h"
 #include "dispatch/dispatch.h"
+#include "moire/moire.h"
 #include "raster/rastercanvas.h"
 #include "support/recordingcanvas.h"
 #include "window/form1.h"
@@ -10,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -49,6 +51,29 @@ QImage instantPicture(const QList<Press>& presses) {
     return form.picture()->canvas().image().copy();
 }
 
+// A watching window on a fake clock whose waits move the clock at once; onWait runs at every
+// wait, inside the moire's pump, as a handler of an event arriving then would.
+struct PacedWindow {
+    Form1 form{Showing::Mode::Watching};
+    FakeClock clock;
+    Clock::time_point started = clock.now;
+    std::function<void()> onWait;
+
+    PacedWindow() {
+        form.showing()->setClock(clock.function());
+        form.showing()->setWait([this](Clock::time_point until) {
+            if (until > clock.now) {
+                clock.now = until;
+            }
+            if (onWait) {
+                onWait();
+            }
+        });
+    }
+    double seconds() const { return std::chrono::duration<double>(clock.now - started).count(); }
+    void clickMoire() { form.command()->click(); }
+};
+
 } // namespace
 
 class TestShowing : public QObject {
@@ -66,6 +91,12 @@ private slots:
     void copyDuringAShowingCopiesTheFinishedFigure();
     void switchingToInstantFinishesTheShowing();
     void closeStopsTheShowing();
+    void moireRunFollowsThePace_data();
+    void moireRunFollowsThePace();
+    void figurePressedDuringARunIsShownWholeFirst();
+    void closeDuringTheFansSetsNoPixel();
+    void closeDuringAPassEndsTheRunAtOnce();
+    void nestedRunDuringAPacedRun();
 };
 
 void TestShowing::queueDrawsTheSameOperationsInOrder() {
@@ -272,6 +303,111 @@ void TestShowing::closeStopsTheShowing() {
     // No frame draws anything after the close.
     QTest::qWait(100);
     QCOMPARE(form.showing()->queue().pending(), pending);
+}
+
+void TestShowing::moireRunFollowsThePace_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("device pixel ratio 1") << 1.0;
+    QTest::newRow("device pixel ratio 2") << 2.0;
+}
+
+void TestShowing::moireRunFollowsThePace() {
+    QFETCH(double, ratio);
+    PacedWindow w;
+    w.form.picture()->canvas().setDevicePixelRatio(ratio);
+    double fansShownBy = 0;
+    w.onWait = [&] {
+        if (fansShownBy == 0 && !w.form.showing()->active()) {
+            fansShownBy = w.seconds();
+        }
+    };
+    w.clickMoire();
+    // The fans in about a second, the 30 passes in about twenty more, at any density.
+    QVERIFY2(fansShownBy > 0.9 && fansShownBy < 1.2, qPrintable(QString::number(fansShownBy)));
+    const double total = w.seconds();
+    QVERIFY2(total > 20.0 && total < 22.5, qPrintable(QString::number(total)));
+    QVERIFY(!w.form.showing()->active());
+}
+
+void TestShowing::figurePressedDuringARunIsShownWholeFirst() {
+    PacedWindow w;
+    RasterCanvas& canvas = w.form.picture()->canvas();
+    bool pressed = false;
+    unsigned callsAtPress = 0;
+    int framesOfTheLeaf = 0;
+    w.onWait = [&] {
+        if (!pressed && w.seconds() > 5.0) {
+            pressed = true;
+            press(w.form, 1, 400, 300);
+            callsAtPress = canvas.pumpCalls();
+        } else if (pressed && w.form.showing()->active()) {
+            // No step of the pattern runs while the leaf is being shown.
+            QCOMPARE(canvas.pumpCalls(), callsAtPress);
+            ++framesOfTheLeaf;
+        }
+    };
+    w.clickMoire();
+    QVERIFY(pressed);
+    // The leaf's 7,874 operations, 128 a frame (the first frame, with the press, shows one).
+    QCOMPARE(framesOfTheLeaf, int(std::ceil((2 + 1312 + 2624 + 3936) / 128.0)));
+    QVERIFY(w.seconds() > 21.0);
+}
+
+void TestShowing::closeDuringTheFansSetsNoPixel() {
+    // A second run, so that the canvas's count of pump calls has run on from the first.
+    for (bool firstRun : {true, false}) {
+        PacedWindow w;
+        if (!firstRun) {
+            w.form.showing()->setMode(Showing::Mode::Instant);
+            w.clickMoire();
+            w.form.showing()->setMode(Showing::Mode::Watching);
+            w.form.picture()->canvas().Clear();
+        }
+        w.onWait = [&] {
+            if (w.form.showing()->active() && w.form.state().Closing != -1) {
+                w.form.close();
+            }
+        };
+        w.clickMoire();
+        QCOMPARE(w.form.state().Closing.value(), -1);
+        // What is still queued is the rest of the fans; with it the box holds the fans only.
+        w.form.showing()->queue().drawAllQueued();
+        RasterCanvas fans;
+        moire_detail::drawFans(fans);
+        QCOMPARE(w.form.picture()->canvas().image(), fans.image());
+    }
+}
+
+void TestShowing::closeDuringAPassEndsTheRunAtOnce() {
+    PacedWindow w;
+    QImage atClose;
+    double closedAt = 0;
+    w.onWait = [&] {
+        if (closedAt == 0 && w.seconds() > 8.0) {
+            w.form.close();
+            closedAt = w.seconds();
+            atClose = w.form.picture()->canvas().image().copy();
+        }
+    };
+    w.clickMoire();
+    QVERIFY(closedAt > 0);
+    QCOMPARE(w.seconds(), closedAt);
+    QCOMPARE(w.form.picture()->canvas().image(), atClose);
+}
+
+void TestShowing::nestedRunDuringAPacedRun() {
+    PacedWindow w;
+    int clicks = 0;
+    w.onWait = [&] {
+        if (clicks == 0 && w.seconds() > 3.0) {
+            ++clicks;
+            w.clickMoire();
+        }
+    };
+    w.clickMoire();
+    QCOMPARE(clicks, 1);
+    // The inner run takes its own 21 seconds; the outer goes on after it.
+    QVERIFY2(w.seconds() > 41.0 && w.seconds() < 45.0, qPrintable(QString::number(w.seconds())));
 }
 
 QTEST_MAIN(TestShowing)
