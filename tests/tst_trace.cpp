@@ -129,8 +129,9 @@ void TestTrace::malformedLines() {
     QFETCH(int, linesBefore);
     const TraceRun run = runTraceTool(script + "press 400 300\n");
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.error.startsWith(QStringLiteral("line %1: ").arg(line)), qPrintable(run.error));
-    QVERIFY(run.error.trimmed().size() > QStringLiteral("line 1: ").size());
+    const QString prefix = QStringLiteral("fractal-trace: line %1: ").arg(line);
+    QVERIFY2(run.error.startsWith(prefix), qPrintable(run.error));
+    QVERIFY(run.error.trimmed().size() > prefix.size());
     QCOMPARE(run.lines.size(), linesBefore);
 }
 

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace {
 
 constexpr auto kFrame = std::chrono::milliseconds(16);
@@ -58,7 +60,12 @@ void PictureBox::pump() {
 }
 
 void PictureBox::syncDevicePixelRatio() {
-    canvas_.setDevicePixelRatio(devicePixelRatioF());
+    try {
+        canvas_.setDevicePixelRatio(devicePixelRatioF());
+    } catch (const ImageAllocationError& e) {
+        // The picture stays at its old density, which the paint then scales to the screen.
+        std::fprintf(stderr, "fractal-figures: %s; the drawing box keeps its density\n", e.what());
+    }
 }
 
 void PictureBox::showEvent(QShowEvent* event) {
