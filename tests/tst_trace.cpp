@@ -28,7 +28,7 @@ QString fields(int count, const QString& field) {
 }
 
 // Where the tool's standard streams go, for the failures that come from them.
-enum class Plumbing { Pipes, StdoutFull, StdoutClosed, StdinDirectory, DataLimit };
+enum class Plumbing { Pipes, StdoutFull, StdoutClosed, StdinClosed, StdinDirectory, DataLimit };
 
 std::function<void(QProcess&)> plumb(Plumbing plumbing) {
     // Enough for the tool and a picture at scale 1, too little for one at scale 8 (60 MB).
@@ -40,6 +40,8 @@ std::function<void(QProcess&)> plumb(Plumbing plumbing) {
         return [](QProcess& p) { p.setStandardOutputFile("/dev/full"); };
     case Plumbing::StdoutClosed:
         return [](QProcess& p) { p.setChildProcessModifier([] { close(STDOUT_FILENO); }); };
+    case Plumbing::StdinClosed:
+        return [](QProcess& p) { p.setChildProcessModifier([] { close(STDIN_FILENO); }); };
     case Plumbing::StdinDirectory:
         return [](QProcess& p) { p.setStandardInputFile("/"); };
     case Plumbing::DataLimit:
@@ -249,6 +251,8 @@ void TestTrace::failures_data() {
                                  << "cannot write standard output: No space left on device";
     QTest::newRow("stdout closed") << leaf << QStringList() << Plumbing::StdoutClosed << 3
                                    << "cannot write standard output: Bad file descriptor";
+    QTest::newRow("stdin closed") << QByteArray() << QStringList() << Plumbing::StdinClosed << 3
+                                  << "cannot read standard input: Bad file descriptor";
     QTest::newRow("stdin a directory") << QByteArray() << QStringList() << Plumbing::StdinDirectory
                                        << 3 << "cannot read standard input: Is a directory";
     QTest::newRow("png on a full disk")

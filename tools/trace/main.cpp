@@ -173,7 +173,7 @@ bool writePng(const QImage& image, const QString& path, QString& error) {
 }
 
 int run(int argc, char* argv[]) {
-    holdStandardDescriptor(STDIN_FILENO);
+    const bool stdinOpen = holdStandardDescriptor(STDIN_FILENO);
     const bool stdoutOpen = holdStandardDescriptor(STDOUT_FILENO);
     holdStandardDescriptor(STDERR_FILENO);
 
@@ -215,6 +215,11 @@ int run(int argc, char* argv[]) {
     }
     if (scaleText && !pngPath) {
         return usage("--scale needs --png: it is the density of the picture");
+    }
+    if (!stdinOpen) {
+        // Read from the /dev/null that holds its place, it would pass for an empty script.
+        report(systemError("cannot read standard input", EBADF));
+        return kIoError;
     }
     if (!stdoutOpen) {
         report(systemError("cannot write standard output", EBADF));
