@@ -16,6 +16,14 @@ constexpr QRgb kBlueRgb = 0xFF0000FF;
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The tests ask for images far larger than any memory; the sanitizer's allocator must then
+// fail as malloc does instead of ending the process.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
 class TestRasterCanvas : public QObject {
     Q_OBJECT
 
@@ -40,6 +48,8 @@ private slots:
     void pumpIsThrottled();
     void pixelsAfterAPumpDoNotReachACopy();
     void densityChangeKeepsTheDrawing();
+    void imageThatCannotBeHad_data();
+    void imageThatCannotBeHad();
 };
 
 void TestRasterCanvas::geometry_data() {
@@ -337,6 +347,32 @@ void TestRasterCanvas::densityChangeKeepsTheDrawing() {
     QVERIFY(countOf(canvas.image(), kRedRgb) >= 1122);
     canvas.SetPoint(400, 100);
     QCOMPARE(canvas.image().pixel(canvas.toPixel(400, 100)), kRedRgb);
+}
+
+// A density whose image cannot be had fails clearly, and a canvas that had an image keeps it,
+// its size and its density, and goes on drawing.
+void TestRasterCanvas::imageThatCannotBeHad_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("more than any memory") << 1e5;
+    QTest::newRow("more pixels than an int") << 1e10;
+    QTest::newRow("not a number") << std::nan("");
+}
+
+void TestRasterCanvas::imageThatCannotBeHad() {
+    QFETCH(double, ratio);
+    QVERIFY_THROWS_EXCEPTION(ImageAllocationError, RasterCanvas{ratio});
+
+    RasterCanvas canvas;
+    canvas.SetPixel(3, 4, kRed);
+    QVERIFY_THROWS_EXCEPTION(ImageAllocationError, canvas.setDevicePixelRatio(ratio));
+    QCOMPARE(canvas.devicePixelRatio(), 1.0);
+    QCOMPARE(canvas.TwipsPerPixelX(), 15.0f);
+    QCOMPARE(canvas.image().size(), QSize(561, 421));
+    QCOMPARE(canvas.image().pixel(3, 4), kRedRgb);
+    canvas.SetPixel(560, 420, kBlue);
+    canvas.SetMirroredPixels(280, 210, 0, 1, kBlue);
+    QCOMPARE(canvas.image().pixel(560, 420), kBlueRgb);
+    QCOMPARE(canvas.image().pixel(281, 210), kBlueRgb);
 }
 
 QTEST_GUILESS_MAIN(TestRasterCanvas)

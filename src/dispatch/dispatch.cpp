@@ -16,11 +16,18 @@ constexpr int kInitialColorComponent = 255;
 
 } // namespace
 
-void RunGuarded(const char* what, const std::function<void()>& work) {
+void RunGuarded(const char* what, std::string* stopped, const std::function<void()>& work) {
+    if (stopped) {
+        stopped->clear();
+    }
     try {
         work();
     } catch (const OverflowError& e) {
-        std::fprintf(stderr, "fractal-figures: %s stopped: %s\n", what, e.what());
+        if (stopped) {
+            *stopped = std::string(what) + " stopped: " + e.what();
+        } else {
+            std::fprintf(stderr, "fractal-figures: %s stopped: %s\n", what, e.what());
+        }
     }
 }
 
@@ -34,11 +41,12 @@ void OptStyleClick(WindowState& state, int index) {
     state.StyleTag = std::to_string(index);
 }
 
-void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y) {
+void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y,
+                       std::string* stopped) {
     canvas.Clear();
     FigureContext ctx{canvas, state, random};
     const std::string& tag = state.StyleTag;
-    RunGuarded("figure", [&] {
+    RunGuarded("figure", stopped, [&] {
         if (tag == "0") {
             StartCCurve(ctx);
         } else if (tag == "1") {

@@ -7,6 +7,7 @@
 #include "moire/moire.h"
 
 #include <functional>
+#include <string>
 
 // The window has loaded: the snowflake's colour components start at 255.
 void FormLoad(WindowState& state);
@@ -15,17 +16,21 @@ void FormLoad(WindowState& state);
 void OptStyleClick(WindowState& state, int index);
 
 // A press of any button in the drawing box at (x, y) user units: clears the box and draws
-// the chosen figure. An overflow ends the figure, is reported on stderr, and is not rethrown.
-void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y);
+// the chosen figure. An overflow ends the figure and is reported as RunGuarded does.
+void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y,
+                       std::string* stopped = nullptr);
 
-// Runs one handler's drawing; an unexpected numeric failure ends only that drawing, is
-// reported on stderr, and is not rethrown into the toolkit.
-void RunGuarded(const char* what, const std::function<void()>& work);
+// Runs one handler's drawing; an unexpected numeric failure ends only that drawing and is not
+// rethrown into the toolkit. The failure ("<what> stopped: <reason>") goes into *stopped when
+// given, which is left empty by a drawing that ran to its end; otherwise it is printed as one
+// line on stderr.
+void RunGuarded(const char* what, std::string* stopped, const std::function<void()>& work);
 
 // The moire button was clicked: runs the whole pattern, which may pump events. Given the
 // window's own final canvas type, the run's inner loop calls it directly.
-template <typename CanvasType> void Command1Click(WindowState& state, CanvasType& canvas) {
-    RunGuarded("moire pattern", [&] { DrawMoireOn(state, canvas); });
+template <typename CanvasType>
+void Command1Click(WindowState& state, CanvasType& canvas, std::string* stopped = nullptr) {
+    RunGuarded("moire pattern", stopped, [&] { DrawMoireOn(state, canvas); });
 }
 
 // The window is about to close: every running pattern stops at its next step.

@@ -47,6 +47,14 @@ MoireCentre MoireCentreOf(float outerWidth, float outerHeight, float twipsX, flo
             RoundToInt16(300.0 / 600.0 * double(outerHeight) / double(twipsY))};
 }
 
+std::int64_t MoireSteps(MoireCentre centre) {
+    // Row j of a pass runs k from j to cx, so the rows past cx are empty.
+    const std::int64_t cx = centre.cx.value();
+    const std::int64_t rows = std::min<std::int64_t>(centre.cy.value(), cx) + 1;
+    const std::int64_t perPass = rows * (cx + 1) - rows * (rows - 1) / 2;
+    return rows > 0 ? moire_detail::kPasses * perPass : 0;
+}
+
 void DrawMoire(WindowState& state, Canvas& canvas) {
     DrawMoireOn(state, canvas);
 }

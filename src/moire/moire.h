@@ -18,6 +18,9 @@ struct MoireCentre {
 };
 MoireCentre MoireCentreOf(float outerWidth, float outerHeight, float twipsX, float twipsY);
 
+// How many steps (groups of eight pixels, one pump each) a whole run around that centre takes.
+std::int64_t MoireSteps(MoireCentre centre);
+
 // Runs one whole pattern. It gives way to the event loop once per group of eight pixels
 // and returns at the first test that finds Closing set; runs may nest inside its pumps.
 void DrawMoire(WindowState& state, Canvas& canvas);

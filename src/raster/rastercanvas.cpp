@@ -4,20 +4,29 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr unsigned kPresentClockEvery = 16;
 
-int deviceSize(int logical, double ratio) {
-    return int(std::ceil(logical * ratio - 1e-9));
+double deviceSize(int logical, double ratio) {
+    return std::ceil(logical * ratio - 1e-9);
+}
+
+std::string describe(double width, double height) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.15g x %.15g", width, height);
+    return text;
 }
 
 } // namespace
 
 RasterCanvas::RasterCanvas(double devicePixelRatio) : devicePixelRatio_(devicePixelRatio) {
-    allocate(nullptr);
+    allocate(devicePixelRatio, nullptr);
 }
 
 RasterCanvas::~RasterCanvas() = default;
@@ -27,24 +36,37 @@ void RasterCanvas::setDevicePixelRatio(double devicePixelRatio) {
         return;
     }
     const QImage previous = image_;
-    devicePixelRatio_ = devicePixelRatio;
-    allocate(&previous);
+    allocate(devicePixelRatio, &previous);
 }
 
-void RasterCanvas::allocate(const QImage* previous) {
-    width_ = deviceSize(kClientWidth, devicePixelRatio_);
-    height_ = deviceSize(kClientHeight, devicePixelRatio_);
-    image_ = QImage(width_, height_, QImage::Format_RGB32);
-    image_.fill(Qt::white);
+void RasterCanvas::allocate(double devicePixelRatio, const QImage* previous) {
+    // Nothing changes until the new image exists: a canvas whose sizes outlived its pixels
+    // would write through a null pointer.
+    const double width = deviceSize(kClientWidth, devicePixelRatio);
+    const double height = deviceSize(kClientHeight, devicePixelRatio);
+    if (!(width >= 1 && width <= INT_MAX && height >= 1 && height <= INT_MAX)) {
+        throw ImageAllocationError("no picture of " + describe(width, height) +
+                                   " pixels can be made");
+    }
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        throw ImageAllocationError("not enough memory for a picture of " + describe(width, height) +
+                                   " pixels");
+    }
+    image.fill(Qt::white);
     if (previous && !previous->isNull()) {
         QImage old = *previous;
         old.setDevicePixelRatio(1.0);
-        QPainter p(&image_);
-        p.drawImage(QRect(0, 0, width_, height_), old);
+        QPainter p(&image);
+        p.drawImage(QRect(0, 0, image.width(), image.height()), old);
     }
     // Tagged with its density, the image is copied to a screen of that density pixel for
     // pixel, without scaling.
-    image_.setDevicePixelRatio(devicePixelRatio_);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image_ = std::move(image);
+    devicePixelRatio_ = devicePixelRatio;
+    width_ = image_.width();
+    height_ = image_.height();
     scaleX_ = width_ / double(kUserWidth);
     scaleY_ = height_ / double(kUserHeight);
     refreshBits();

@@ -9,6 +9,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
+
+// No image of the size a density needs could be had: too large for the memory or for QImage.
+class ImageAllocationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Lines, boxes and circles are rasterised here rather than with QPainter, for three reasons:
 // speed (a figure is tens of thousands of one-pixel shapes, several times cheaper written
@@ -23,10 +30,12 @@ public:
     static constexpr int kClientHeight = box::kClientHeight;
     static constexpr int kBorder = box::kBorder;
 
+    // Throws ImageAllocationError when the image for that density cannot be had.
     explicit RasterCanvas(double devicePixelRatio = 1.0);
     ~RasterCanvas() override;
 
-    // Re-creates the image for another screen density, keeping what was drawn, scaled.
+    // Re-creates the image for another screen density, keeping what was drawn, scaled. Throws
+    // ImageAllocationError, leaving the canvas as it was, when the new image cannot be had.
     void setDevicePixelRatio(double devicePixelRatio);
     double devicePixelRatio() const { return devicePixelRatio_; }
 
@@ -80,7 +89,7 @@ private:
     static constexpr unsigned kPumpClockEvery = 32;
 
     void pumpIfDue();
-    void allocate(const QImage* previous);
+    void allocate(double devicePixelRatio, const QImage* previous);
     void refreshBits();
     void line(QPoint from, QPoint to, Color c);
     template <typename Put>

@@ -1,7 +1,12 @@
 // Logging of the drawing operations.
 #include "trace/tracecanvas.h"
 
-TraceCanvas::TraceCanvas(TraceLog& log, Canvas* forward) : log_(log), forward_(forward) {}
+TraceCanvas::TraceCanvas(TraceLog& log, Canvas* forward) : log_(log), forward_(forward) {
+    if (forward_) {
+        geometry_ = {forward_->OuterWidth(), forward_->OuterHeight(), forward_->TwipsPerPixelX(),
+                     forward_->TwipsPerPixelY()};
+    }
+}
 
 void TraceCanvas::Clear() {
     log_.op("Clear").end();

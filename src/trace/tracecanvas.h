@@ -14,6 +14,8 @@ struct BoxGeometry {
 
 class TraceCanvas : public Canvas {
 public:
+    // The box starts as the forward canvas's, so that a moire fills a picture of any density
+    // as it fills the window; without one it is the window's box at 15 twips per pixel.
     TraceCanvas(TraceLog& log, Canvas* forward = nullptr);
 
     // The outer size and twips per pixel that later moire runs read.

@@ -1,6 +1,7 @@
 // Formatting of the trace lines.
 #include "trace/tracelog.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 
@@ -56,11 +57,17 @@ void TraceLog::end() {
 }
 
 void TraceLog::flush() {
-    if (out_ && !buffer_.empty()) {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-        std::fflush(out_);
-        buffer_.clear();
+    if (!out_ || buffer_.empty()) {
+        return;
     }
+    if (writeError_ == 0) {
+        errno = 0;
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size() ||
+            std::fflush(out_) != 0) {
+            writeError_ = errno ? errno : EIO;
+        }
+    }
+    buffer_.clear();
 }
 
 std::string TraceLog::takeText() {

@@ -24,10 +24,14 @@ public:
     void end();
 
     void flush();
+    // The errno of the first failed write to the output file, or 0 if none has failed. After
+    // a failure the lines are dropped instead of written.
+    int writeError() const { return writeError_; }
     // Everything logged since the last call, when there is no output file.
     std::string takeText();
 
 private:
     std::FILE* out_;
     std::string buffer_;
+    int writeError_ = 0;
 };

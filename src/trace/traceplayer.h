@@ -6,17 +6,36 @@
 #include "trace/tracecanvas.h"
 #include "trace/tracerandom.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 class TracePlayer {
 public:
+    // The longest script line a reader should pass on, in bytes.
+    static constexpr std::size_t kMaxLineLength = 4096;
+    // The most steps a box may give a moire run: the densest picture the tool makes, at
+    // scale 8, takes 72 million.
+    static constexpr std::int64_t kMaxMoireSteps = 100'000'000;
+
+    enum class Outcome {
+        Played,    // done, or nothing to do
+        Stopped,   // an overflow ended the line's drawing; later lines still play
+        Malformed, // not understood; nothing was done
+    };
+
     // Logs into log; drawing is also passed on to forward when given (for a picture).
     TracePlayer(TraceLog& log, Canvas* forward = nullptr);
 
-    // Plays one script line. Returns false, with the reason in error, if it is malformed.
-    bool play(const std::string& line, std::string& error);
+    // Plays one script line. When it is not Played, message says why.
+    Outcome play(const std::string& line, std::string& message);
 
     WindowState& state() { return state_; }
+
+    // A token as messages show it, in quotes: a short prefix of a long one, and control
+    // bytes such as NUL as escapes.
+    static std::string quote(std::string_view token);
 
 private:
     TraceCanvas canvas_;

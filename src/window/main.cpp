@@ -1,4 +1,5 @@
 // Starts the program: reads the command line, then one window, shown, then the event loop.
+#include "raster/rastercanvas.h"
 #include "window/form1.h"
 #include "window/options.h"
 
@@ -6,6 +7,8 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,17 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(":/icons/org.example.FractalFigures-64.png"));
 
     // On the stack: a close during a moire run must leave the window alive until every
-    // run has returned.
-    Form1 form(options.instant ? Showing::Mode::Instant : Showing::Mode::Watching);
-    form.show();
+    // run has returned. Without the drawing box's picture there is no window to show.
+    std::optional<Form1> form;
+    try {
+        form.emplace(options.instant ? Showing::Mode::Instant : Showing::Mode::Watching);
+    } catch (const ImageAllocationError& e) {
+        std::fprintf(stderr, "fractal-figures: cannot start: %s\n", e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "fractal-figures: cannot start: not enough memory\n");
+        return 1;
+    }
+    form->show();
     return app.exec();
 }

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cstdio>
+
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this)) {
     setObjectName("Picture1");
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -47,7 +49,12 @@ void PictureBox::pump() {
 }
 
 void PictureBox::syncDevicePixelRatio() {
-    canvas_.setDevicePixelRatio(devicePixelRatioF());
+    try {
+        canvas_.setDevicePixelRatio(devicePixelRatioF());
+    } catch (const ImageAllocationError& e) {
+        // The picture stays at its old density, which the paint then scales to the screen.
+        std::fprintf(stderr, "fractal-figures: %s; the drawing box keeps its density\n", e.what());
+    }
 }
 
 void PictureBox::showEvent(QShowEvent* event) {

@@ -18,7 +18,8 @@ public:
     RasterCanvas& canvas() { return canvas_; }
     QLabel* hintLabel() const { return label_; }
 
-    // Brings the canvas to the density of the screen the box is shown on.
+    // Brings the canvas to the density of the screen the box is shown on; when the image for
+    // that density cannot be had, says so on stderr and keeps the old one.
     void syncDevicePixelRatio();
     // Lets the toolkit handle pending events, with a repaint of the box at most every frame.
     void pump();
