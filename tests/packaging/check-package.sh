@@ -143,8 +143,9 @@ fi
 # 4. The changelog is a Debian changelog whose newest entry is the project's version, and the
 # copyright file is machine-readable and carries the licence text of LICENSE.
 zcat "$prefix/share/doc/fractal-figures/changelog.gz" >"$work/changelog"
-newest=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1) ||
-    fail "the changelog does not parse: $newest"
+# dpkg-parsechangelog only warns about a malformed entry, so a warning fails the check too.
+newest=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>"$work/changelog.err") &&
+    [ ! -s "$work/changelog.err" ] || fail "the changelog does not parse: $(cat "$work/changelog.err")"
 [ "$newest" = "$version" ] || fail "the changelog's newest entry is '$newest', the project is $version"
 copyright=$prefix/share/doc/fractal-figures/copyright
 [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
@@ -200,7 +201,7 @@ echo "checked: package $(basename "$deb"), Depends: $depends"
 
 # 8. lintian has nothing to say at error or warning level. No tag is suppressed.
 status=0
-out=$(lintian --fail-on error,warning --no-tag-display-limit "$deb" 2>&1) || status=$?
+out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || status=$?
 remarks=$(grep -E '^[EW]: ' <<<"$out" || true)
 if [ "$status" -ne 0 ] || [ -n "$remarks" ]; then
     fail "lintian (status $status): $out"
