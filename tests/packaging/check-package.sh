@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds its Debian package, then checks that both
 # hold every file, that the desktop entry and AppStream metainfo validate and agree, that the
-# package depends on Qt 6 and the Chinese font, and that the packaged program starts.
+# manual page renders and names every option, that the changelog and the metainfo carry the
+# project's version, that the icons are the program's own leaf, that lintian has nothing to say
+# at error or warning level, that the source tree is REUSE compliant, that the package depends
+# on Qt 6 and the Chinese font, and that the packaged program starts.
 # Usage: check-package.sh BUILD_DIR VERSION CMAKE CPACK. Exits 77 when a Debian tool is missing.
 set -euo pipefail
 
@@ -15,8 +18,10 @@ if [ $# -ne 4 ]; then
     exit 2
 fi
 build=$1 version=$2 cmake=$3 cpack=$4
+source=$(cd "$(dirname "$0")/../.." && pwd)
 
-for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps; do
+for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps dpkg-parsechangelog \
+    lintian reuse man compare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "packaging: SKIP: $tool is not installed (scripts/setup --test installs it)"
         exit "$SKIP"
@@ -37,6 +42,10 @@ expected=(
     bin/fractal-figures
     "share/applications/$APP_ID.desktop"
     "share/metainfo/$APP_ID.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$APP_ID.svg"
+    share/man/man1/fractal-figures.1.gz
+    share/doc/fractal-figures/copyright
+    share/doc/fractal-figures/changelog.gz
 )
 for size in "${ICON_SIZES[@]}"; do
     expected+=("share/icons/hicolor/${size}x$size/apps/$APP_ID.png")
@@ -84,10 +93,13 @@ if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
 else
     fail "desktop-file-validate: $out"
 fi
-if out=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
-    echo "checked: appstreamcli validate --no-net"
+# The one pedantic remark allowed: the id keeps its capitals until the project has a domain.
+if out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1); then
+    remarks=$(grep -E '^[EWIP]: ' <<<"$out" | grep -v ': cid-contains-uppercase-letter ' || true)
+    [ -z "$remarks" ] || fail "appstreamcli validate --pedantic: $remarks"
+    echo "checked: appstreamcli validate --pedantic --no-net"
 else
-    fail "appstreamcli validate: $out"
+    fail "appstreamcli validate --pedantic: $out"
 fi
 
 entry() { sed -n "s/^$1=//p" "$desktop"; }
@@ -101,9 +113,76 @@ grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainf
 grep -q "<binary>fractal-figures</binary>" "$metainfo" || fail "metainfo does not provide fractal-figures"
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "metainfo has no release $version, the project's version"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo has no project_license MIT"
 echo "checked: desktop entry and metainfo agree"
 
-# 3. cpack -G DEB, and the package's control fields.
+# 3. The manual page renders without a warning, with a NAME line that whatis can read, and
+# names every option and shortcut of the program. The options are taken from the program's own
+# --help when it has one.
+page=$prefix/share/man/man1/fractal-figures.1.gz
+if out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$work/man.err") &&
+    [ ! -s "$work/man.err" ]; then
+    grep -q '^ *fractal-figures - ' <<<"$out" || fail "the manual page has no NAME line 'fractal-figures - ...'"
+    words=(--instant --help --version Ctrl+C Ctrl+I Tab)
+    status=0
+    help=$(QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/fractal-figures" --help 2>/dev/null) ||
+        status=$?
+    if [ "$status" -eq 0 ]; then
+        mapfile -t -O ${#words[@]} words < <(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
+    else
+        echo "note: fractal-figures --help ended with status $status; the page is checked for the known options"
+    fi
+    for word in "${words[@]}"; do
+        grep -qF -- "$word" <<<"$out" || fail "the manual page does not mention $word"
+    done
+    echo "checked: man -l renders the manual page, which names ${words[*]}"
+else
+    fail "man -l: $(cat "$work/man.err")"
+fi
+
+# 4. The changelog is a Debian changelog whose newest entry is the project's version, and the
+# copyright file is machine-readable and carries the licence text of LICENSE.
+zcat "$prefix/share/doc/fractal-figures/changelog.gz" >"$work/changelog"
+# dpkg-parsechangelog only warns about a malformed entry, so a warning fails the check too.
+newest=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>"$work/changelog.err") &&
+    [ ! -s "$work/changelog.err" ] || fail "the changelog does not parse: $(cat "$work/changelog.err")"
+[ "$newest" = "$version" ] || fail "the changelog's newest entry is '$newest', the project is $version"
+copyright=$prefix/share/doc/fractal-figures/copyright
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file is not in the machine-readable format"
+# The stand-alone licence paragraph is the one that begins with its License line.
+licence=$(awk -v RS= '/^License: MIT\n/' "$copyright" | sed -e '1d' -e 's/^ //' -e 's/^\.$//')
+[ "$licence" = "$(tail -n +5 "$source/LICENSE")" ] ||
+    fail "the copyright file's MIT text differs from LICENSE"
+grep -q '^License: CC0-1.0$' "$copyright" || fail "the copyright file has no CC0-1.0 licence for the metainfo"
+echo "checked: changelog $newest and copyright"
+
+# 5. The icons are the program's leaf: drawing them again gives the same pictures.
+if "$source/packaging/make-icons" "$build/bin" "$work/icons" >"$work/icons.log" 2>&1; then
+    cmp -s "$work/icons/$APP_ID.svg" "$source/packaging/icons/$APP_ID.svg" ||
+        fail "packaging/icons/$APP_ID.svg is not the leaf that make-icons draws"
+    for size in "${ICON_SIZES[@]}"; do
+        differ=$(compare -metric AE "$work/icons/$APP_ID-$size.png" \
+            "$source/packaging/icons/$APP_ID-$size.png" null: 2>&1) || true
+        [ "$differ" = 0 ] || fail "the ${size}x$size icon differs from the leaf in $differ pixels"
+    done
+    echo "checked: the icons are the leaf that make-icons draws"
+else
+    fail "make-icons: $(cat "$work/icons.log")"
+fi
+
+# 6. The source tree is REUSE compliant; only a git work tree says which files are the project's.
+if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    if out=$(reuse --root "$source" lint 2>&1); then
+        echo "checked: reuse lint"
+    else
+        fail "reuse lint: $out"
+    fi
+else
+    echo "note: $source is not a git work tree; reuse lint not run"
+fi
+
+# 7. cpack -G DEB, and the package's control fields.
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack -G DEB failed"; exit 1; }
 debs=("$work"/deb/*.deb)
@@ -120,7 +199,17 @@ for package in "${DEPENDS[@]}"; do
 done
 echo "checked: package $(basename "$deb"), Depends: $depends"
 
-# 4. dpkg -x into a scratch root: the same files under /usr, and a program that starts.
+# 8. lintian has nothing to say at error or warning level. No tag is suppressed.
+status=0
+out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || status=$?
+remarks=$(grep -E '^[EW]: ' <<<"$out" || true)
+if [ "$status" -ne 0 ] || [ -n "$remarks" ]; then
+    fail "lintian (status $status): $out"
+else
+    echo "checked: lintian --fail-on error,warning"
+fi
+
+# 9. dpkg -x into a scratch root: the same files under /usr, and a program that starts.
 dpkg -x "$deb" "$work/root"
 check_tree "$work/root/usr" "dpkg -x"
 missing=$(ldd "$work/root/usr/bin/fractal-figures" | grep 'not found' || true)
