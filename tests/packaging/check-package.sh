@@ -102,11 +102,15 @@ else
     fail "appstreamcli validate --pedantic: $out"
 fi
 
-entry() { sed -n "s/^$1=//p" "$desktop"; }
+# A key of a group: the main entry, or the desktop action that starts the program instantly.
+entry() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$desktop"; }
+action() { sed -n "/^\[Desktop Action instant\]/,/^\[/s/^$1=//p" "$desktop"; }
 [ "$(entry Name)" = "Fractal Figures" ] || fail "desktop Name is '$(entry Name)'"
 [ "$(entry 'Name\[zh_CN\]')" = "分形图形演示" ] || fail "desktop Name[zh_CN] is '$(entry 'Name\[zh_CN\]')'"
 [ "$(entry Exec)" = fractal-figures ] || fail "desktop Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = "$APP_ID" ] || fail "desktop Icon is '$(entry Icon)'"
+[ "$(entry Actions)" = "instant;" ] || fail "desktop Actions is '$(entry Actions)'"
+[ "$(action Exec)" = "fractal-figures --instant" ] || fail "instant action runs '$(action Exec)'"
 grep -q "<id>$APP_ID</id>" "$metainfo" || fail "metainfo id is not $APP_ID"
 grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
     fail "metainfo does not launch $APP_ID.desktop"
