@@ -53,7 +53,8 @@ std::string Options::usage() {
            "\n"
            "In the window: Ctrl+I switches between watching and instant, Ctrl+C copies the\n"
            "picture. Qt's own options (for example -platform offscreen) are accepted too.\n"
-           "Exit status: 0 after the window is closed, 2 for an unknown option.\n";
+           "Exit status: 0 after the window is closed, 1 if it cannot be started, 2 for an\n"
+           "unknown option.\n";
 }
 
 std::string Options::version() {
