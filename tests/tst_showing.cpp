@@ -5,6 +5,7 @@
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
+#include "support/pixelcount.h"
 #include "support/recordingcanvas.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
@@ -333,21 +334,24 @@ void TestShowing::figurePressedDuringARunIsShownWholeFirst() {
     PacedWindow w;
     RasterCanvas& canvas = w.form.picture()->canvas();
     bool pressed = false;
-    unsigned callsAtPress = 0;
     int framesOfTheLeaf = 0;
+    int patternPixelsDuringTheLeaf = 0;
     w.onWait = [&] {
         if (!pressed && w.seconds() > 5.0) {
             pressed = true;
             press(w.form, 1, 400, 300);
-            callsAtPress = canvas.pumpCalls();
         } else if (pressed && w.form.showing()->active()) {
-            // No step of the pattern runs while the leaf is being shown.
-            QCOMPARE(canvas.pumpCalls(), callsAtPress);
+            // The press cleared the box: while the leaf is shown, no pixel of the pattern is
+            // set, so the box holds white and leaf green only.
+            const QImage& image = canvas.image();
+            patternPixelsDuringTheLeaf += image.width() * image.height() -
+                                          countOf(image, 0xFFFFFFFF) - countOf(image, 0xFF10D010);
             ++framesOfTheLeaf;
         }
     };
     w.clickMoire();
     QVERIFY(pressed);
+    QCOMPARE(patternPixelsDuringTheLeaf, 0);
     // The leaf's 7,874 operations, 128 a frame (the first frame, with the press, shows one).
     QCOMPARE(framesOfTheLeaf, int(std::ceil((2 + 1312 + 2624 + 3936) / 128.0)));
     QVERIFY(w.seconds() > 21.0);

@@ -5,13 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // While deferring, every drawing operation is queued instead of drawn; the queue is then
 // drawn on the target oldest first, a few operations at a time or all at once. Pixels are
 // never queued: they are drawn at once, after whatever is still queued, so the order of
 // everything drawn is always the order it was asked for. The size, twips and the event pump
-// are the target's.
+// are the target's; after each pump of the target an optional hook runs, which may hold the
+// caller back to a pace.
 class DeferredCanvas final : public Canvas {
 public:
     explicit DeferredCanvas(Canvas& target) : target_(target) {}
@@ -21,6 +23,8 @@ public:
     // Whether later operations are queued (true) or drawn on the target at once.
     void setDeferring(bool deferring) { deferring_ = deferring; }
     bool deferring() const { return deferring_; }
+
+    void setAfterPump(std::function<void()> hook) { afterPump_ = std::move(hook); }
 
     // Operations queued and not yet drawn.
     std::size_t pending() const { return ops_.size() - next_; }
@@ -58,7 +62,12 @@ public:
     float OuterHeight() const override { return target_.OuterHeight(); }
     float TwipsPerPixelX() const override { return target_.TwipsPerPixelX(); }
     float TwipsPerPixelY() const override { return target_.TwipsPerPixelY(); }
-    void PumpEvents() override { target_.PumpEvents(); }
+    void PumpEvents() override {
+        target_.PumpEvents();
+        if (afterPump_) {
+            afterPump_();
+        }
+    }
 
 private:
     enum class Kind : std::uint8_t {
@@ -91,4 +100,5 @@ private:
     bool deferring_ = false;
     std::vector<Operation> ops_;
     std::size_t next_ = 0;
+    std::function<void()> afterPump_;
 };

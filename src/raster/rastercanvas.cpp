@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr auto kPumpInterval = std::chrono::milliseconds(2);
 constexpr unsigned kPresentClockEvery = 16;
 
 double deviceSize(int logical, double ratio) {
@@ -258,7 +259,7 @@ float RasterCanvas::TwipsPerPixelY() const {
 
 void RasterCanvas::pumpIfDue() {
     const auto now = Clock::now();
-    if (now - lastPump_ < pumpInterval_) {
+    if (now - lastPump_ < kPumpInterval) {
         return;
     }
     lastPump_ = now;

@@ -45,10 +45,6 @@ public:
     // Called by PumpEvents when a real pump is due (every two milliseconds or so): it should let
     // the toolkit handle pending events. Without one PumpEvents does nothing at all.
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
-    // The shortest time between two real pumps; 2 ms unless a pace needs every look at the clock.
-    void setPumpInterval(std::chrono::microseconds interval) { pumpInterval_ = interval; }
-    // How many times PumpEvents has been called, counting on across runs (and wrapping).
-    unsigned pumpCalls() const { return pumpCalls_; }
     // Called after drawing operations, at most about every frame, to show them at once.
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
 
@@ -121,7 +117,6 @@ private:
     unsigned pumpCalls_ = 0;
     unsigned drawCalls_ = 0;
     Clock::time_point lastPump_{};
-    std::chrono::microseconds pumpInterval_{2000};
     Clock::time_point lastPresent_{};
 };
 

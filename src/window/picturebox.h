@@ -21,8 +21,6 @@ public:
     // Brings the canvas to the density of the screen the box is shown on; when the image for
     // that density cannot be had, says so on stderr and keeps the old one.
     void syncDevicePixelRatio();
-    // Lets the toolkit handle pending events, with a repaint of the box at most every frame.
-    void pump();
 
 signals:
     // A press of any mouse button, in user units (800 x 600 across the client area).
@@ -34,6 +32,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void pump();
+
     RasterCanvas canvas_;
     QLabel* label_;
     std::chrono::steady_clock::time_point lastUpdate_{};

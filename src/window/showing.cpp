@@ -18,7 +18,7 @@ Showing::Showing(PictureBox* box, QObject* parent)
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
     wait_ = [this](Clock::time_point until) { waitForEvents(until); };
-    box->canvas().setPump([this] { pump(); });
+    queue_.setAfterPump([this] { afterPump(); });
 }
 
 void Showing::setMode(Mode mode) {
@@ -28,9 +28,6 @@ void Showing::setMode(Mode mode) {
     finish();
     mode_ = mode;
     queue_.setDeferring(mode == Mode::Watching);
-    // A paced run looks at its pace at every look at the clock, not only every 2 ms.
-    box_->canvas().setPumpInterval(mode == Mode::Watching ? std::chrono::microseconds(0)
-                                                          : std::chrono::microseconds(2000));
 }
 
 Canvas& Showing::canvas() {
@@ -80,17 +77,18 @@ void Showing::stop() {
     frame_.stop();
 }
 
-void Showing::pump() {
-    box_->pump();
-    if (mode_ == Mode::Watching && !stopped_) {
+void Showing::afterPump() {
+    // The pace is looked at every so many steps, and at once when something waits to be shown.
+    constexpr unsigned kStepsPerLook = 32;
+    ++steps_;
+    if (mode_ == Mode::Watching && !stopped_ && (steps_ >= kStepsPerLook || active())) {
         pace();
     }
 }
 
 void Showing::pace() {
-    const unsigned calls = box_->canvas().pumpCalls();
-    const unsigned steps = calls - pumpCalls_;
-    pumpCalls_ = calls;
+    const unsigned steps = steps_;
+    steps_ = 0;
 
     // A run that was held up (by a handler inside a pump, or a nested run) goes on at its pace
     // from now, without rushing to catch up.

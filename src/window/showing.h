@@ -60,12 +60,11 @@ public:
     // fake clock instead.
     void setWait(std::function<void(Clock::time_point)> wait) { wait_ = std::move(wait); }
 
-    // The moire's event pump. It lets the toolkit handle pending events; in watching mode it
-    // then holds the run back to its pace, and first shows whatever handlers queued (the run's
-    // fans, or a figure pressed meanwhile) whole, at its own pace, before the pattern goes on.
-    void pump();
-
 private:
+    // Runs after every pump of a moire run started in watching mode: it holds the run back to
+    // its pace, and first shows whatever handlers queued (the run's fans, or a figure pressed
+    // meanwhile) whole, at its own pace, before the pattern goes on.
+    void afterPump();
     void pace();
     void waitForEvents(Clock::time_point until);
     Clock::duration stepDuration() const;
@@ -82,7 +81,7 @@ private:
     std::function<void(Clock::time_point)> wait_;
     QTimer wake_;
     bool stopped_ = false;
-    // When the moire steps made so far are due, and the canvas's count of pump calls then.
+    // The moire steps made since the pace was last looked at, and when those before are due.
+    unsigned steps_ = 0;
     Clock::time_point due_{};
-    unsigned pumpCalls_ = 0;
 };
