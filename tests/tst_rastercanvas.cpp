@@ -52,6 +52,7 @@ private slots:
     void mirrorStepsSetWhatSetMirroredPixelsSets_data();
     void mirrorStepsSetWhatSetMirroredPixelsSets();
     void pixelsAfterAPumpDoNotReachACopy();
+    void densityChangeInsideARunWritesIntoTheNewImage();
     void densityChangeKeepsTheDrawing();
 };
 
@@ -493,6 +494,26 @@ void TestRasterCanvas::pixelsAfterAPumpDoNotReachACopy() {
     canvas.SetPixel(7, 7, kRed);
     QCOMPARE(canvas.image().pixel(7, 7), kRedRgb);
     QCOMPARE(copy.pixel(7, 7), kWhite);
+}
+
+void TestRasterCanvas::densityChangeInsideARunWritesIntoTheNewImage() {
+    // The window moved to a screen of another density during a run: the image shrinks inside a
+    // pump, and the rest of the run is clipped to it (the centre stays that of the run).
+    RasterCanvas canvas(2.0);
+    WindowState state;
+    bool moved = false;
+    canvas.setPump([&] {
+        if (!moved) {
+            moved = true;
+            canvas.setDevicePixelRatio(1.0);
+        }
+    });
+    DrawMoireOn(state, canvas);
+    QVERIFY(moved);
+    QCOMPARE(canvas.image().size(), QSize(561, 421));
+    // The last step of pass 30 at the double-density centre (565, 425) sets (565 - 565, 425 -
+    // 425) = (0, 0) among its points.
+    QCOMPARE(canvas.image().pixel(0, 0), RasterCanvas::toRgb(MoireColor(30, 425, 565).value()));
 }
 
 void TestRasterCanvas::densityChangeKeepsTheDrawing() {

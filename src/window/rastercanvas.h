@@ -153,8 +153,8 @@ inline void RasterCanvas::SetMirroredPixels(int cx, int cy, int j, int k, Color 
 
 // The moire's passes call PumpEvents and set eight pixels a million times a run. The steps
 // hold the pump's countdown, the row pointers and the image's limits in locals, so that a step
-// costs what a bare loop over the image costs, and fetch them again after every look at the
-// clock: a handler that ran inside a pump may have copied, cleared or resized the image.
+// costs little more than in a bare loop over the image, and fetch them again after every look
+// at the clock: a handler that ran inside a pump may have copied, cleared or resized the image.
 class RasterCanvas::MirrorSteps {
 public:
     MirrorSteps(RasterCanvas& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {
@@ -194,8 +194,7 @@ public:
     }
 
 private:
-    // The steps near the edges, each point checked: (x, y) is the point's offset from the
-    // centre.
+    // The steps that reach beyond an edge, each point checked.
     [[gnu::always_inline]] void edge(int j, int k, QRgb rgb) const {
         QRgb* const origin = origin_;
         const qsizetype stride = stride_;
