@@ -206,6 +206,8 @@ private slots:
     void pressDuringPass();
     void nestedRunFinishesFirst();
     void closeInsideNestedRunEndsBoth();
+    void sumsIn32Bits_data();
+    void sumsIn32Bits();
     void denseScreenKeepsTheFormula();
     void coordinateOverflowIsChecked();
 };
@@ -330,6 +332,9 @@ void TestMoire::fullRun_data() {
     QTest::addColumn<qint64>("perPass");
     QTest::newRow("15 twips per pixel") << 15.0f << 282 << 212 << qint64(37701);
     QTest::newRow("12 twips per pixel") << 12.0f << 353 << 266 << qint64(59007);
+    // About 480 dots per inch: the last sums of the run leave the 32-bit range, so the colours
+    // are formed in 64 bits.
+    QTest::newRow("3 twips per pixel, 64-bit sums") << 3.0f << 1412 << 1062 << qint64(937566);
 }
 
 void TestMoire::fullRun() {
@@ -510,6 +515,24 @@ void TestMoire::closeInsideNestedRunEndsBoth() {
     QCOMPARE(pixelsAfterInner, pixelsAtClose);
     QCOMPARE(canvas.pixels, pixelsAtClose);
     QCOMPARE(outer.pass(), 1);
+}
+
+void TestMoire::sumsIn32Bits_data() {
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("15 twips") << 282 << 212 << true;
+    QTest::newRow("double density") << 565 << 425 << true;
+    QTest::newRow("the largest centre that fits") << 1233 << 927 << true;
+    QTest::newRow("one column more") << 1234 << 927 << false;
+    QTest::newRow("3 twips") << 1412 << 1062 << false;
+}
+
+void TestMoire::sumsIn32Bits() {
+    // The run's largest sum, 900 ((cx + 1)^2 + (cy + 1)^2), decides the width of its sums.
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    QTEST(moire_detail::sumsFitIn32Bits(cx, cy), "fits");
 }
 
 void TestMoire::denseScreenKeepsTheFormula() {

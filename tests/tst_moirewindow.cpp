@@ -21,26 +21,33 @@ namespace {
 
 constexpr int kCx = 282;
 constexpr int kCy = 212;
-// Timer firings into the passes before a scripted event: a run pumps the event loop about
-// once a millisecond, so this is a few milliseconds in, well before the end.
-constexpr int kFiringsIntoRun = 5;
+// Timer firings into the passes before a scripted event. The first comes at the first step of
+// pass 1; after that a run pumps the event loop every two milliseconds or so, and its passes
+// last only a few milliseconds, so the second is in the middle of them.
+constexpr int kFiringsIntoRun = 2;
 constexpr int kWatchdogMs = 60000;
 // A pixel far from the centre that the fans colour and the first pass reaches only at its end.
 constexpr QPoint kFanProbe(70, 0);
 
-// What a whole run leaves: every pixel in the colour that pass 30 gives its offsets.
-QImage lastPassImage() {
-    QImage image(RasterCanvas::kClientWidth, RasterCanvas::kClientHeight, QImage::Format_RGB32);
+// What a whole run leaves on an image of the given size: every pixel in the colour that pass 30
+// gives its offsets from the centre.
+QImage lastPassImage(QSize size, int cx, int cy) {
+    QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
+        QRgb* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int dx = std::abs(x - kCx);
-            const int dy = std::abs(y - kCy);
+            const int dx = std::abs(x - cx);
+            const int dy = std::abs(y - cy);
             const int j = std::min(dx, dy);
             const int k = std::max(dx, dy);
-            image.setPixel(x, y, RasterCanvas::toRgb(MoireColor(30, j, k).value()));
+            row[x] = RasterCanvas::toRgb(MoireColor(30, j, k).value());
         }
     }
     return image;
+}
+
+QImage lastPassImage() {
+    return lastPassImage(QSize(RasterCanvas::kClientWidth, RasterCanvas::kClientHeight), kCx, kCy);
 }
 
 // What the fans alone draw on a white box.
@@ -118,7 +125,10 @@ class TestMoireWindow : public QObject {
 private slots:
     void initTestCase();
     void wholeRun();
+    void wholeRunOnTheCanvas_data();
+    void wholeRunOnTheCanvas();
     void closeDuringPass();
+    void closeQueuedBeforeASecondRun();
     void pressDuringPass();
     void nestedClick();
     void closeInsideNestedRun();
@@ -155,6 +165,33 @@ void TestMoireWindow::wholeRun() {
     QVERIFY(form.isVisible());
 }
 
+void TestMoireWindow::wholeRunOnTheCanvas_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::newRow("15 twips per pixel") << 1.0 << 282 << 212;
+    QTest::newRow("12 twips per pixel") << 1.25 << 353 << 266;
+    QTest::newRow("7.5 twips per pixel") << 2.0 << 565 << 425;
+    QTest::newRow("3 twips per pixel, 64-bit sums") << 5.0 << 1412 << 1062;
+}
+
+void TestMoireWindow::wholeRunOnTheCanvas() {
+    // The window's canvas takes its own fast path through the passes; at every density what it
+    // leaves is the last pass, up to the clipped edges.
+    QFETCH(double, ratio);
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    RasterCanvas canvas(ratio);
+    WindowState state;
+    int pumps = 0;
+    canvas.setPump([&] { ++pumps; });
+    DrawMoireOn(state, canvas);
+    QVERIFY(pumps >= 1);
+    QImage expected = lastPassImage(canvas.image().size(), cx, cy);
+    expected.setDevicePixelRatio(ratio);
+    QCOMPARE(canvas.image(), expected);
+}
+
 void TestMoireWindow::closeDuringPass() {
     Form1 form;
     form.show();
@@ -174,6 +211,28 @@ void TestMoireWindow::closeDuringPass() {
     QVERIFY(atClose != fans_);
     QVERIFY(atClose != lastPass_);
     QCOMPARE(form.picture()->canvas().image(), atClose);
+}
+
+void TestMoireWindow::closeQueuedBeforeASecondRun() {
+    // A close that is pending while the second run draws its fans (the fans never pump) ends
+    // that run at its first step: the box shows the first run with the fans over it.
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.command()->click();
+    QCOMPARE(form.picture()->canvas().image(), lastPass_);
+
+    QMetaObject::invokeMethod(
+        &form, [&form] { form.close(); }, Qt::QueuedConnection);
+    form.command()->click();
+
+    QCOMPARE(form.state().Closing.value(), -1);
+    QVERIFY(!form.isVisible());
+    RasterCanvas expected;
+    WindowState unused;
+    DrawMoireOn(unused, expected);
+    moire_detail::drawFans(expected);
+    QCOMPARE(form.picture()->canvas().image(), expected.image());
 }
 
 void TestMoireWindow::pressDuringPass() {

@@ -1,10 +1,16 @@
 // The raster canvas: which device pixels each drawing operation sets.
+#include "moire/moire.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
 
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -46,7 +52,15 @@ private slots:
     void setPixelBounds();
     void clearRestoresWhite();
     void pumpIsThrottled();
+    void firstPumpAfterDrawingIsReal_data();
+    void firstPumpAfterDrawingIsReal();
+    void closeQueuedDuringTheFansOfASecondRun();
+    void slowPresentsKeepToTheirShare_data();
+    void slowPresentsKeepToTheirShare();
+    void mirrorStepsSetWhatSetMirroredPixelsSets_data();
+    void mirrorStepsSetWhatSetMirroredPixelsSets();
     void pixelsAfterAPumpDoNotReachACopy();
+    void densityChangeInsideARunWritesIntoTheNewImage();
     void densityChangeKeepsTheDrawing();
     void imageThatCannotBeHad_data();
     void imageThatCannotBeHad();
@@ -308,23 +322,177 @@ void TestRasterCanvas::clearRestoresWhite() {
 }
 
 void TestRasterCanvas::pumpIsThrottled() {
+    constexpr int kEvery = RasterCanvas::kPumpClockEvery;
     RasterCanvas canvas;
     canvas.PumpEvents(); // without a pump it does nothing at all
     int pumps = 0;
     canvas.setPump([&] { ++pumps; });
-    constexpr int kCalls = 3200;
+    constexpr int kCalls = 100 * kEvery;
     for (int i = 0; i < kCalls; ++i) {
         canvas.PumpEvents();
     }
     QVERIFY(pumps >= 1);
-    QVERIFY(pumps <= kCalls / 32);
-    // Once a millisecond has passed, the next look at the clock pumps again.
+    QVERIFY(pumps <= kCalls / kEvery);
+    // Once the pump interval has passed, the next look at the clock pumps again.
     const int before = pumps;
     QTest::qSleep(3);
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < kEvery; ++i) {
         canvas.PumpEvents();
     }
     QCOMPARE(pumps, before + 1);
+}
+
+void TestRasterCanvas::firstPumpAfterDrawingIsReal_data() {
+    QTest::addColumn<std::function<void(RasterCanvas&)>>("draw");
+    QTest::addColumn<bool>("pumpsAtOnce");
+    using Draw = std::function<void(RasterCanvas&)>;
+    QTest::newRow("a coloured line, as in the fans")
+        << Draw([](RasterCanvas& c) { c.DrawLine(0, 0, 800, 600, kRed); }) << true;
+    QTest::newRow("a point, as in a figure")
+        << Draw([](RasterCanvas& c) { c.SetPoint(400, 300); }) << true;
+    QTest::newRow("a circle") << Draw([](RasterCanvas& c) { c.DrawCircle(400, 300, 20); }) << true;
+    QTest::newRow("a clear") << Draw([](RasterCanvas& c) { c.Clear(); }) << true;
+    // The moire's own pixels come between its pumps and change nothing.
+    QTest::newRow("a pixel") << Draw([](RasterCanvas& c) { c.SetPixel(5, 5, kRed); }) << false;
+}
+
+void TestRasterCanvas::firstPumpAfterDrawingIsReal() {
+    QFETCH(std::function<void(RasterCanvas&)>, draw);
+    QFETCH(bool, pumpsAtOnce);
+    RasterCanvas canvas;
+    int pumps = 0;
+    canvas.setPump([&] { ++pumps; });
+    // A real pump a moment ago, and the countdown to the next look at the clock half-way.
+    canvas.PumpEvents();
+    QCOMPARE(pumps, 1);
+    for (int i = 0; i < RasterCanvas::kPumpClockEvery / 2; ++i) {
+        canvas.PumpEvents();
+    }
+    QCOMPARE(pumps, 1);
+
+    draw(canvas);
+    canvas.PumpEvents();
+    QCOMPARE(pumps, pumpsAtOnce ? 2 : 1);
+}
+
+void TestRasterCanvas::closeQueuedDuringTheFansOfASecondRun() {
+    // The first run leaves the pump's countdown part-way; a close that arrives while the second
+    // run draws its fans must still end that run at its first step, before any pixel.
+    RasterCanvas canvas;
+    WindowState state;
+    bool closeQueued = false;
+    canvas.setPump([&] {
+        if (closeQueued) {
+            state.Closing = -1;
+        }
+    });
+    DrawMoireOn(state, canvas);
+    QCOMPARE(state.Closing.value(), 0);
+    const QImage firstRun = canvas.image().copy();
+
+    closeQueued = true;
+    DrawMoireOn(state, canvas);
+    QCOMPARE(state.Closing.value(), -1);
+
+    RasterCanvas expected;
+    WindowState unused;
+    DrawMoireOn(unused, expected);
+    QCOMPARE(expected.image(), firstRun);
+    moire_detail::drawFans(expected);
+    QCOMPARE(canvas.image(), expected.image());
+}
+
+void TestRasterCanvas::slowPresentsKeepToTheirShare_data() {
+    QTest::addColumn<bool>("duringTheMoire");
+    QTest::newRow("the moire's pump schedules a paint") << true;
+    QTest::newRow("a figure repaints at once") << false;
+}
+
+void TestRasterCanvas::slowPresentsKeepToTheirShare() {
+    // A paint that costs more than a frame, as on a very dense screen or a slow remote display:
+    // drawing must still go on for a while between paints, so that paints take at most about
+    // a quarter of the time instead of all of it.
+    QFETCH(bool, duringTheMoire);
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPaint = std::chrono::milliseconds(20);
+    constexpr auto kSpan = std::chrono::milliseconds(400);
+    RasterCanvas canvas;
+    WindowState state;
+    int presents = 0;
+    bool scheduled = false;
+    const auto paint = [&] {
+        ++presents;
+        std::this_thread::sleep_for(kPaint);
+    };
+    canvas.setSchedulePresent([&] { scheduled = true; });
+    canvas.setPump([&] {
+        if (std::exchange(scheduled, false)) {
+            paint();
+        }
+        // A canvas that paints at every pump would crawl for minutes: end its runs early.
+        if (presents > 100) {
+            state.Closing = -1;
+        }
+    });
+    canvas.setPresent(paint);
+
+    const auto start = Clock::now();
+    int runs = 0;
+    while (Clock::now() - start < kSpan) {
+        if (duringTheMoire) {
+            DrawMoireOn(state, canvas);
+            ++runs;
+        } else {
+            for (int i = 0; i < 1000; ++i) {
+                canvas.DrawLine(0, float(i % 600), 800, float(i % 600), kRed);
+            }
+        }
+    }
+    const auto elapsed = Clock::now() - start;
+    const double bound = 1 + elapsed / (4.0 * kPaint);
+    QVERIFY2(presents >= 1, "nothing was shown");
+    QVERIFY2(presents <= bound, qPrintable(QStringLiteral("%1 paints in %2 ms")
+                                               .arg(presents)
+                                               .arg(elapsed / std::chrono::milliseconds(1))));
+    if (duringTheMoire) {
+        QVERIFY(runs >= 2);
+    }
+}
+
+void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::newRow("the moire's centre at 15 twips") << 1.0 << 282 << 212;
+    QTest::newRow("the moire's centre at 12 twips") << 1.25 << 353 << 266;
+    QTest::newRow("the moire's centre at 3 twips") << 5.0 << 1412 << 1062;
+    QTest::newRow("near the top left corner") << 1.0 << 3 << 5;
+    QTest::newRow("near the bottom right corner") << 1.0 << 558 << 419;
+    QTest::newRow("on the last pixel") << 1.0 << 560 << 420;
+    QTest::newRow("outside the image") << 1.0 << 600 << 450;
+    QTest::newRow("left of the image") << 1.0 << -4 << 200;
+}
+
+void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets() {
+    // Every step of one pass around the centre, each step in its own colour, so that the
+    // image shows which step set each pixel last; points outside the image are dropped.
+    QFETCH(double, ratio);
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    RasterCanvas stepped(ratio);
+    RasterCanvas direct(ratio);
+    auto steps = stepped.mirrorSteps(cx, cy);
+    const int lastJ = std::max(0, cy) + 3;
+    const int lastK = std::max({cx, cy, 0}) + 3;
+    Color c = 0;
+    for (int j = 0; j <= lastJ; ++j) {
+        for (int k = j; k <= lastK; ++k) {
+            c = (c + 1) % 0x1000000;
+            steps.set(j, k, c);
+            direct.SetMirroredPixels(cx, cy, j, k, c);
+        }
+    }
+    QCOMPARE(stepped.image(), direct.image());
 }
 
 void TestRasterCanvas::pixelsAfterAPumpDoNotReachACopy() {
@@ -336,6 +504,26 @@ void TestRasterCanvas::pixelsAfterAPumpDoNotReachACopy() {
     canvas.SetPixel(7, 7, kRed);
     QCOMPARE(canvas.image().pixel(7, 7), kRedRgb);
     QCOMPARE(copy.pixel(7, 7), kWhite);
+}
+
+void TestRasterCanvas::densityChangeInsideARunWritesIntoTheNewImage() {
+    // The window moved to a screen of another density during a run: the image shrinks inside a
+    // pump, and the rest of the run is clipped to it (the centre stays that of the run).
+    RasterCanvas canvas(2.0);
+    WindowState state;
+    bool moved = false;
+    canvas.setPump([&] {
+        if (!moved) {
+            moved = true;
+            canvas.setDevicePixelRatio(1.0);
+        }
+    });
+    DrawMoireOn(state, canvas);
+    QVERIFY(moved);
+    QCOMPARE(canvas.image().size(), QSize(561, 421));
+    // The last step of pass 30 at the double-density centre (565, 425) sets (565 - 565, 425 -
+    // 425) = (0, 0) among its points.
+    QCOMPARE(canvas.image().pixel(0, 0), RasterCanvas::toRgb(MoireColor(30, 425, 565).value()));
 }
 
 void TestRasterCanvas::densityChangeKeepsTheDrawing() {

@@ -5,6 +5,7 @@
 #include "core/windowstate.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 // The colour of the eight pixels at offsets (j, k) in pass n:
@@ -39,12 +40,90 @@ inline Color ringColor(std::int64_t a, std::int64_t b) {
     return static_cast<Color>((a * a + b * b) / kColorDivisor % kColorWrap - 1);
 }
 
+// The same colour for the running values of a run, which are never negative: in unsigned
+// arithmetic the division and the remainder are a shift and a mask.
+template <typename Sum> Color stepColor(Sum a, Sum b) {
+    return static_cast<Color>((a * a + b * b) / Sum(kColorDivisor) % Sum(kColorWrap)) - 1;
+}
+
+// Whether the largest sum of a run, 900 ((cx + 1)^2 + (cy + 1)^2) in its last step, fits in
+// the 32-bit range; then no sum of the run can leave it.
+constexpr bool sumsFitIn32Bits(int cx, int cy) {
+    const std::int64_t x = cx + 1;
+    const std::int64_t y = cy + 1;
+    return std::int64_t(kPasses) * kPasses * (x * x + y * y) <= INT32_MAX;
+}
+
 // The two fans of lines through the middle of the box, without giving way to events.
 void drawFans(Canvas& canvas);
 
 // The eight pixels of a step with every coordinate formed as a checked 16-bit sum, for
 // screens so dense that a sum could leave the range: the run then stops at that step.
 void setCheckedPixels(Canvas& canvas, Int16 cx, Int16 cy, Int16 j, Int16 k, Color c);
+
+// The steps of a run on any canvas: one PumpEvents call, and the eight pixels of (j, k).
+template <typename CanvasType> class CanvasSteps {
+public:
+    CanvasSteps(CanvasType& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {}
+    void pump() { canvas_.PumpEvents(); }
+    void set(int j, int k, Color c) { canvas_.SetMirroredPixels(cx_, cy_, j, k, c); }
+
+private:
+    CanvasType& canvas_;
+    int cx_;
+    int cy_;
+};
+
+// The same with every coordinate formed as a checked sum.
+class CheckedSteps {
+public:
+    CheckedSteps(Canvas& canvas, Int16 cx, Int16 cy) : canvas_(canvas), cx_(cx), cy_(cy) {}
+    void pump() { canvas_.PumpEvents(); }
+    void set(int j, int k, Color c) { setCheckedPixels(canvas_, cx_, cy_, j, k, c); }
+
+private:
+    Canvas& canvas_;
+    Int16 cx_;
+    Int16 cy_;
+};
+
+// A canvas may offer steps of its own, `mirrorSteps(cx, cy)`, with the same pump() and
+// set(j, k, c) and the same effect, made cheaper by what it knows about itself.
+template <typename CanvasType>
+concept HasMirrorSteps = requires(CanvasType& canvas) {
+    canvas.mirrorSteps(0, 0);
+};
+
+// The 30 passes around (cx, cy) in Sum arithmetic. Returns at the first test that finds
+// Closing set. The steps are taken by value so that the compiler can keep them in registers.
+template <typename Sum, typename Steps>
+void drawPasses(WindowState& state, Steps steps, int cx, int cy) {
+    for (int n = 1; n <= kPasses; ++n) {
+        const Sum step = Sum(n);
+        Sum a = step;
+        for (int j = 0; j <= cy; ++j) {
+            Sum b = a;
+            for (int k = j; k <= cx; ++k) {
+                steps.pump();
+                if (state.Closing == -1) {
+                    return;
+                }
+                steps.set(j, k, stepColor(a, b));
+                b += step;
+            }
+            a += step;
+        }
+    }
+}
+
+template <typename Sum, typename CanvasType>
+void drawPassesOn(WindowState& state, CanvasType& canvas, int cx, int cy) {
+    if constexpr (HasMirrorSteps<CanvasType>) {
+        drawPasses<Sum>(state, canvas.mirrorSteps(cx, cy), cx, cy);
+    } else {
+        drawPasses<Sum>(state, CanvasSteps<CanvasType>(canvas, cx, cy), cx, cy);
+    }
+}
 
 } // namespace moire_detail
 
@@ -55,32 +134,19 @@ template <typename CanvasType> void DrawMoireOn(WindowState& state, CanvasType& 
     const auto [cx, cy] = MoireCentreOf(canvas.OuterWidth(), canvas.OuterHeight(),
                                         canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
 
-    // The largest coordinate sums of a run are cx + cx, cx + cy and cy + cy. When they fit in
-    // 16 bits no checked sum can fail, and the coordinates are formed as plain integers;
-    // otherwise every sum is checked as it is formed, so that an overflow stops the run at the
-    // pixel it belongs to. The differences never leave the range.
+    // The colour sums are formed in 32 bits when the largest of the run fits, and in 64 bits
+    // on screens so dense that it does not; both give the same colours. The largest
+    // coordinate sums are cx + cx, cx + cy and cy + cy: when they fit in 16 bits no checked
+    // sum can fail and the coordinates are formed as plain integers; otherwise every sum is
+    // checked as it is formed, so that an overflow stops the run at the pixel it belongs to.
+    // The differences never leave the range.
     const int x0 = cx.value();
     const int y0 = cy.value();
-    const bool sumsFit = 2 * std::max(x0, y0) <= Int16::kMax;
-
-    for (int n = 1; n <= kPasses; ++n) {
-        std::int64_t a = n;
-        for (int j = 0; j <= y0; ++j) {
-            std::int64_t b = a;
-            for (int k = j; k <= x0; ++k) {
-                canvas.PumpEvents();
-                if (state.Closing == -1) {
-                    return;
-                }
-                const Color c = ringColor(a, b);
-                if (sumsFit) {
-                    canvas.SetMirroredPixels(x0, y0, j, k, c);
-                } else {
-                    setCheckedPixels(canvas, cx, cy, j, k, c);
-                }
-                b += n;
-            }
-            a += n;
-        }
+    if (2 * std::max(x0, y0) > Int16::kMax) {
+        drawPasses<std::uint64_t>(state, CheckedSteps(canvas, cx, cy), x0, y0);
+    } else if (sumsFitIn32Bits(x0, y0)) {
+        drawPassesOn<std::uint32_t>(state, canvas, x0, y0);
+    } else {
+        drawPassesOn<std::uint64_t>(state, canvas, x0, y0);
     }
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr auto kPumpInterval = std::chrono::milliseconds(2);
 constexpr unsigned kPresentClockEvery = 16;
 
 double deviceSize(int logical, double ratio) {
@@ -170,19 +169,21 @@ void RasterCanvas::circle(float x, float y, float r, Color c) {
 }
 
 void RasterCanvas::drawn() {
+    drewWithoutPumping();
     if (!present_ || (drawCalls_++ % kPresentClockEvery) != 0) {
         return;
     }
     const auto now = Clock::now();
-    if (now - lastPresent_ >= box::kFrameTime) {
-        lastPresent_ = now;
+    if (presentDue(now)) {
         present_();
+        presented(now, Clock::now(), true);
     }
 }
 
 void RasterCanvas::Clear() {
     image_.fill(Qt::white);
     refreshBits();
+    drewWithoutPumping();
     // What follows a clear is shown a frame later, or by the update at the end of its handler
     // if it is done by then: repainting the white box at once would cost a press more than
     // many a figure takes to draw.
@@ -257,12 +258,45 @@ float RasterCanvas::TwipsPerPixelY() const {
     return TwipsPerPixelX();
 }
 
+bool RasterCanvas::presentDue(Clock::time_point now) const {
+    return now - lastPresent_ >=
+           std::max<Clock::duration>(kFrame, kPresentGapPerCost * presentCost_);
+}
+
+void RasterCanvas::presented(Clock::time_point start, Clock::time_point end, bool alone) {
+    lastPresent_ = end;
+    // A pump that ran a handler which drew (a figure, a nested run) took longer than its
+    // paint; its time says nothing about what a paint costs.
+    if (alone) {
+        presentCost_ = end - start;
+    }
+}
+
 void RasterCanvas::pumpIfDue() {
-    const auto now = Clock::now();
-    if (now - lastPump_ < kPumpInterval) {
+    pumpCountdown_ = kPumpClockEvery;
+    if (!pump_) {
         return;
     }
-    lastPump_ = now;
+    const auto now = Clock::now();
+    if (pumpNow_ || now - lastPump_ >= kPumpInterval) {
+        pump(now);
+    }
+}
+
+void RasterCanvas::pump(Clock::time_point now) {
+    pumpNow_ = false;
+    const bool presenting = schedulePresent_ && presentDue(now);
+    if (presenting) {
+        schedulePresent_();
+    }
+    const unsigned long drawingsBefore = ++drawings_;
     pump_();
+    // Both throttles count from the end of the pump, which includes the paint it did: however
+    // long a paint takes, drawing goes on for a while before the next one.
+    const auto end = Clock::now();
+    lastPump_ = end;
+    if (presenting) {
+        presented(now, end, drawings_ == drawingsBefore);
+    }
     refreshBits();
 }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -42,11 +43,29 @@ public:
     // What has been drawn so far, in device pixels.
     const QImage& image() const { return image_; }
 
-    // Called by PumpEvents when a real pump is due (every two milliseconds or so): it should let
-    // the toolkit handle pending events. Without one PumpEvents does nothing at all.
+    // The event pump. PumpEvents answers most calls at once; every kPumpClockEvery-th call it
+    // reads the clock, and once kPumpInterval has passed since the previous real pump ended
+    // it runs a real pump: if a present is due, the schedule-present hook first (so that the
+    // event processing paints the box), then the pump hook, which should let the toolkit
+    // handle every pending event. The first call after drawing that did not pump (lines,
+    // figures, a clear) always pumps for real, so that an event that waited for the drawing is
+    // handled before the next pixel. Without a pump hook PumpEvents does nothing at all.
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
-    // Called after drawing operations, at most about every frame, to show them at once.
+    void setSchedulePresent(std::function<void()> schedule) {
+        schedulePresent_ = std::move(schedule);
+    }
+    // Shows what was drawn at once; called after drawing operations when a present is due.
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
+
+    // The one presentation throttle of the pump and of drawing: a present is due once a frame
+    // has passed since the previous one ended, and never before kPresentGapPerCost times what
+    // the previous one took, so that presenting keeps to a fixed share of the time however
+    // slow a paint is.
+    static constexpr std::chrono::milliseconds kFrame = box::kFrameTime;
+    static constexpr int kPresentGapPerCost = 3;
+    static constexpr std::chrono::milliseconds kPumpInterval{2};
+    // Reading the clock costs more than an idle call, so only every so many calls look at it.
+    static constexpr int kPumpClockEvery = 256;
 
     void Clear() override;
     void SetPenColor(Color c) override;
@@ -58,18 +77,20 @@ public:
     void DrawCircle(float x, float y, float r) override;
     void DrawCircle(float x, float y, float r, Color c) override;
     void SetPixel(int px, int py, Color c) override;
-    // Inline, like PumpEvents below: the moire calls them a million times a run.
     void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override;
     float OuterWidth() const override;
     float OuterHeight() const override;
     float TwipsPerPixelX() const override;
     float TwipsPerPixelY() const override;
-    // Most calls return at once; only every so many is the clock read (see pumpIfDue).
     void PumpEvents() override {
-        if (pump_ && (pumpCalls_++ % kPumpClockEvery) == 0) {
+        if (--pumpCountdown_ <= 0) {
             pumpIfDue();
         }
     }
+
+    // The moire's passes around the centre (cx, cy) on this canvas; see below.
+    class MirrorSteps;
+    MirrorSteps mirrorSteps(int cx, int cy);
 
     // The device pixel that a user point falls in.
     QPoint toPixel(float x, float y) const;
@@ -81,10 +102,17 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // Reading the clock costs more than an idle call, so only every so many calls look at it.
-    static constexpr unsigned kPumpClockEvery = 32;
 
     void pumpIfDue();
+    void pump(Clock::time_point now);
+    bool presentDue(Clock::time_point now) const;
+    void presented(Clock::time_point start, Clock::time_point end, bool alone);
+    // Drawing that did not pump: the next PumpEvents pumps for real.
+    void drewWithoutPumping() {
+        pumpNow_ = true;
+        pumpCountdown_ = 0;
+        ++drawings_;
+    }
     void allocate(double devicePixelRatio, const QImage* previous);
     void refreshBits();
     void line(QPoint from, QPoint to, Color c);
@@ -113,32 +141,124 @@ private:
     float currentY_ = 0.0f;
 
     std::function<void()> pump_;
+    std::function<void()> schedulePresent_;
     std::function<void()> present_;
-    unsigned pumpCalls_ = 0;
+    int pumpCountdown_ = 0;
+    bool pumpNow_ = true;
     unsigned drawCalls_ = 0;
+    // Counts drawing and pumps, so that a pump can tell whether a handler drew inside it.
+    unsigned long drawings_ = 0;
     Clock::time_point lastPump_{};
     Clock::time_point lastPresent_{};
+    Clock::duration presentCost_{};
 };
 
-// The moire pattern sets nine million pixels a run, eight at a time, with the row pointers and
-// the limits held locally so that the stores cannot force reloads.
+// Eight pixels one by one, each checked; the moire's passes use MirrorSteps instead.
 inline void RasterCanvas::SetMirroredPixels(int cx, int cy, int j, int k, Color c) {
     const QRgb rgb = toRgb(c);
-    uchar* const bits = bits_;
-    const qsizetype stride = bytesPerLine_;
-    const unsigned width = unsigned(width_);
-    const unsigned height = unsigned(height_);
-    const auto set = [=](int x, int y) {
-        if (unsigned(x) < width && unsigned(y) < height) {
-            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+    plot(cx + j, cy + k, rgb);
+    plot(cx + k, cy + j, rgb);
+    plot(cx + k, cy - j, rgb);
+    plot(cx + j, cy - k, rgb);
+    plot(cx - j, cy - k, rgb);
+    plot(cx - k, cy - j, rgb);
+    plot(cx - k, cy + j, rgb);
+    plot(cx - j, cy + k, rgb);
+}
+
+// The moire's passes call PumpEvents and set eight pixels a million times a run. The steps
+// hold the pump's countdown, the row pointers and the image's limits in locals, so that a step
+// costs little more than in a bare loop over the image, and fetch them again after every look
+// at the clock: a handler that ran inside a pump may have copied, cleared or resized the image.
+class RasterCanvas::MirrorSteps {
+public:
+    MirrorSteps(RasterCanvas& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {
+        refresh();
+    }
+
+    // One PumpEvents call. Both calls are forced inline: at -O2 the compiler would rather call
+    // them, which costs the locals their registers.
+    [[gnu::always_inline]] void pump() {
+        if (--countdown_ <= 0) {
+            canvas_.pumpIfDue();
+            refresh();
         }
-    };
-    set(cx + j, cy + k);
-    set(cx + k, cy + j);
-    set(cx + k, cy - j);
-    set(cx + j, cy - k);
-    set(cx - j, cy - k);
-    set(cx - k, cy - j);
-    set(cx - k, cy + j);
-    set(cx - j, cy + k);
+    }
+
+    // SetMirroredPixels(cx, cy, j, k, c). While the farthest of the eight points lies inside
+    // the image, which is most of a run, none of them is checked; the steps of the passes
+    // always have 0 <= j <= k.
+    [[gnu::always_inline]] void set(int j, int k, Color c) const {
+        const QRgb rgb = toRgb(c);
+        if (unsigned(k) < inside_ && unsigned(j) <= unsigned(k)) {
+            // Offsets from the centre pixel: rows by whole lines, columns by pixels.
+            QRgb* const centre = centre_;
+            const qsizetype rowJ = j * stride_;
+            const qsizetype rowK = k * stride_;
+            centre[rowK + j] = rgb;
+            centre[rowJ + k] = rgb;
+            centre[-rowJ + k] = rgb;
+            centre[-rowK + j] = rgb;
+            centre[-rowK - j] = rgb;
+            centre[-rowJ - k] = rgb;
+            centre[rowJ - k] = rgb;
+            centre[rowK - j] = rgb;
+        } else {
+            edge(j, k, rgb);
+        }
+    }
+
+private:
+    // The steps that reach beyond an edge, each point checked.
+    [[gnu::always_inline]] void edge(int j, int k, QRgb rgb) const {
+        QRgb* const origin = origin_;
+        const qsizetype stride = stride_;
+        const unsigned width = width_;
+        const unsigned height = height_;
+        const int cx = cx_;
+        const int cy = cy_;
+        const auto plot = [=](int x, int y) {
+            if (unsigned(x) < width && unsigned(y) < height) {
+                origin[y * stride + x] = rgb;
+            }
+        };
+        plot(cx + j, cy + k);
+        plot(cx + k, cy + j);
+        plot(cx + k, cy - j);
+        plot(cx + j, cy - k);
+        plot(cx - j, cy - k);
+        plot(cx - k, cy - j);
+        plot(cx - k, cy + j);
+        plot(cx - j, cy + k);
+    }
+
+    void refresh() {
+        countdown_ = canvas_.pumpCountdown_;
+        origin_ = reinterpret_cast<QRgb*>(canvas_.bits_);
+        stride_ = canvas_.bytesPerLine_ / qsizetype(sizeof(QRgb));
+        width_ = unsigned(canvas_.width_);
+        height_ = unsigned(canvas_.height_);
+        // The steps with 0 <= k < inside_ have cx - k, cx + k, cy - k and cy + k all inside the
+        // image; the centre pointer is formed only when the centre itself is inside.
+        const int reach = std::min(std::min(cx_, cy_),
+                                   std::min(canvas_.width_ - 1 - cx_, canvas_.height_ - 1 - cy_));
+        inside_ = reach >= 0 ? unsigned(reach) + 1 : 0;
+        centre_ = reach >= 0 ? origin_ + cy_ * stride_ + cx_ : nullptr;
+    }
+
+    RasterCanvas& canvas_;
+    const int cx_;
+    const int cy_;
+    int countdown_ = 0;
+    // The first pixel, the centre pixel and the image's line length in pixels.
+    QRgb* origin_ = nullptr;
+    QRgb* centre_ = nullptr;
+    qsizetype stride_ = 0;
+    unsigned width_ = 0;
+    unsigned height_ = 0;
+    unsigned inside_ = 0;
+};
+
+inline RasterCanvas::MirrorSteps RasterCanvas::mirrorSteps(int cx, int cy) {
+    return MirrorSteps(*this, cx, cy);
 }

@@ -35,17 +35,12 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     palette.setColor(QPalette::WindowText, Qt::black);
     label_->setPalette(palette);
 
-    canvas_.setPump([this] { pump(); });
+    // The canvas decides when to pump and when to present: during the moire it schedules
+    // an update that the pump's event processing paints; during a figure, which never
+    // yields, it repaints at once.
+    canvas_.setPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    canvas_.setSchedulePresent([this] { update(); });
     canvas_.setPresent([this] { repaint(); });
-}
-
-void PictureBox::pump() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastUpdate_ >= box::kFrameTime) {
-        lastUpdate_ = now;
-        update();
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void PictureBox::syncDevicePixelRatio() {

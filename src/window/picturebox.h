@@ -5,8 +5,6 @@
 
 #include <QFrame>
 
-#include <chrono>
-
 class QLabel;
 
 class PictureBox : public QFrame {
@@ -32,9 +30,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void pump();
-
     RasterCanvas canvas_;
     QLabel* label_;
-    std::chrono::steady_clock::time_point lastUpdate_{};
 };

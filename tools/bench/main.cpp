@@ -2,12 +2,18 @@
 // measured in the real window under the offscreen platform (or the one QT_QPA_PLATFORM names).
 //
 // Every row gives a measured value beside a baseline, their ratio and the goal. Times are
-// medians in milliseconds: `moire` is a whole run of the button against the bare pixel loop,
-// `frame_interval` the time between paints of the box during the passes, `close_latency` the
-// time from posting a close during the passes to the run's return, and each figure a press on
-// the window's canvas against the same operations replayed straight onto a QPainter. `rss_mb`
-// is resident memory in MB after a hundred presses of every figure and three runs against
-// right after start. Rows ending in @2x come from a second process at device pixel ratio 2.
+// medians in milliseconds. Each measured run is timed right next to its baseline (measured,
+// baseline, measured, baseline, ...), and the ratio is the median of the ratios of the pairs,
+// so that the machine's drift moves both sides alike. `moire` is a whole run of the button
+// (fans, passes, pumps and paints) against the minimal pixel loop: the same colours in the same
+// order, in 32-bit sums where the run allows, nothing else. Each figure is a press on the
+// window's canvas and the paint that shows it, against the same operations replayed straight
+// onto a QPainter and the paint of that image. `frame_interval` and `frame_gap_max` are the
+// gaps between paints of the box over a second or more of runs one after another, counting the
+// gaps at both ends; `close_latency` is the time from posting a close during the passes to the
+// run's return, over the trials in which the close cut the run short. `rss_mb` is resident
+// memory in MB after a hundred presses of every figure and three runs against right after
+// start. Rows ending in @2x come from a second process at device pixel ratio 2.
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
@@ -22,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -43,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPasses = 30;
 constexpr double kFrameMs = 16.0;
-constexpr double kMoireGoal = 2.0;
+constexpr double kMoireGoal = 1.3;
 constexpr double kResponsiveGoalMs = 1000.0 / 30.0;
 constexpr double kCloseGoalMs = 16.0;
 constexpr double kFigureGoal = 1.25;
@@ -53,6 +60,8 @@ constexpr float kPressY = 300.0f;
 constexpr std::uint64_t kFrozenClock = 20240101;
 constexpr auto kExposeWait = std::chrono::seconds(5);
 constexpr auto kSettle = std::chrono::milliseconds(50);
+// The stretch of runs over which the gaps between paints are measured: many times the goal.
+constexpr auto kFrameStretch = std::chrono::milliseconds(1500);
 
 struct Options {
     bool tsv = false;
@@ -67,6 +76,9 @@ struct Row {
     std::string name;
     double measured = 0;
     double baseline = 0;
+    // The median of the pairs' ratios where the two sides were timed in pairs, otherwise
+    // measured / baseline.
+    double ratio = 0;
     std::string goal;
     bool met = true;
 };
@@ -108,7 +120,7 @@ void processEventsFor(std::chrono::milliseconds span) {
     loop.exec();
 }
 
-bool showAndExpose(Form1& form) {
+bool showAndExpose(QWidget& form) {
     form.show();
     const auto end = Clock::now() + kExposeWait;
     while (Clock::now() < end) {
@@ -152,38 +164,90 @@ protected:
     }
 };
 
-// The pixel passes with nothing between the colour and the image: the same colours at the
-// same points, clipped to the image, with no canvas and no pump.
-void bareMoire(QImage& image, int cx, int cy) {
+// The minimal pixel loop: the passes' colours at the same points in the same order, written
+// straight into the image, with the points of the steps that reach the edges clipped.
+template <typename Sum> void minimalMoire(QImage& image, int cx, int cy) {
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    const int width = image.width();
-    const int height = image.height();
-    auto put = [&](int x, int y, QRgb rgb) {
-        if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height)) {
-            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+    const unsigned width = unsigned(image.width());
+    const unsigned height = unsigned(image.height());
+    const int reach = std::min({cx, cy, int(width) - 1 - cx, int(height) - 1 - cy});
+    const auto put = [=](int x, int y, QRgb rgb) {
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+    };
+    const auto clip = [=](int x, int y, QRgb rgb) {
+        if (unsigned(x) < width && unsigned(y) < height) {
+            put(x, y, rgb);
         }
     };
-    for (std::int64_t n = 1; n <= kPasses; ++n) {
-        std::int64_t a = n;
+    for (int n = 1; n <= kPasses; ++n) {
+        Sum a = Sum(n);
         for (int j = 0; j <= cy; ++j) {
-            std::int64_t b = a;
+            Sum b = a;
             for (int k = j; k <= cx; ++k) {
-                const QRgb rgb = RasterCanvas::toRgb(Color((a * a + b * b) / 1024 % 256 - 1));
-                put(cx + j, cy + k, rgb);
-                put(cx + k, cy + j, rgb);
-                put(cx + k, cy - j, rgb);
-                put(cx + j, cy - k, rgb);
-                put(cx - j, cy - k, rgb);
-                put(cx - k, cy - j, rgb);
-                put(cx - k, cy + j, rgb);
-                put(cx - j, cy + k, rgb);
-                b += n;
+                const QRgb rgb = RasterCanvas::toRgb(Color((a * a + b * b) / 1024 % 256) - 1);
+                if (k <= reach) {
+                    put(cx + j, cy + k, rgb);
+                    put(cx + k, cy + j, rgb);
+                    put(cx + k, cy - j, rgb);
+                    put(cx + j, cy - k, rgb);
+                    put(cx - j, cy - k, rgb);
+                    put(cx - k, cy - j, rgb);
+                    put(cx - k, cy + j, rgb);
+                    put(cx - j, cy + k, rgb);
+                } else {
+                    clip(cx + j, cy + k, rgb);
+                    clip(cx + k, cy + j, rgb);
+                    clip(cx + k, cy - j, rgb);
+                    clip(cx + j, cy - k, rgb);
+                    clip(cx - j, cy - k, rgb);
+                    clip(cx - k, cy - j, rgb);
+                    clip(cx - k, cy + j, rgb);
+                    clip(cx - j, cy + k, rgb);
+                }
+                b += Sum(n);
             }
-            a += n;
+            a += Sum(n);
         }
     }
 }
+
+void minimalMoire(QImage& image, int cx, int cy) {
+    if (moire_detail::sumsFitIn32Bits(cx, cy)) {
+        minimalMoire<std::uint32_t>(image, cx, cy);
+    } else {
+        minimalMoire<std::uint64_t>(image, cx, cy);
+    }
+}
+
+// The median of measured / baseline over pairs timed one right after the other.
+double pairedRatio(const std::vector<double>& measured, const std::vector<double>& baseline) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < measured.size() && i < baseline.size(); ++i) {
+        if (baseline[i] > 0) {
+            ratios.push_back(measured[i] / baseline[i]);
+        }
+    }
+    return median(ratios);
+}
+
+// Shows a replayed image the way the drawing box shows its canvas, in a window of its own.
+class ReplayView : public QWidget {
+public:
+    explicit ReplayView(const QImage& image) : image_(image) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(RasterCanvas::kClientWidth, RasterCanvas::kClientHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(QPoint(0, 0), image_);
+    }
+
+private:
+    const QImage& image_;
+};
 
 // One drawing operation in device pixels, as the raster canvas would draw it.
 struct Op {
@@ -325,7 +389,14 @@ public:
 private:
     void add(const std::string& name, double measured, double baseline, const std::string& goal,
              bool met) {
-        rows_.push_back({name + options_.suffix, measured, baseline, goal, met});
+        const double ratio = baseline > 0 ? measured / baseline : 0;
+        rows_.push_back({name + options_.suffix, measured, baseline, ratio, goal, met});
+    }
+    void addPaired(const std::string& name, const std::vector<double>& measured,
+                   const std::vector<double>& baseline, const std::string& goal, double limit) {
+        const double ratio = pairedRatio(measured, baseline);
+        rows_.push_back({name + options_.suffix, median(measured), median(baseline), ratio, goal,
+                         ratio <= limit});
     }
 
     // Resident memory right after start, and after a hundred presses of every figure and
@@ -349,70 +420,73 @@ private:
     }
 
     bool measureMoire() {
-        PaintStamps paints;
-        form_.picture()->installEventFilter(&paints);
-        std::vector<double> runs, intervals;
-        double longestGap = 0;
+        // The whole run in the window, the minimal loop and the run on a canvas that never
+        // pumps, one after the other in every round.
+        QImage minimal(canvas_->image().size(), QImage::Format_RGB32);
+        std::vector<double> runs, minimalRuns, unpumped, fans;
         for (int r = 0; r < options_.runs; ++r) {
-            paints.stamps.clear();
-            paints.active = true;
-            const auto start = Clock::now();
-            form_.command()->click();
-            const auto end = Clock::now();
-            paints.active = false;
-            runs.push_back(msBetween(start, end));
-            Clock::time_point previous = start;
-            for (const auto& stamp : paints.stamps) {
-                const double gap = msBetween(previous, stamp);
-                if (previous != start) {
-                    intervals.push_back(gap);
-                }
-                longestGap = std::max(longestGap, gap);
-                previous = stamp;
+            runs.push_back(timeMs([&] { form_.command()->click(); }));
+            minimal.fill(Qt::white);
+            minimalRuns.push_back(timeMs([&] { minimalMoire(minimal, cx_, cy_); }));
+            {
+                RasterCanvas alone(canvas_->devicePixelRatio());
+                WindowState state;
+                unpumped.push_back(timeMs([&] { DrawMoireOn(state, alone); }));
             }
-            longestGap = std::max(longestGap, msBetween(previous, end));
+            {
+                RasterCanvas alone(canvas_->devicePixelRatio());
+                WindowState state;
+                alone.setPump([&] { state.Closing = -1; });
+                fans.push_back(timeMs([&] { DrawMoireOn(state, alone); }));
+            }
             processEventsFor(kSettle);
         }
-        form_.picture()->removeEventFilter(&paints);
-
-        QImage bare(canvas_->image().size(), QImage::Format_RGB32);
-        std::vector<double> bareRuns;
-        for (int r = 0; r < options_.runs; ++r) {
-            bare.fill(Qt::white);
-            bareRuns.push_back(timeMs([&] { bareMoire(bare, cx_, cy_); }));
-        }
-        if (bare != canvas_->image()) {
-            std::fprintf(stderr, "fractal-bench: the window's moire differs from the bare loop\n");
+        QImage shown = canvas_->image();
+        shown.setDevicePixelRatio(1.0);
+        if (minimal != shown) {
+            std::fprintf(stderr,
+                         "fractal-bench: the window's moire differs from the minimal loop\n");
             return false;
         }
-
-        std::vector<double> fans;
-        for (int r = 0; r < options_.runs; ++r) {
-            RasterCanvas alone(canvas_->devicePixelRatio());
-            WindowState state;
-            alone.setPump([&] { state.Closing = -1; });
-            fans.push_back(timeMs([&] { DrawMoireOn(state, alone); }));
-        }
-
-        // The same run on a canvas of its own that never pumps: what the canvas costs
-        // without the event loop.
-        std::vector<double> unpumped;
-        for (int r = 0; r < options_.runs; ++r) {
-            RasterCanvas alone(canvas_->devicePixelRatio());
-            WindowState state;
-            unpumped.push_back(timeMs([&] { DrawMoireOn(state, alone); }));
-        }
+        lastPass_ = canvas_->image().copy();
 
         fullRunMs_ = median(runs);
         fansMs_ = median(fans);
-        const double bareMs = median(bareRuns);
-        add("moire", fullRunMs_, bareMs, "<=2x", fullRunMs_ <= kMoireGoal * bareMs);
+        addPaired("moire", runs, minimalRuns, "<=1.3x", kMoireGoal);
         add("moire_fans", fansMs_, fullRunMs_, "-", true);
-        add("moire_unpumped", median(unpumped), bareMs, "-", true);
-        const double frame = median(intervals);
-        add("frame_interval", frame, kFrameMs, "<=33ms", frame <= kResponsiveGoalMs);
-        add("frame_gap_max", longestGap, kFrameMs, "-", true);
+        addPaired("moire_unpumped", unpumped, minimalRuns, "-", 1e9);
+        measureFrames();
         return true;
+    }
+
+    // The gaps between paints of the box over a stretch of runs started one after another, as a
+    // user who keeps clicking would; the gaps from the start to the first paint and from the
+    // last paint to the end count as well, so a stretch without paints cannot pass.
+    void measureFrames() {
+        PaintStamps paints;
+        form_.picture()->installEventFilter(&paints);
+        paints.active = true;
+        const auto start = Clock::now();
+        while (Clock::now() - start < kFrameStretch) {
+            form_.command()->click();
+            QCoreApplication::processEvents();
+        }
+        const auto end = Clock::now();
+        paints.active = false;
+        form_.picture()->removeEventFilter(&paints);
+
+        std::vector<double> gaps;
+        Clock::time_point previous = start;
+        for (const auto& stamp : paints.stamps) {
+            gaps.push_back(msBetween(previous, stamp));
+            previous = stamp;
+        }
+        gaps.push_back(msBetween(previous, end));
+        const double typical = median(gaps);
+        const double longest = *std::max_element(gaps.begin(), gaps.end());
+        add("frame_interval", typical, kFrameMs, "<=33ms", typical <= kResponsiveGoalMs);
+        add("frame_gap_max", longest, kFrameMs, "<=33ms", longest <= kResponsiveGoalMs);
+        processEventsFor(kSettle);
     }
 
     void measureFigures() {
@@ -432,21 +506,32 @@ private:
                 Picture1MouseDown(state, recorder, random, kPressX, kPressY);
             }
 
+            // The press with the paint that puts it on the screen, against the replay with the
+            // paint of its image, the same size and density.
             std::vector<double> presses, replays;
             QImage image(canvas_->image().size(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(canvas_->devicePixelRatio());
+            ReplayView view(image);
+            showAndExpose(view);
             for (int r = 0; r < options_.runs; ++r) {
                 form_.state() = base;
                 Random random = frozenRandom();
                 presses.push_back(timeMs([&] {
                     Picture1MouseDown(form_.state(), *canvas_, random, kPressX, kPressY);
-                    form_.picture()->update();
+                    form_.picture()->repaint();
                 }));
                 processEventsFor(kSettle);
-                replays.push_back(timeMs([&] { replay(ops, image); }));
+                // The operations are in device pixels: the image is painted on untagged and
+                // tagged again for the view.
+                replays.push_back(timeMs([&] {
+                    image.setDevicePixelRatio(1.0);
+                    replay(ops, image);
+                    image.setDevicePixelRatio(canvas_->devicePixelRatio());
+                    view.repaint();
+                }));
+                processEventsFor(kSettle);
             }
-            const double press = median(presses);
-            const double direct = median(replays);
-            add(kNames[style], press, direct, "<=1.25x", press <= kFigureGoal * direct);
+            addPaired(kNames[style], presses, replays, "<=1.25x", kFigureGoal);
         }
         form_.state() = saved;
 
@@ -459,7 +544,9 @@ private:
     }
 
     // A close request posted from another thread at a random moment of the passes; the
-    // latency runs from the post to the return of the click that started the run.
+    // latency runs from the post to the return of the click that started the run. Only the
+    // trials in which the close cut the run short count: a close that came too late for the
+    // run to notice measures nothing.
     void measureCloseLatency() {
         std::mt19937 generator(7);
         const double passesMs = std::max(0.0, fullRunMs_ - fansMs_);
@@ -484,8 +571,9 @@ private:
             form.command()->click();
             const auto returned = Clock::now();
             poster.join();
-            // Only closes that arrived during the passes count.
-            if (form.state().Closing == -1 && msBetween(start, posted) > fansMs_) {
+            const bool cutShort =
+                form.state().Closing == -1 && form.picture()->canvas().image() != lastPass_;
+            if (cutShort && msBetween(start, posted) > fansMs_) {
                 latencies.push_back(msBetween(posted, returned));
             }
             QCoreApplication::processEvents();
@@ -493,10 +581,10 @@ private:
         const double typical = median(latencies);
         const double worst =
             latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
-        add("close_latency", typical, kFrameMs, "<=16ms", typical <= kCloseGoalMs);
-        add("close_latency_max", worst, kFrameMs, "<=16ms", worst <= kCloseGoalMs);
-        add("close_trials", double(latencies.size()), double(options_.trials), ">=20",
-            latencies.size() >= 20);
+        const bool enough = latencies.size() >= 20;
+        add("close_latency", typical, kFrameMs, "<=16ms", enough && typical <= kCloseGoalMs);
+        add("close_latency_max", worst, kFrameMs, "<=16ms", enough && worst <= kCloseGoalMs);
+        add("close_trials", double(latencies.size()), double(options_.trials), ">=20", enough);
     }
 
     const Options& options_;
@@ -506,6 +594,7 @@ private:
     int cy_ = 0;
     double fullRunMs_ = 0;
     double fansMs_ = 0;
+    QImage lastPass_;
     std::vector<Row> rows_;
 };
 
@@ -517,21 +606,20 @@ void printRows(const std::vector<Row>& rows, bool tsv) {
                     "goal", "");
     }
     for (const Row& row : rows) {
-        const double ratio = row.baseline > 0 ? row.measured / row.baseline : 0;
         if (tsv) {
             std::printf("%s\t%.3f\t%.3f\t%.3f\t%s\n", row.name.c_str(), row.measured, row.baseline,
-                        ratio, row.goal.c_str());
+                        row.ratio, row.goal.c_str());
         } else {
             std::printf("%-22s %12.3f %12.3f %8.3f %8s  %s\n", row.name.c_str(), row.measured,
-                        row.baseline, ratio, row.goal.c_str(), row.met ? "" : "MISSED");
+                        row.baseline, row.ratio, row.goal.c_str(), row.met ? "" : "MISSED");
         }
     }
 }
 
 void printChildRows(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-        std::printf("%s\t%.6f\t%.6f\t%s\t%d\n", row.name.c_str(), row.measured, row.baseline,
-                    row.goal.c_str(), row.met ? 1 : 0);
+        std::printf("%s\t%.6f\t%.6f\t%.6f\t%s\t%d\n", row.name.c_str(), row.measured, row.baseline,
+                    row.ratio, row.goal.c_str(), row.met ? 1 : 0);
     }
 }
 
@@ -553,11 +641,11 @@ bool runDoubleDensity(const char* self, const Options& options, std::vector<Row>
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() != 5) {
+        if (fields.size() != 6) {
             continue;
         }
         rows.push_back({fields[0].toStdString(), fields[1].toDouble(), fields[2].toDouble(),
-                        fields[3].toStdString(), fields[4] == "1"});
+                        fields[3].toDouble(), fields[4].toStdString(), fields[5] == "1"});
     }
     return true;
 }
