@@ -52,6 +52,12 @@ QImage instantPicture(const QList<Press>& presses) {
     return form.picture()->canvas().image().copy();
 }
 
+// A canvas that keeps the device pixels set on it.
+struct PixelCanvas : RecordingCanvas {
+    std::vector<QPoint> pixels;
+    void SetPixel(int px, int py, Color) override { pixels.emplace_back(px, py); }
+};
+
 // A watching window on a fake clock whose waits move the clock at once; onWait runs at every
 // wait, inside the moire's pump, as a handler of an event arriving then would.
 struct PacedWindow {
@@ -83,6 +89,8 @@ class TestShowing : public QObject {
 private slots:
     void queueDrawsTheSameOperationsInOrder();
     void pixelsWaitForTheQueue();
+    void touchedPixelsCoverEverySetPixel_data();
+    void touchedPixelsCoverEverySetPixel();
     void figureEndsAfterItsFrames_data();
     void figureEndsAfterItsFrames();
     void framesArePrefixesOfTheFigure();
@@ -141,6 +149,54 @@ void TestShowing::pixelsWaitForTheQueue() {
     queue.SetPixel(7, 8, 9);
     QCOMPARE(queue.pending(), std::size_t(0));
     QCOMPARE(target.texts(), QStringList({"SetPenColor 0x00000005", "DrawLine 1 2 3 4", "Other"}));
+}
+
+void TestShowing::touchedPixelsCoverEverySetPixel_data() {
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<int>("firstStep");
+    QTest::addColumn<int>("steps");
+    // Stretches of a pass, about the centre at 15 and at 12 twips per pixel: its start, a
+    // stretch over the ends of rows, its last rows.
+    QTest::newRow("start of a pass") << 282 << 212 << 0 << 900;
+    QTest::newRow("over the end of rows") << 282 << 212 << 20000 << 900;
+    QTest::newRow("last rows") << 282 << 212 << 37000 << 701;
+    QTest::newRow("12 twips per pixel") << 353 << 266 << 100 << 500;
+}
+
+void TestShowing::touchedPixelsCoverEverySetPixel() {
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    QFETCH(int, firstStep);
+    QFETCH(int, steps);
+    PixelCanvas target;
+    DeferredCanvas queue(target);
+    // Some pixels about another centre first, and a lone pixel, within the same stretch.
+    queue.SetMirroredPixels(100, 100, 5, 9, 0);
+    queue.SetPixel(3, 4, 0);
+    int step = 0;
+    for (int j = 0; j <= cy; ++j) {
+        for (int k = j; k <= cx; ++k, ++step) {
+            if (step >= firstStep && step < firstStep + steps) {
+                queue.SetMirroredPixels(cx, cy, j, k, 0);
+            }
+        }
+    }
+    const std::vector<DeferredCanvas::PixelRect> rects = queue.takeTouchedPixels();
+    long long area = 0;
+    for (const auto& r : rects) {
+        area += (long long)(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
+    }
+    for (const QPoint& p : target.pixels) {
+        const bool covered = std::any_of(rects.begin(), rects.end(), [&](const auto& r) {
+            return p.x() >= r.x0 && p.x() <= r.x1 && p.y() >= r.y0 && p.y() <= r.y1;
+        });
+        QVERIFY2(covered, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+    }
+    // Narrow bands and a small box, not the whole box.
+    QVERIFY2(area < 561 * 421 / 5, qPrintable(QString::number(area)));
+    // Taken: the next stretch starts empty.
+    QVERIFY(queue.takeTouchedPixels().empty());
 }
 
 void TestShowing::figureEndsAfterItsFrames_data() {

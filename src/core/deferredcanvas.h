@@ -53,11 +53,21 @@ public:
     void SetPixel(int px, int py, Color c) override {
         drawAllQueued();
         target_.SetPixel(px, py, c);
+        touch(px, px, py, py);
     }
     void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override {
         drawAllQueued();
         target_.SetMirroredPixels(cx, cy, j, k, c);
+        touchMirrored(cx, cy, j, k);
     }
+
+    // A rectangle of device pixels, both corners included.
+    struct PixelRect {
+        int x0, y0, x1, y1;
+    };
+    // The pixels set since the last call, as a few rectangles that cover them, so that only
+    // those need to be repainted; then starts over.
+    std::vector<PixelRect> takeTouchedPixels();
     float OuterWidth() const override { return target_.OuterWidth(); }
     float OuterHeight() const override { return target_.OuterHeight(); }
     float TwipsPerPixelX() const override { return target_.TwipsPerPixelX(); }
@@ -95,10 +105,20 @@ private:
         }
     }
     void draw(const Operation& op);
+    void touch(int x0, int x1, int y0, int y1);
+    void touchMirrored(int cx, int cy, int j, int k);
 
     Canvas& target_;
     bool deferring_ = false;
     std::vector<Operation> ops_;
     std::size_t next_ = 0;
     std::function<void()> afterPump_;
+
+    // The pixels set since they were last taken: single pixels as one box, and the moire's
+    // reflections of (j, k) about one centre by the ranges of j and k, which stay narrow
+    // between two paints.
+    bool touched_ = false;
+    PixelRect box_{};
+    bool mirrored_ = false;
+    int centreX_ = 0, centreY_ = 0, jMin_ = 0, jMax_ = 0, kMin_ = 0, kMax_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this)) {
@@ -43,6 +44,16 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     canvas_.setPresent([this] { repaint(); });
 }
 
+void PictureBox::updatePixels(const QRect& devicePixels) {
+    const double ratio = canvas_.devicePixelRatio();
+    const QPoint origin = contentsRect().topLeft();
+    const int left = int(std::floor(devicePixels.left() / ratio));
+    const int top = int(std::floor(devicePixels.top() / ratio));
+    const int right = int(std::ceil((devicePixels.right() + 1) / ratio));
+    const int bottom = int(std::ceil((devicePixels.bottom() + 1) / ratio));
+    update(QRect(left, top, right - left, bottom - top).translated(origin) & contentsRect());
+}
+
 void PictureBox::syncDevicePixelRatio() {
     try {
         canvas_.setDevicePixelRatio(devicePixelRatioF());
@@ -63,9 +74,19 @@ void PictureBox::showEvent(QShowEvent* event) {
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
+    // Only the parts asked for are copied, each as one plain rectangle: a paced moire run
+    // repaints a few narrow bands of the box, and copying the whole image through a clip of
+    // bands would cost more than the whole image.
+    const QImage& image = canvas_.image();
+    const double ratio = image.devicePixelRatio();
+    const QPoint origin = contentsRect().topLeft();
     QPainter p(this);
-    p.setClipRect(contentsRect());
-    p.drawImage(contentsRect().topLeft(), canvas_.image());
+    for (const QRect& part : event->region() & contentsRect()) {
+        const QRect inImage = part.translated(-origin);
+        const QRectF source(inImage.x() * ratio, inImage.y() * ratio, inImage.width() * ratio,
+                            inImage.height() * ratio);
+        p.drawImage(QRectF(part), image, source);
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -20,6 +20,9 @@ public:
     // that density cannot be had, says so on stderr and keeps the old one.
     void syncDevicePixelRatio();
 
+    // Schedules a repaint of the part of the box that shows these device pixels of the canvas.
+    void updatePixels(const QRect& devicePixels);
+
 signals:
     // A press of any mouse button, in user units (800 x 600 across the client area).
     void pressed(float x, float y);

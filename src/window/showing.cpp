@@ -28,6 +28,27 @@ void Showing::setMode(Mode mode) {
     finish();
     mode_ = mode;
     queue_.setDeferring(mode == Mode::Watching);
+    RasterCanvas& canvas = box_->canvas();
+    if (mode == Mode::Watching) {
+        // A frame shows what the showing drew in it with one paint at its end, and a paced run
+        // repaints only the bands of the box that its steps have set since the last paint.
+        canvas.setPresent([] {});
+        canvas.setSchedulePresent([this] { updateTouchedPixels(); });
+    } else {
+        canvas.setPresent([box = box_] { box->repaint(); });
+        canvas.setSchedulePresent([box = box_] { box->update(); });
+    }
+}
+
+void Showing::updateTouchedPixels() {
+    const std::vector<DeferredCanvas::PixelRect> rects = queue_.takeTouchedPixels();
+    if (rects.empty()) {
+        // Pixels of a run that does not draw through the queue (one started in instant mode).
+        box_->update();
+    }
+    for (const DeferredCanvas::PixelRect& r : rects) {
+        box_->updatePixels(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
+    }
 }
 
 Canvas& Showing::canvas() {

@@ -65,6 +65,8 @@ private:
     // its pace, and first shows whatever handlers queued (the run's fans, or a figure pressed
     // meanwhile) whole, at its own pace, before the pattern goes on.
     void afterPump();
+    // Schedules a repaint of what a paced run has set since the last one.
+    void updateTouchedPixels();
     void pace();
     void waitForEvents(Clock::time_point until);
     Clock::duration stepDuration() const;

@@ -31,6 +31,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -55,6 +57,8 @@ constexpr double kResponsiveGoalMs = 1000.0 / 30.0;
 constexpr double kCloseGoalMs = 16.0;
 constexpr double kFigureGoal = 1.25;
 constexpr double kMemoryGoalMb = 5.0;
+constexpr double kWatchCpuGoal = 0.10;
+constexpr int kWatchPressTrials = 10;
 constexpr float kPressX = 400.0f;
 constexpr float kPressY = 300.0f;
 constexpr std::uint64_t kFrozenClock = 20240101;
@@ -69,6 +73,8 @@ struct Options {
     int runs = 7;
     int trials = 25;
     int presses = 100;
+    // The watching-mode rows take about half a minute at each density.
+    bool watch = true;
     std::string suffix;
 };
 
@@ -381,6 +387,9 @@ public:
         }
         measureFigures();
         measureCloseLatency();
+        if (options_.watch) {
+            measureWatching();
+        }
         return true;
     }
 
@@ -587,6 +596,76 @@ private:
         add("close_trials", double(latencies.size()), double(options_.trials), ">=20", enough);
     }
 
+    // Watching mode, in a window of its own: the CPU time used over the wall time while a C
+    // figure and then a whole moire run are shown (about 23 seconds), the longest gap between
+    // paints meanwhile, and the time from a press during a showing to the new figure's first
+    // frame.
+    void measureWatching() {
+        Form1 watch(Showing::Mode::Watching);
+        if (!showAndExpose(watch)) {
+            return;
+        }
+        PaintStamps paints;
+        watch.picture()->installEventFilter(&paints);
+        paints.active = true;
+        const double cpuStart = processCpuSeconds();
+        const auto start = Clock::now();
+        watch.optStyle(0)->click();
+        pressInBox(watch, kPressX, kPressY);
+        while (watch.showing()->active()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        watch.command()->click();
+        const auto end = Clock::now();
+        const double cpu = processCpuSeconds() - cpuStart;
+        paints.active = false;
+
+        std::vector<double> gaps;
+        Clock::time_point previous = start;
+        for (const auto& stamp : paints.stamps) {
+            gaps.push_back(msBetween(previous, stamp));
+            previous = stamp;
+        }
+        gaps.push_back(msBetween(previous, end));
+        const double wall = msBetween(start, end) / 1000.0;
+        add("watch_cpu", cpu / wall, 1.0, "<=0.10", cpu / wall <= kWatchCpuGoal);
+        const double longest = *std::max_element(gaps.begin(), gaps.end());
+        add("watch_frame_gap_max", longest, kFrameMs, "<=33ms", longest <= kResponsiveGoalMs);
+
+        // A leaf pressed a little into a C figure's showing, to its first frame.
+        std::vector<double> latencies;
+        for (int i = 0; i < kWatchPressTrials; ++i) {
+            watch.optStyle(0)->click();
+            pressInBox(watch, kPressX, kPressY);
+            processEventsFor(std::chrono::milliseconds(200));
+            if (!watch.showing()->active()) {
+                continue;
+            }
+            watch.optStyle(1)->click();
+            paints.stamps.clear();
+            paints.active = true;
+            const auto pressed = Clock::now();
+            pressInBox(watch, kPressX, kPressY);
+            while (paints.stamps.empty()) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            paints.active = false;
+            latencies.push_back(msBetween(pressed, paints.stamps.front()));
+            watch.showing()->finish();
+        }
+        watch.picture()->removeEventFilter(&paints);
+        const double worst =
+            latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+        const bool enough = int(latencies.size()) == kWatchPressTrials;
+        add("watch_press_latency", worst, kFrameMs, "<=16ms", enough && worst <= kCloseGoalMs);
+    }
+
+    static double processCpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+
     const Options& options_;
     Form1 form_;
     RasterCanvas* canvas_ = nullptr;
@@ -632,8 +711,10 @@ bool runDoubleDensity(const char* self, const Options& options, std::vector<Row>
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QString::fromLocal8Bit(self),
-                {"--child", "--suffix", "@2x", "--runs", QString::number(options.runs), "--trials",
-                 QString::number(options.trials), "--presses", QString::number(options.presses)});
+                QStringList{"--child", "--suffix", "@2x", "--runs", QString::number(options.runs),
+                            "--trials", QString::number(options.trials), "--presses",
+                            QString::number(options.presses)} +
+                    (options.watch ? QStringList() : QStringList{"--no-watch"}));
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0) {
         return false;
@@ -651,7 +732,12 @@ bool runDoubleDensity(const char* self, const Options& options, std::vector<Row>
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N]\n");
+    std::fprintf(stderr, "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N] "
+                         "[--no-watch]\n"
+                         "  --no-watch  leaves out the watching-mode rows, which show a C figure "
+                         "and a whole\n"
+                         "              moire run at their pace (about half a minute at each "
+                         "density)\n");
     return 2;
 }
 
@@ -671,6 +757,8 @@ int main(int argc, char* argv[]) {
             options.runs = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--trials") == 0 && hasValue) {
             options.trials = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--no-watch") == 0) {
+            options.watch = false;
         } else if (std::strcmp(argv[i], "--presses") == 0 && hasValue) {
             options.presses = std::max(0, std::atoi(argv[++i]));
         } else {
