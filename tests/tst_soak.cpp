@@ -103,6 +103,7 @@ public:
         const QPoint at = pressPoint(box->size());
         const Qt::MouseButton button = kButtons[uniform(0, 2)];
         const Qt::KeyboardModifiers modifiers = kModifiers[uniform(0, 3)];
+        const QImage before = box->canvas().image().copy();
         if (at.isNull()) {
             // QTest moves a press at (0, 0) to the middle of the widget, so this corner gets
             // hand-made events.
@@ -115,8 +116,11 @@ public:
         } else {
             QTest::mouseClick(box, button, modifiers, at);
         }
-        // The C figure is the same wherever the press lands, inside a run as well as outside.
-        if (form_.state().StyleTag == "0") {
+        // A press on the border draws nothing; the C figure is the same wherever in the client
+        // area the press lands, inside a run as well as outside.
+        if (!box->contentsRect().contains(at)) {
+            QVERIFY(box->canvas().image() == before);
+        } else if (form_.state().StyleTag == "0") {
             QVERIFY(box->canvas().image() == cCurve_);
         }
         ++totals_.presses;

@@ -79,8 +79,13 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     const QPointF at = event->position() - QPointF(contentsRect().topLeft());
+    event->accept();
+    // The sunken border lies outside the client area, where presses draw nothing.
+    if (at.x() < 0 || at.y() < 0 || at.x() >= RasterCanvas::kClientWidth ||
+        at.y() >= RasterCanvas::kClientHeight) {
+        return;
+    }
     const float x = float(at.x() * Canvas::kUserWidth / RasterCanvas::kClientWidth);
     const float y = float(at.y() * Canvas::kUserHeight / RasterCanvas::kClientHeight);
-    event->accept();
     emit pressed(x, y);
 }
