@@ -9,7 +9,7 @@
 #include <functional>
 
 // The deepest nesting of moire runs. Every level holds a run and the toolkit's handling of the
-// click that started it on the stack, about 4 KB (6 KB with the sanitizers), so this many stay
+// click that started it on the stack, 2.5 KB (6.5 KB with the sanitizers), so this many stay
 // far inside the smallest main-thread stack a desktop gives a program.
 inline constexpr int kMaxMoireRuns = 64;
 
