@@ -62,6 +62,8 @@ private slots:
     void anyButtonDraws();
     void pressOnTheLabelReachesTheBox();
     void pressPositionInUserUnits();
+    void everyDrawnPixelIsShown_data();
+    void everyDrawnPixelIsShown();
     void pressOnTheBorder_data();
     void pressOnTheBorder();
     void arrowKeysFollowTabOrder_data();
@@ -274,6 +276,63 @@ void TestForm1::pressPositionInUserUnits() {
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(2 + 280, 2 + 210));
     const QPoint first = box->canvas().toPixel(399, 299);
     QCOMPARE(box->canvas().image().pixel(first), kLeafGreen);
+}
+
+void TestForm1::everyDrawnPixelIsShown_data() {
+    QTest::addColumn<double>("ratio");
+    for (const double ratio : {1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 3.0}) {
+        QTest::addRow("%g", ratio) << ratio;
+    }
+}
+
+// The box painted as a screen of that density shows it, into an image of device pixels:
+// every pixel of the canvas lands on its own device pixel, none under the border, and the
+// border closes round the picture without a gap.
+void TestForm1::everyDrawnPixelIsShown() {
+    QFETCH(double, ratio);
+    constexpr QRgb kUnpainted = 0xFFFF00FF;
+    constexpr Color kFirst = 0x100000;
+    PictureBox* box = form_->picture();
+    box->hintLabel()->hide();
+    RasterCanvas& canvas = box->canvas();
+    canvas.setDevicePixelRatio(ratio);
+    const int width = canvas.image().width();
+    const int height = canvas.image().height();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            canvas.SetPixel(x, y, kFirst + x + y * width);
+        }
+    }
+    // The device pixels wholly inside the box; one that it shares with its neighbour is not
+    // the box's alone to paint.
+    QImage shown(QSize(int(box->width() * ratio), int(box->height() * ratio)),
+                 QImage::Format_RGB32);
+    shown.fill(kUnpainted);
+    shown.setDevicePixelRatio(ratio);
+    box->render(&shown);
+
+    const int origin = canvas.deviceOrigin();
+    int misplaced = 0;
+    int canvasPixelsOutside = 0;
+    int gaps = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb rgb = shown.pixel(x, y);
+            const Color value = qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16;
+            const int index = value - kFirst;
+            const bool inside =
+                x >= origin && y >= origin && x < origin + width && y < origin + height;
+            if (inside) {
+                misplaced += index != (x - origin) + (y - origin) * width;
+            } else {
+                canvasPixelsOutside += index >= 0 && index < width * height;
+                gaps += rgb == kUnpainted;
+            }
+        }
+    }
+    QCOMPARE(misplaced, 0);
+    QCOMPARE(canvasPixelsOutside, 0);
+    QCOMPARE(gaps, 0);
 }
 
 // The box is 565 x 425 with a 2-pixel border: the client area is x 2..562, y 2..422.

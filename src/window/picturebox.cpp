@@ -8,6 +8,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr auto kFrame = std::chrono::milliseconds(16);
@@ -70,22 +73,47 @@ void PictureBox::showEvent(QShowEvent* event) {
     }
 }
 
+QPointF PictureBox::imageOrigin() const {
+    const double origin = canvas_.deviceOrigin() / canvas_.devicePixelRatio();
+    return QPointF(origin, origin);
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
+    // The image is placed on whole device pixels, so that every one of its pixels is shown.
+    // At a high density the border's shading lines leave device pixels between them and the
+    // image that nothing else paints, so the ring round the image gets the window colour first.
+    const QImage& image = canvas_.image();
+    const QRectF shown(imageOrigin(), QSizeF(image.size()) / canvas_.devicePixelRatio());
+    {
+        QPainter p(this);
+        const QBrush background = palette().window();
+        p.fillRect(QRectF(0, 0, width(), shown.top()), background);
+        p.fillRect(QRectF(0, shown.bottom(), width(), height() - shown.bottom()), background);
+        p.fillRect(QRectF(0, shown.top(), shown.left(), shown.height()), background);
+        p.fillRect(QRectF(shown.right(), shown.top(), width() - shown.right(), shown.height()),
+                   background);
+    }
     QFrame::paintEvent(event);
     QPainter p(this);
-    p.setClipRect(contentsRect());
-    p.drawImage(contentsRect().topLeft(), canvas_.image());
+    p.setClipRect(shown);
+    p.drawImage(shown.topLeft(), image);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    const QPointF at = event->position() - QPointF(contentsRect().topLeft());
     event->accept();
+    // In device pixels of the image; a press reported in logical units comes back to its
+    // device pixel up to a rounding error, which the tolerance absorbs.
+    constexpr double kTolerance = 1e-6;
+    const double ratio = canvas_.devicePixelRatio();
+    const QPointF at = (event->position() - imageOrigin()) * ratio;
+    const QSize size = canvas_.image().size();
+    const double px = std::floor(at.x() + kTolerance);
+    const double py = std::floor(at.y() + kTolerance);
     // The sunken border lies outside the client area, where presses draw nothing.
-    if (at.x() < 0 || at.y() < 0 || at.x() >= RasterCanvas::kClientWidth ||
-        at.y() >= RasterCanvas::kClientHeight) {
+    if (px < 0 || py < 0 || px >= size.width() || py >= size.height()) {
         return;
     }
-    const float x = float(at.x() * Canvas::kUserWidth / RasterCanvas::kClientWidth);
-    const float y = float(at.y() * Canvas::kUserHeight / RasterCanvas::kClientHeight);
+    const float x = float(std::max(at.x(), 0.0) * Canvas::kUserWidth / size.width());
+    const float y = float(std::max(at.y(), 0.0) * Canvas::kUserHeight / size.height());
     emit pressed(x, y);
 }

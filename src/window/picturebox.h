@@ -32,6 +32,8 @@ protected:
 
 private:
     void pump();
+    // Where the image's top-left corner lies in the box, in logical units.
+    QPointF imageOrigin() const;
 
     RasterCanvas canvas_;
     QLabel* label_;

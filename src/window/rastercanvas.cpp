@@ -12,10 +12,6 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(2);
 constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr unsigned kPresentClockEvery = 16;
 
-int deviceSize(int logical, double ratio) {
-    return int(std::ceil(logical * ratio - 1e-9));
-}
-
 } // namespace
 
 RasterCanvas::RasterCanvas(double devicePixelRatio) : devicePixelRatio_(devicePixelRatio) {
@@ -33,9 +29,16 @@ void RasterCanvas::setDevicePixelRatio(double devicePixelRatio) {
     allocate(&previous);
 }
 
+int RasterCanvas::deviceEdge(int logical, double devicePixelRatio) {
+    return int(std::floor(logical * devicePixelRatio + 0.5));
+}
+
 void RasterCanvas::allocate(const QImage* previous) {
-    width_ = deviceSize(kClientWidth, devicePixelRatio_);
-    height_ = deviceSize(kClientHeight, devicePixelRatio_);
+    // Between the border's inner edges on the device grid: at a fractional density the client
+    // area is not a whole number of device pixels, and a pixel under the border is never seen.
+    const int origin = deviceOrigin();
+    width_ = deviceEdge(kBorder + kClientWidth, devicePixelRatio_) - origin;
+    height_ = deviceEdge(kBorder + kClientHeight, devicePixelRatio_) - origin;
     image_ = QImage(width_, height_, QImage::Format_RGB32);
     image_.fill(Qt::white);
     if (previous && !previous->isNull()) {

@@ -27,6 +27,13 @@ public:
     // What has been drawn so far, in device pixels.
     const QImage& image() const { return image_; }
 
+    // The device pixel edge that lies `logical` pixels from the box's outer corner, rounded as
+    // the toolkit's painter rounds the box's border and clip at a fractional density.
+    static int deviceEdge(int logical, double devicePixelRatio);
+    // The client area's first device pixel inside the box, horizontally and vertically: the
+    // image covers exactly the device pixels from here to the inner edge of the far border.
+    int deviceOrigin() const { return deviceEdge(kBorder, devicePixelRatio_); }
+
     // Called by PumpEvents when a real pump is due (every two milliseconds or so): it should let
     // the toolkit handle pending events. Without one PumpEvents does nothing at all.
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
