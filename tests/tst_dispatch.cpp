@@ -6,6 +6,74 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// A canvas that draws nothing and hands every PumpEvents to the test, which plays the toolkit
+// running handlers inside the pump.
+class PumpingCanvas : public Canvas {
+public:
+    std::function<void()> pump;
+
+    void Clear() override {}
+    void SetPenColor(Color) override {}
+    void SetPoint(float, float) override {}
+    void LineTo(float, float) override {}
+    void DrawLine(float, float, float, float) override {}
+    void DrawLine(float, float, float, float, Color) override {}
+    void DrawBox(float, float, float, float) override {}
+    void DrawCircle(float, float, float) override {}
+    void DrawCircle(float, float, float, Color) override {}
+    void SetPixel(int, int, Color) override {}
+    float OuterWidth() const override { return 8475.0f; }
+    float OuterHeight() const override { return 6375.0f; }
+    float TwipsPerPixelX() const override { return 15.0f; }
+    float TwipsPerPixelY() const override { return 15.0f; }
+    void PumpEvents() override { pump(); }
+};
+
+// Collects what is written to stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        restore();
+        std::fclose(file_);
+    }
+    std::string text() {
+        restore();
+        std::string result;
+        std::rewind(file_);
+        for (int ch; (ch = std::fgetc(file_)) != EOF;) {
+            result += char(ch);
+        }
+        return result;
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+    }
+
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+} // namespace
 
 class TestDispatch : public QObject {
     Q_OBJECT
@@ -16,6 +84,9 @@ private slots:
     void overflowEndsOnlyTheFigure();
     void overflowEndsOnlyTheMoire();
     void windowEvents();
+    void inputAfterCloseStartsNothing_data();
+    void inputAfterCloseStartsNothing();
+    void nestedRunsStopAtTheBound();
 };
 
 void TestDispatch::styleTagIsComparedAsText_data() {
@@ -84,6 +155,8 @@ void TestDispatch::overflowEndsOnlyTheMoire() {
     QVERIFY(text.find("SetPixel") == std::string::npos);
     QVERIFY(text.find("PumpEvents") == std::string::npos);
     QCOMPARE(std::count(text.begin(), text.end(), '\n'), 1402);
+    // The run that stopped no longer counts as going on.
+    QCOMPARE(state.moireRuns, 0);
 }
 
 void TestDispatch::windowEvents() {
@@ -102,6 +175,64 @@ void TestDispatch::windowEvents() {
     QCOMPARE(state.Closing, Int16(-1));
     FormQueryUnload(state);
     QCOMPARE(state.Closing, Int16(-1));
+}
+
+// Events queued behind a close are still delivered; none of them may draw or change the style.
+void TestDispatch::inputAfterCloseStartsNothing_data() {
+    QTest::addColumn<QString>("event");
+    QTest::newRow("press") << "press";
+    QTest::newRow("style click") << "style";
+    QTest::newRow("moire click") << "moire";
+}
+
+void TestDispatch::inputAfterCloseStartsNothing() {
+    QFETCH(QString, event);
+    WindowState state;
+    FormLoad(state);
+    OptStyleClick(state, 3);
+    FormQueryUnload(state);
+    TraceLog log;
+    TraceCanvas canvas(log);
+    Random random;
+    if (event == "press") {
+        Picture1MouseDown(state, canvas, random, 400, 300);
+    } else if (event == "style") {
+        OptStyleClick(state, 1);
+    } else {
+        Command1Click(state, canvas);
+    }
+    QCOMPARE(QString::fromStdString(log.takeText()), QString());
+    QCOMPARE(state.StyleTag, std::string("3"));
+    QCOMPARE(state.moireRuns, 0);
+}
+
+// An impatient burst of clicks, each handled in the pump of the run before it: the runs nest
+// only up to the bound, the clicks past it do nothing but one line on stderr, and a close
+// still ends every run.
+void TestDispatch::nestedRunsStopAtTheBound() {
+    constexpr int kClicks = 3000;
+    WindowState state;
+    PumpingCanvas canvas;
+    int clicks = 1;
+    int deepest = 0;
+    canvas.pump = [&] {
+        deepest = std::max(deepest, state.moireRuns);
+        if (clicks == kClicks) {
+            FormQueryUnload(state);
+            return;
+        }
+        ++clicks;
+        Command1Click(state, canvas);
+    };
+    StderrCapture err;
+    Command1Click(state, canvas);
+    const std::string text = err.text();
+
+    QCOMPARE(clicks, kClicks);
+    QCOMPARE(deepest, kMaxMoireRuns);
+    QCOMPARE(state.moireRuns, 0);
+    QCOMPARE(std::count(text.begin(), text.end(), '\n'), 1);
+    QVERIFY2(text.find("moire pattern not started") != std::string::npos, text.c_str());
 }
 
 QTEST_GUILESS_MAIN(TestDispatch)

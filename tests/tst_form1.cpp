@@ -4,10 +4,12 @@
 #include "window/picturebox.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -20,6 +22,18 @@ constexpr QRgb kCCurve = 0xFFC86432;
 
 bool allWhite(const QImage& image) {
     return countOf(image, kWhite) == image.width() * image.height();
+}
+
+// A press and release sent straight to the box: QTest would move a press at (0, 0) to the
+// middle of the widget.
+void pressAt(QWidget* box, QPoint at) {
+    const QPointF local(at);
+    QMouseEvent down(QEvent::MouseButtonPress, local, box->mapToGlobal(local), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, box->mapToGlobal(local), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &up);
 }
 
 // A point of the client area, in widget coordinates of the box, for user units (x, y).
@@ -48,6 +62,14 @@ private slots:
     void anyButtonDraws();
     void pressOnTheLabelReachesTheBox();
     void pressPositionInUserUnits();
+    void everyDrawnPixelIsShown_data();
+    void everyDrawnPixelIsShown();
+    void pressOnTheBorder_data();
+    void pressOnTheBorder();
+    void arrowKeysFollowTabOrder_data();
+    void arrowKeysFollowTabOrder();
+    void tabEntersAndLeavesAtTheCheckedButton();
+    void inputAfterCloseStartsNothing();
     void closingSetsClosing();
     void accessibleNames_data();
     void accessibleNames();
@@ -254,6 +276,161 @@ void TestForm1::pressPositionInUserUnits() {
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(2 + 280, 2 + 210));
     const QPoint first = box->canvas().toPixel(399, 299);
     QCOMPARE(box->canvas().image().pixel(first), kLeafGreen);
+}
+
+void TestForm1::everyDrawnPixelIsShown_data() {
+    QTest::addColumn<double>("ratio");
+    for (const double ratio : {1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 3.0}) {
+        QTest::addRow("%g", ratio) << ratio;
+    }
+}
+
+// The box painted as a screen of that density shows it, into an image of device pixels:
+// every pixel of the canvas lands on its own device pixel, none under the border, and the
+// border closes round the picture without a gap.
+void TestForm1::everyDrawnPixelIsShown() {
+    QFETCH(double, ratio);
+    constexpr QRgb kUnpainted = 0xFFFF00FF;
+    constexpr Color kFirst = 0x100000;
+    PictureBox* box = form_->picture();
+    box->hintLabel()->hide();
+    RasterCanvas& canvas = box->canvas();
+    canvas.setDevicePixelRatio(ratio);
+    const int width = canvas.image().width();
+    const int height = canvas.image().height();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            canvas.SetPixel(x, y, kFirst + x + y * width);
+        }
+    }
+    // The device pixels wholly inside the box; one that it shares with its neighbour is not
+    // the box's alone to paint.
+    QImage shown(QSize(int(box->width() * ratio), int(box->height() * ratio)),
+                 QImage::Format_RGB32);
+    shown.fill(kUnpainted);
+    shown.setDevicePixelRatio(ratio);
+    box->render(&shown);
+
+    const int origin = canvas.deviceOrigin();
+    int misplaced = 0;
+    int canvasPixelsOutside = 0;
+    int gaps = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb rgb = shown.pixel(x, y);
+            const Color value = qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16;
+            const int index = value - kFirst;
+            const bool inside =
+                x >= origin && y >= origin && x < origin + width && y < origin + height;
+            if (inside) {
+                misplaced += index != (x - origin) + (y - origin) * width;
+            } else {
+                canvasPixelsOutside += index >= 0 && index < width * height;
+                gaps += rgb == kUnpainted;
+            }
+        }
+    }
+    QCOMPARE(misplaced, 0);
+    QCOMPARE(canvasPixelsOutside, 0);
+    QCOMPARE(gaps, 0);
+}
+
+// The box is 565 x 425 with a 2-pixel border: the client area is x 2..562, y 2..422.
+void TestForm1::pressOnTheBorder_data() {
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("top-left corner") << QPoint(0, 0) << false;
+    QTest::newRow("top-right corner") << QPoint(564, 0) << false;
+    QTest::newRow("bottom-left corner") << QPoint(0, 424) << false;
+    QTest::newRow("bottom-right corner") << QPoint(564, 424) << false;
+    QTest::newRow("left side") << QPoint(1, 200) << false;
+    QTest::newRow("top side") << QPoint(300, 1) << false;
+    QTest::newRow("right side") << QPoint(563, 200) << false;
+    QTest::newRow("bottom side") << QPoint(300, 423) << false;
+    QTest::newRow("inner corner of the border") << QPoint(1, 1) << false;
+    QTest::newRow("first client pixel") << QPoint(2, 2) << true;
+    QTest::newRow("last client pixel") << QPoint(562, 422) << true;
+}
+
+void TestForm1::pressOnTheBorder() {
+    QFETCH(QPoint, at);
+    QFETCH(bool, draws);
+    // The C figure is drawn wherever a press lands, so it shows whether the press was taken.
+    PictureBox* box = form_->picture();
+    pressAt(box, at);
+    if (draws) {
+        QVERIFY(countOf(box->canvas().image(), kCCurve) > 1000);
+    } else {
+        QVERIFY(allWhite(box->canvas().image()));
+        QCOMPARE(form_->state().MinLength, Int16(0));
+    }
+}
+
+// The tab order inside the frame is 0, 1, 2, 4, 3; the arrow keys walk it round.
+void TestForm1::arrowKeysFollowTabOrder_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("to");
+    const int order[] = {0, 1, 2, 4, 3};
+    for (int place = 0; place < Form1::kStyles; ++place) {
+        const int from = order[place];
+        const int next = order[(place + 1) % Form1::kStyles];
+        const int previous = order[(place + Form1::kStyles - 1) % Form1::kStyles];
+        QTest::addRow("down from %d", from) << from << "D" << next;
+        QTest::addRow("right from %d", from) << from << "R" << next;
+        QTest::addRow("up from %d", from) << from << "U" << previous;
+        QTest::addRow("left from %d", from) << from << "L" << previous;
+    }
+    QTest::newRow("three downs from the C figure") << 0 << "DDD" << 4;
+    QTest::newRow("five downs come round again") << 2 << "DDDDD" << 2;
+    QTest::newRow("down then up") << 4 << "DU" << 4;
+}
+
+void TestForm1::arrowKeysFollowTabOrder() {
+    QFETCH(int, from);
+    QFETCH(QString, keys);
+    QFETCH(int, to);
+    QTest::mouseClick(form_->optStyle(from), Qt::LeftButton);
+    QVERIFY(form_->optStyle(from)->hasFocus());
+    const QImage before = form_->picture()->canvas().image().copy();
+    for (const QChar key : keys) {
+        const Qt::Key k = key == 'D'   ? Qt::Key_Down
+                          : key == 'U' ? Qt::Key_Up
+                          : key == 'L' ? Qt::Key_Left
+                                       : Qt::Key_Right;
+        QTest::keyClick(QApplication::focusWidget(), k);
+    }
+    QVERIFY(form_->optStyle(to)->hasFocus());
+    QVERIFY(form_->optStyle(to)->isChecked());
+    QCOMPARE(form_->state().StyleTag, std::to_string(to));
+    QCOMPARE(form_->picture()->canvas().image(), before);
+}
+
+void TestForm1::tabEntersAndLeavesAtTheCheckedButton() {
+    QTest::mouseClick(form_->optStyle(3), Qt::LeftButton);
+    form_->picture()->setFocus();
+    QTest::keyClick(form_->picture(), Qt::Key_Tab);
+    QVERIFY(form_->optStyle(3)->hasFocus());
+    QTest::keyClick(form_->optStyle(3), Qt::Key_Tab);
+    QVERIFY(form_->command()->hasFocus());
+    QTest::keyClick(form_->command(), Qt::Key_Backtab);
+    QVERIFY(form_->optStyle(3)->hasFocus());
+    QTest::keyClick(form_->optStyle(3), Qt::Key_Backtab);
+    QVERIFY(form_->picture()->hasFocus());
+    QCOMPARE(form_->state().StyleTag, std::string("3"));
+}
+
+// Events queued behind the close reach the hidden window; none of them starts anything.
+void TestForm1::inputAfterCloseStartsNothing() {
+    QTest::mouseClick(form_->optStyle(1), Qt::LeftButton);
+    QVERIFY(form_->close());
+    PictureBox* box = form_->picture();
+    pressAt(box, boxPoint(400, 500));
+    form_->optStyle(4)->click();
+    form_->command()->click();
+    QVERIFY(allWhite(box->canvas().image()));
+    QCOMPARE(form_->state().StyleTag, std::string("1"));
+    QCOMPARE(form_->state().moireRuns, 0);
 }
 
 void TestForm1::closingSetsClosing() {

@@ -71,9 +71,14 @@ void TestRasterCanvas::geometry_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<float>("twips");
-    QTest::newRow("96 dpi") << 1.0 << 561 << 421 << 15.0f;
-    QTest::newRow("125%") << 1.25 << 702 << 527 << 12.0f;
-    QTest::newRow("200%") << 2.0 << 1122 << 842 << 7.5f;
+    QTest::addColumn<int>("origin");
+    // The image lies between the border's inner edges on the device grid: at 125% those are
+    // 2.5 and 703.75 device pixels, which the painter rounds to 3 and 704.
+    QTest::newRow("96 dpi") << 1.0 << 561 << 421 << 15.0f << 2;
+    QTest::newRow("125%") << 1.25 << 701 << 526 << 12.0f << 3;
+    QTest::newRow("150%") << 1.5 << 842 << 632 << 10.0f << 3;
+    QTest::newRow("175%") << 1.75 << 981 << 736 << float(15.0 / 1.75) << 4;
+    QTest::newRow("200%") << 2.0 << 1122 << 842 << 7.5f << 4;
 }
 
 void TestRasterCanvas::geometry() {
@@ -81,8 +86,10 @@ void TestRasterCanvas::geometry() {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(float, twips);
+    QFETCH(int, origin);
     RasterCanvas canvas(ratio);
     QCOMPARE(canvas.image().size(), QSize(width, height));
+    QCOMPARE(canvas.deviceOrigin(), origin);
     QCOMPARE(canvas.OuterWidth(), 8475.0f);
     QCOMPARE(canvas.OuterHeight(), 6375.0f);
     QCOMPARE(canvas.TwipsPerPixelX(), twips);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ public:
         const QPoint at = pressPoint(box->size());
         const Qt::MouseButton button = kButtons[uniform(0, 2)];
         const Qt::KeyboardModifiers modifiers = kModifiers[uniform(0, 3)];
+        const QImage before = box->canvas().image().copy();
         if (at.isNull()) {
             // QTest moves a press at (0, 0) to the middle of the widget, so this corner gets
             // hand-made events.
@@ -115,8 +117,11 @@ public:
         } else {
             QTest::mouseClick(box, button, modifiers, at);
         }
-        // The C figure is the same wherever the press lands, inside a run as well as outside.
-        if (form_.state().StyleTag == "0") {
+        // A press on the border draws nothing; the C figure is the same wherever in the client
+        // area the press lands, inside a run as well as outside.
+        if (!box->contentsRect().contains(at)) {
+            QVERIFY(box->canvas().image() == before);
+        } else if (form_.state().StyleTag == "0") {
             QVERIFY(box->canvas().image() == cCurve_);
         }
         ++totals_.presses;
@@ -264,6 +269,7 @@ class TestSoak : public QObject {
 
 private slots:
     void randomEvents();
+    void nestingBurst();
 };
 
 void TestSoak::randomEvents() {
@@ -333,6 +339,57 @@ void TestSoak::randomEvents() {
           qint64(clock.elapsed()));
     QCOMPARE(totals.closesDuringRuns, kEpisodes);
     QVERIFY(totals.maxDepth >= 2);
+}
+
+// An impatient burst of clicks on the moire button, one at each real pump, goes far past the
+// deepest nesting; then a close. The runs nest only to the bound, with room to spare on the
+// stack of every build, and all of them return at the close.
+void TestSoak::nestingBurst() {
+    constexpr int kClicks = kMaxMoireRuns + 200;
+    // A generous share of the default 8 MB main-thread stack for the whole nesting.
+    constexpr std::uintptr_t kStackBudget = 2 * 1024 * 1024;
+
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QObject timers;
+    int clicks = 0;
+    int deepest = 0;
+    std::uintptr_t outermostFrame = 0;
+    std::uintptr_t deepestFrame = 0;
+    QImage atClose;
+    std::function<void()> next = [&] {
+        const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        const int depth = form.state().moireRuns;
+        if (depth == 1 && outermostFrame == 0) {
+            outermostFrame = frame;
+        }
+        if (depth > deepest) {
+            deepest = depth;
+            deepestFrame = frame;
+        }
+        if (clicks == kClicks) {
+            form.close();
+            atClose = form.picture()->canvas().image().copy();
+            return;
+        }
+        ++clicks;
+        QTimer::singleShot(0, &timers, next);
+        QTest::mouseClick(form.command(), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, &timers, next);
+    ++clicks;
+    QTest::mouseClick(form.command(), Qt::LeftButton);
+
+    QCOMPARE(clicks, kClicks);
+    QCOMPARE(deepest, kMaxMoireRuns);
+    QCOMPARE(form.state().moireRuns, 0);
+    QCOMPARE(form.picture()->canvas().image(), atClose);
+    const std::uintptr_t used = outermostFrame - deepestFrame;
+    qInfo("soak: %d nested runs took %zu bytes of stack, %zu a run", deepest, std::size_t(used),
+          std::size_t(used / (deepest - 1)));
+    QVERIFY(outermostFrame > deepestFrame);
+    QVERIFY(used < kStackBudget);
 }
 
 QTEST_MAIN(TestSoak)

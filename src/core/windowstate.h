@@ -14,4 +14,9 @@ struct WindowState {
     Int16 ColorG = 0;
     Int16 ColorB = 0;
     Int16 SnowflakeAngle = 0;
+
+    // Not read by any figure: how many moire runs are going on inside each other right now,
+    // and whether a click past the deepest allowed nesting has been reported yet.
+    int moireRuns = 0;
+    bool moireLimitReported = false;
 };

@@ -38,11 +38,17 @@ void FormLoad(WindowState& state) {
 }
 
 void OptStyleClick(WindowState& state, int index) {
+    if (state.Closing == -1) {
+        return;
+    }
     state.StyleTag = std::to_string(index);
 }
 
 void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y,
                        std::string* stopped) {
+    if (state.Closing == -1) {
+        return;
+    }
     canvas.Clear();
     FigureContext ctx{canvas, state, random};
     const std::string& tag = state.StyleTag;
@@ -59,6 +65,23 @@ void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random,
             StartSnowflake(ctx, x, y);
         }
     });
+}
+
+bool MayStartMoire(WindowState& state) {
+    if (state.Closing == -1) {
+        return false;
+    }
+    if (state.moireRuns < kMaxMoireRuns) {
+        return true;
+    }
+    if (!state.moireLimitReported) {
+        state.moireLimitReported = true;
+        std::fprintf(stderr,
+                     "fractal-figures: moire pattern not started: %d runs are already going on "
+                     "inside each other\n",
+                     state.moireRuns);
+    }
+    return false;
 }
 
 void FormQueryUnload(WindowState& state) {

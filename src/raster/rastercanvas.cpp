@@ -13,8 +13,10 @@ namespace {
 
 constexpr unsigned kPresentClockEvery = 16;
 
-double deviceSize(int logical, double ratio) {
-    return std::ceil(logical * ratio - 1e-9);
+// The device pixel edge `logical` pixels from the box's outer corner, as a double so that an
+// absurd density is caught before it reaches an int.
+double edgeAt(int logical, double ratio) {
+    return std::floor(logical * ratio + 0.5);
 }
 
 std::string describe(double width, double height) {
@@ -39,11 +41,18 @@ void RasterCanvas::setDevicePixelRatio(double devicePixelRatio) {
     allocate(devicePixelRatio, &previous);
 }
 
+int RasterCanvas::deviceEdge(int logical, double devicePixelRatio) {
+    return int(edgeAt(logical, devicePixelRatio));
+}
+
 void RasterCanvas::allocate(double devicePixelRatio, const QImage* previous) {
+    // Between the border's inner edges on the device grid: at a fractional density the client
+    // area is not a whole number of device pixels, and a pixel under the border is never seen.
     // Nothing changes until the new image exists: a canvas whose sizes outlived its pixels
     // would write through a null pointer.
-    const double width = deviceSize(kClientWidth, devicePixelRatio);
-    const double height = deviceSize(kClientHeight, devicePixelRatio);
+    const double origin = edgeAt(kBorder, devicePixelRatio);
+    const double width = edgeAt(kBorder + kClientWidth, devicePixelRatio) - origin;
+    const double height = edgeAt(kBorder + kClientHeight, devicePixelRatio) - origin;
     if (!(width >= 1 && width <= INT_MAX && height >= 1 && height <= INT_MAX)) {
         throw ImageAllocationError("no picture of " + describe(width, height) +
                                    " pixels can be made");

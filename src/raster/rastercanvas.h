@@ -43,6 +43,13 @@ public:
     // What has been drawn so far, in device pixels.
     const QImage& image() const { return image_; }
 
+    // The device pixel edge that lies `logical` pixels from the box's outer corner, rounded as
+    // the toolkit's painter rounds the box's border and clip at a fractional density.
+    static int deviceEdge(int logical, double devicePixelRatio);
+    // The client area's first device pixel inside the box, horizontally and vertically: the
+    // image covers exactly the device pixels from here to the inner edge of the far border.
+    int deviceOrigin() const { return deviceEdge(kBorder, devicePixelRatio_); }
+
     // The event pump. PumpEvents answers most calls at once; every kPumpClockEvery-th call it
     // reads the clock, and once kPumpInterval has passed since the previous real pump ended
     // it runs a real pump: if a present is due, the schedule-present hook first (so that the

@@ -11,11 +11,15 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +36,9 @@ const StyleButton kStyleButtons[Form1::kStyles] = {
     {"高大的树", twipsRect(300, 1620, 1035, 315), "高大的树：按下的位置及其左上方的两棵树"},
     {"雪花", twipsRect(300, 2040, 795, 315), "雪花：每按一次转 15 度、颜色循环变化的雪花"},
 };
+
+// The option buttons in tab order, which the arrow keys follow as well.
+constexpr int kStyleTabOrder[Form1::kStyles] = {0, 1, 2, 4, 3};
 
 } // namespace
 
@@ -56,6 +63,7 @@ Form1::Form1(Showing::Mode mode, QWidget* parent)
         button->setGeometry(kStyleButtons[i].geometry);
         button->setAccessibleDescription(QString::fromUtf8(kStyleButtons[i].description));
         styles_->addButton(button, i);
+        button->installEventFilter(this);
         optStyle_[i] = button;
     }
     optStyle_[0]->setChecked(true);
@@ -69,12 +77,12 @@ Form1::Form1(Showing::Mode mode, QWidget* parent)
     frame_->setAccessibleDescription(QStringLiteral("选择按下图片框时画的图形"));
 
     // Tab order of the focusable controls; the frame and the label take no focus.
-    setTabOrder(picture_, optStyle_[0]);
-    setTabOrder(optStyle_[0], optStyle_[1]);
-    setTabOrder(optStyle_[1], optStyle_[2]);
-    setTabOrder(optStyle_[2], optStyle_[4]);
-    setTabOrder(optStyle_[4], optStyle_[3]);
-    setTabOrder(optStyle_[3], command_);
+    QWidget* previous = picture_;
+    for (const int index : kStyleTabOrder) {
+        setTabOrder(previous, optStyle_[index]);
+        previous = optStyle_[index];
+    }
+    setTabOrder(previous, command_);
 
     connect(styles_, &QButtonGroup::idClicked, this,
             [this](int index) { OptStyleClick(state_, index); });
@@ -106,6 +114,32 @@ void Form1::onMoire() {
         Command1Click(state_, picture_->canvas());
     }
     picture_->update();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Qt's own arrow keys go to the nearest button on the screen; a dialog's follow the
+        // tab order, wrapping round, and select the button they reach.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = (key == Qt::Key_Down || key == Qt::Key_Right) ? 1
+                         : (key == Qt::Key_Up || key == Qt::Key_Left)  ? -1
+                                                                       : 0;
+        for (int i = 0; step != 0 && i < kStyles; ++i) {
+            if (watched == optStyle_[i]) {
+                stepStyle(i, step);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::stepStyle(int from, int step) {
+    const int* const order = std::begin(kStyleTabOrder);
+    const int place = int(std::find(order, std::end(kStyleTabOrder), from) - order);
+    QRadioButton* next = optStyle_[order[(place + step + kStyles) % kStyles]];
+    next->setFocus(Qt::OtherFocusReason);
+    next->click();
 }
 
 void Form1::copyPicture() {

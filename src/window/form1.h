@@ -38,12 +38,15 @@ public:
     void toggleShowingMode();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void onPress(float x, float y);
     void onMoire();
+    // Moves the focus and the choice from option button `from` by `step` places in tab order.
+    void stepStyle(int from, int step);
 
     WindowState state_;
     Random random_;

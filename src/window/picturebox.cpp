@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,12 +47,12 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
 
 void PictureBox::updatePixels(const QRect& devicePixels) {
     const double ratio = canvas_.devicePixelRatio();
-    const QPoint origin = contentsRect().topLeft();
-    const int left = int(std::floor(devicePixels.left() / ratio));
-    const int top = int(std::floor(devicePixels.top() / ratio));
-    const int right = int(std::ceil((devicePixels.right() + 1) / ratio));
-    const int bottom = int(std::ceil((devicePixels.bottom() + 1) / ratio));
-    update(QRect(left, top, right - left, bottom - top).translated(origin) & contentsRect());
+    const QPointF origin = imageOrigin();
+    const int left = int(std::floor(origin.x() + devicePixels.left() / ratio));
+    const int top = int(std::floor(origin.y() + devicePixels.top() / ratio));
+    const int right = int(std::ceil(origin.x() + (devicePixels.right() + 1) / ratio));
+    const int bottom = int(std::ceil(origin.y() + (devicePixels.bottom() + 1) / ratio));
+    update(QRect(left, top, right - left, bottom - top) & rect());
 }
 
 void PictureBox::syncDevicePixelRatio() {
@@ -72,27 +73,58 @@ void PictureBox::showEvent(QShowEvent* event) {
     }
 }
 
+QPointF PictureBox::imageOrigin() const {
+    const double origin = canvas_.deviceOrigin() / canvas_.devicePixelRatio();
+    return QPointF(origin, origin);
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
+    // The image is placed on whole device pixels, so that every one of its pixels is shown.
+    // At a high density the border's shading lines leave device pixels between them and the
+    // image that nothing else paints, so the ring round the image gets the window colour first.
+    const QImage& image = canvas_.image();
+    const QRectF shown(imageOrigin(), QSizeF(image.size()) / canvas_.devicePixelRatio());
+    {
+        QPainter p(this);
+        const QBrush background = palette().window();
+        p.fillRect(QRectF(0, 0, width(), shown.top()), background);
+        p.fillRect(QRectF(0, shown.bottom(), width(), height() - shown.bottom()), background);
+        p.fillRect(QRectF(0, shown.top(), shown.left(), shown.height()), background);
+        p.fillRect(QRectF(shown.right(), shown.top(), width() - shown.right(), shown.height()),
+                   background);
+    }
     QFrame::paintEvent(event);
     // Only the parts asked for are copied, each as one plain rectangle: a paced moire run
     // repaints a few narrow bands of the box, and copying the whole image through a clip of
     // bands would cost more than the whole image.
-    const QImage& image = canvas_.image();
-    const double ratio = image.devicePixelRatio();
-    const QPoint origin = contentsRect().topLeft();
+    const double ratio = canvas_.devicePixelRatio();
     QPainter p(this);
-    for (const QRect& part : event->region() & contentsRect()) {
-        const QRect inImage = part.translated(-origin);
-        const QRectF source(inImage.x() * ratio, inImage.y() * ratio, inImage.width() * ratio,
-                            inImage.height() * ratio);
-        p.drawImage(QRectF(part), image, source);
+    p.setClipRect(shown);
+    for (const QRect& part : event->region()) {
+        const QRectF target = QRectF(part) & shown;
+        if (target.isEmpty()) {
+            continue;
+        }
+        const QRectF source((target.topLeft() - shown.topLeft()) * ratio, target.size() * ratio);
+        p.drawImage(target, image, source);
     }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    const QPointF at = event->position() - QPointF(contentsRect().topLeft());
-    const float x = float(at.x() * Canvas::kUserWidth / RasterCanvas::kClientWidth);
-    const float y = float(at.y() * Canvas::kUserHeight / RasterCanvas::kClientHeight);
     event->accept();
+    // In device pixels of the image; a press reported in logical units comes back to its
+    // device pixel up to a rounding error, which the tolerance absorbs.
+    constexpr double kTolerance = 1e-6;
+    const double ratio = canvas_.devicePixelRatio();
+    const QPointF at = (event->position() - imageOrigin()) * ratio;
+    const QSize size = canvas_.image().size();
+    const double px = std::floor(at.x() + kTolerance);
+    const double py = std::floor(at.y() + kTolerance);
+    // The sunken border lies outside the client area, where presses draw nothing.
+    if (px < 0 || py < 0 || px >= size.width() || py >= size.height()) {
+        return;
+    }
+    const float x = float(std::max(at.x(), 0.0) * Canvas::kUserWidth / size.width());
+    const float y = float(std::max(at.y(), 0.0) * Canvas::kUserHeight / size.height());
     emit pressed(x, y);
 }

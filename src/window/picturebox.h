@@ -33,6 +33,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Where the image's top-left corner lies in the box, in logical units.
+    QPointF imageOrigin() const;
+
     RasterCanvas canvas_;
     QLabel* label_;
 };

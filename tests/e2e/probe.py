@@ -22,6 +22,8 @@ Pixel checks on window screenshots (binary PPM written by ImageMagick `import`):
                                    area alone (as fractal-trace --png writes it)
   moire IMG [--out R]...           pixels of the client area that differ from the last ring pass
   bbox                             bounding box of the points of a trace read from standard input
+  moire-corner RATIO               window pixel X Y of the client area's top-left corner at that
+                                   device pixel ratio, and its colour RRGGBB after the last pass
 Rectangles R are x0,y0,x1,y1 in window pixels, inclusive.
 """
 
@@ -346,6 +348,19 @@ def command_moire(args):
     report_mismatches(mismatches)
 
 
+def command_moire_corner(args):
+    """The last step of every pass sets the client's top-left pixel, offsets (cy, cx) from a
+    centre that comes from the box's outer size and the twips per device pixel, as singles."""
+    ratio = float(args[0])
+    twips = to_single(15.0 / ratio)
+    # Python's round() takes ties to the even neighbour, as the program does.
+    cx, cy = round(0.5 * 8475.0 / twips), round(0.5 * 6375.0 / twips)
+    n = MOIRE_LAST_PASS
+    c = (n * n * ((cy + 1) ** 2 + (cx + 1) ** 2)) // 1024 % 256 - 1
+    origin = int(BORDER * ratio + 0.5)
+    print(origin, origin, "FFFFFF" if c == -1 else f"{c:02X}0000")
+
+
 def command_bbox(args):
     xs, ys = [], []
     for line in sys.stdin:
@@ -371,6 +386,7 @@ COMMANDS = {
     "render": command_render,
     "moire": command_moire,
     "bbox": command_bbox,
+    "moire-corner": command_moire_corner,
 }
 
 if __name__ == "__main__":

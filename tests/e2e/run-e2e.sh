@@ -3,7 +3,9 @@
 # the pixels of screenshots. Usage: run-e2e.sh [BIN_DIR]; BIN_DIR defaults to $FRACTAL_BIN and
 # must hold fractal-figures and fractal-trace. Exits 77 when the X tools are not installed.
 # FRACTAL_E2E_DISPLAYS=FIRST-LAST chooses the range of display numbers to try (default 200-299);
-# FRACTAL_E2E_KEEP=1 keeps the screenshots of a passing run.
+# FRACTAL_E2E_KEEP=1 keeps the screenshots of a passing run; FRACTAL_E2E_RATIO sets the device
+# pixel ratio of the dense-screen run (default 3). Against a sanitizer build it takes the options
+# of the asan test preset unless ASAN_OPTIONS is set.
 set -euo pipefail
 
 readonly SKIP=77
@@ -22,6 +24,10 @@ readonly CLIENT=2,2,562,422
 readonly C_COLOUR=C86432 LEAF=10D010 SHRUB=DC783C
 readonly BRANCH=008001 STRAND=60F001 CIRCLE=B40000
 readonly MOIRE_LAST=B80000 # the last pixel that the last pass sets, at the client's top-left
+
+# Clicks of the impatient burst, far past the deepest nesting of runs, and the dense screen.
+readonly BURST=3000
+readonly RATIO=${FRACTAL_E2E_RATIO:-3}
 
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${1:-${FRACTAL_BIN:-}}
@@ -48,8 +54,24 @@ if [ -z "$python" ]; then
     exit "$SKIP"
 fi
 
+# A sanitizer build needs its suppressions on a real X server: ctest passes the preset's
+# options on, and a run by hand reads them from the preset.
+if [ -z "${ASAN_OPTIONS:-}" ] && ldd "$bin/fractal-figures" 2>/dev/null | grep -q libasan; then
+    eval "$("$python" - "$here/../.." <<'PRESET'
+import json, shlex, sys
+root = sys.argv[1]
+with open(root + "/CMakePresets.json") as f:
+    presets = json.load(f)["testPresets"]
+asan = next(p for p in presets if p["name"] == "asan")
+for name, value in asan["environment"].items():
+    print(f"export {name}={shlex.quote(value.replace('${sourceDir}', root))}")
+PRESET
+    )"
+    echo "e2e: a sanitizer build, with the asan test preset's options"
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/fractal-e2e.XXXXXX")
-xvfb_pid= app_pid= failures=0
+xvfb_pid= app_pid= wid= failures=0
 
 cleanup() {
     local status=$?
@@ -82,6 +104,10 @@ expect() {
 }
 
 start_xvfb() {
+    # Large enough for the window at the dense screen's ratio.
+    local screen
+    screen=$(awk -v r="$RATIO" 'BEGIN { w = int(700 * r) + 1; h = int(460 * r) + 1;
+        printf "%dx%dx24", (w < 1024 ? 1024 : w), (h < 768 ? 768 : h) }')
     local range=${FRACTAL_E2E_DISPLAYS:-200-299}
     local first=${range%-*} last=${range#*-}
     local size=$((last - first + 1)) offset=$((RANDOM % (last - first + 1))) i n
@@ -92,7 +118,7 @@ start_xvfb() {
         fi
         # Xvfb writes the display number to the descriptor once it accepts clients.
         rm -f "$work/display"
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -displayfd 3 \
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -displayfd 3 \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 100); do
@@ -149,6 +175,47 @@ choose_style() {
     settle
 }
 
+# start_app NAME [VAR=VALUE]... [-- ARGUMENT...]: starts the program with those variables and
+# arguments, its standard error in $work/NAME.err, and waits for its window. There is no window
+# manager: wait for the window to be mapped, never for it to be active.
+start_app() {
+    local name=$1
+    shift
+    local vars=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        vars+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    env QT_QPA_PLATFORM=xcb "${vars[@]}" "$bin/fractal-figures" "$@" \
+        >"$work/$name.out" 2>"$work/$name.err" &
+    app_pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$TITLE\$" | head -n 1) || true
+    if [ -z "$wid" ]; then
+        echo "FAIL: no visible window titled $TITLE within 30 s"
+        cat "$work/$name.err"
+        exit 1
+    fi
+}
+
+# await_exit WHAT SECONDS: the program must end within that time, with status 0.
+await_exit() {
+    local what=$1 seconds=$2 status=0
+    for _ in $(seq $((seconds * 20))); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid" || status=$?
+            app_pid=
+            expect "$what: exit status" "$status" eq 0
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "$what: the program was still running $seconds s after the close request"
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+
 # render NAME: the client area as the trace tool draws the events on standard input.
 render() {
     "$bin/fractal-trace" --png "$work/$1.png" >"$work/$1.trace"
@@ -161,16 +228,7 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 # Instant mode: the checks below look at finished drawings.
-QT_QPA_PLATFORM=xcb "$bin/fractal-figures" --instant >"$work/app.out" 2>"$work/app.err" &
-app_pid=$!
-
-# There is no window manager: wait for the window to be mapped, never for it to be active.
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$TITLE\$" | head -n 1) || true
-if [ -z "$wid" ]; then
-    echo "FAIL: no visible window titled $TITLE within 30 s"
-    cat "$work/app.err"
-    exit 1
-fi
+start_app app -- --instant
 echo "ok: window $wid titled $TITLE"
 
 # Size and fixedness: the client area is 674 x 426 and cannot be resized.
@@ -190,6 +248,16 @@ shot start
 expect "start: the box is white outside the hint" \
     "$(probe count "$work/start.ppm" nonwhite --in "$CLIENT" --out "$LABEL")" eq 0
 expect "start: the hint label is shown" "$(probe count "$work/start.ppm" nonwhite --in "$LABEL")" gt 50
+
+# Presses on the box's sunken border, its sides and corners, are outside the client area and
+# draw nothing, not even the C figure that any press inside draws.
+for at in 0,0 1,200 300,1 563,200 300,423 564,424 0,424 564,0 1,1; do
+    click "${at%,*}" "${at#*,}"
+done
+settle
+shot border-presses
+expect "border presses: pixels that differ from the start" \
+    "$(probe differ "$work/start.ppm" "$work/border-presses.ppm")" eq 0
 
 # The C figure: always in the same place, in user x 149..571 and y 337..568, wherever the press.
 choose_style 0
@@ -288,7 +356,11 @@ expect "tree: the shrubs are cleared" "$(probe count "$work/tree.ppm" "$SHRUB")"
 
 # The snowflake: a colour-cycling triangle with one vertex at the press. Its first point takes
 # the pen colour that the trees left, which the trace tool reproduces with a tree press first.
-choose_style 4
+# Chosen with the keyboard: the arrow keys follow the tab order 0, 1, 2, 4, 3, so three Downs
+# from the C figure reach the snowflake. The drawing below shows which style was chosen.
+choose_style 0
+xdotool key --delay 50 Down Down Down
+settle
 press_x=282 press_y=352
 click "$press_x" "$press_y"
 settle
@@ -345,9 +417,77 @@ else
     fail "the program was still running 1 s after the close request"
 fi
 
+# An impatient burst of clicks on the moire button, then a close: the runs nest only as deep as
+# is safe, the clicks past that are reported once, and the close ends every run.
+start_app burst -- --instant
+probe click-close "$wid" "$MOIRE_X" "$MOIRE_Y" "$BURST"
+await_exit "close after $BURST clicks on the moire button" 30
+expect "burst: clicks past the deepest nesting reported" \
+    "$(grep -c 'moire pattern not started' "$work/burst.err" || true)" eq 1
+
+# A dense screen: the whole pattern in its device pixels, to the last pixel of the last pass.
+start_app dense QT_SCALE_FACTOR="$RATIO" -- --instant
+read -r corner_x corner_y corner_colour <<<"$(probe moire-corner "$RATIO")"
+scaled() { awk -v v="$1" -v r="$RATIO" 'BEGIN { printf "%d", v * r + 0.5 }'; }
+settle
+click "$(scaled "$MOIRE_X")" "$(scaled "$MOIRE_Y")"
+finished=
+started=$SECONDS
+while [ $((SECONDS - started)) -lt 60 ]; do
+    pixel=$(import -window "$wid" -crop "1x1+$corner_x+$corner_y" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p')
+    if [ "$pixel" = "$corner_colour" ]; then
+        finished=yes
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$finished" ] && echo "ok: at device pixel ratio $RATIO the moire reached its last pixel" ||
+    fail "at device pixel ratio $RATIO the moire did not reach its last pixel within 60 s"
+probe close "$wid"
+await_exit "close after the moire at device pixel ratio $RATIO" 10
+
+# Watching mode, as the program starts by default: the C figure is seen refining over a few
+# seconds and ends as the instant one; a moire run lasts long enough to press a leaf into it and
+# start a second run inside it, and a close then ends both at once.
+start_app watch
+settle
+click 300 200
+sleep 0.3
+shot watch-c-early
+sleep 0.9
+shot watch-c-later
+early=$(probe count "$work/watch-c-early.ppm" "$C_COLOUR" --in "$CLIENT")
+later=$(probe count "$work/watch-c-later.ppm" "$C_COLOUR" --in "$CLIENT")
+final=$(probe count "$work/c-figure.ppm" "$C_COLOUR" --in "$CLIENT")
+expect "watching: the C figure has begun after 0.3 s" "$early" gt 0
+expect "watching: more of it 0.9 s later" "$later" gt "$early"
+expect "watching: not all of it after 1.2 s" "$later" lt "$final"
+sleep 2
+settle
+shot watch-c-done
+expect "watching: the C figure ends as the instant one" \
+    "$(probe differ "$work/watch-c-done.ppm" "$work/c-figure.ppm" --in "$CLIENT")" eq 0
+choose_style 1
+click "$MOIRE_X" "$MOIRE_Y"
+sleep 2.5
+shot watch-moire
+expect "watching: the moire is still being drawn after 2.5 s" \
+    "$(probe differ "$work/watch-moire.ppm" "$work/watch-c-done.ppm" --in "$CLIENT")" gt 1000
+expect "watching: the program runs on during the pattern" "$(kill -0 "$app_pid" && echo 1 || echo 0)" eq 1
+click 300 300
+sleep 0.4
+shot watch-leaf
+expect "watching: a leaf pressed into the run is being drawn" \
+    "$(probe count "$work/watch-leaf.ppm" "$LEAF" --in "$CLIENT")" gt 100
+click "$MOIRE_X" "$MOIRE_Y"
+sleep 1.5
+probe close "$wid"
+await_exit "close during a paced moire with a second run inside it" 2
+
 if [ "$failures" -gt 0 ]; then
     echo "e2e: $failures check(s) failed; the program said:"
-    cat "$work/app.err"
+    cat "$work"/*.err
     exit 1
 fi
 echo "e2e: all checks passed"
