@@ -27,7 +27,7 @@ readonly MOIRE_LAST=B80000 # the last pixel that the last pass sets, at the clie
 
 # Clicks of the impatient burst, far past the deepest nesting of runs, and the dense screen.
 readonly BURST=3000
-readonly RATIO=${FRACTAL_E2E_RATIO:-3}
+readonly RATIO=${FRACTAL_E2E_RATIO:-7}
 
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${1:-${FRACTAL_BIN:-}}
