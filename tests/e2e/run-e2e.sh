@@ -4,7 +4,7 @@
 # must hold fractal-figures and fractal-trace. Exits 77 when the X tools are not installed.
 # FRACTAL_E2E_DISPLAYS=FIRST-LAST chooses the range of display numbers to try (default 200-299);
 # FRACTAL_E2E_KEEP=1 keeps the screenshots of a passing run; FRACTAL_E2E_RATIO sets the device
-# pixel ratio of the dense-screen run (default 3). Against a sanitizer build it takes the options
+# pixel ratio of the dense-screen run (default 7). Against a sanitizer build it takes the options
 # of the asan test preset unless ASAN_OPTIONS is set.
 set -euo pipefail
 
