@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The C figure: its 101 passes, their polylines, thresholds and the state a press leaves.
 #include "support/figurefixture.h"
 

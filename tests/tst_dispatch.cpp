@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The dispatch of the window's events, through a logging canvas.
 #include "core/random.h"
 #include "dispatch/dispatch.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The C figure, the leaf and the snowflake end to end through fractal-trace, checked line by
 // line against a separate model of the figures written here from their rules: plain ints
 // with explicit range checks, ties to even by hand, degrees times the exact constant.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The leaf: its first calls, exact small leaves, counts, and the rounding of the press point.
 #include "support/figurefixture.h"
 

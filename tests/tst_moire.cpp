@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The moire pattern against a scripted canvas: colours, centre, fans, steps and nesting.
 #include "core/random.h"
 #include "dispatch/dispatch.h"

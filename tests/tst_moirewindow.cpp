@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The moire pattern in the real window: a click on the button runs it to the end, and events
 // that arrive during the run (a close, a press, a second click) are handled inside its pumps.
 #include "core/random.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The numeric rules: checked Int16 arithmetic, rounding, Floor, Radians and Rgb.
 #include "core/int16.h"
 #include "core/numeric.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The generator: SplitMix64 values as singles in [0, 1), and reseeds that mix in the clock.
 #include "core/random.h"
 #include "support/frozenclock.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The raster canvas: which device pixels each drawing operation sets.
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"

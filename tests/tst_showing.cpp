@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Watching mode: figures shown a frame at a time on a fake clock, and the events that end a
 // showing early.
 #include "core/deferredcanvas.h"

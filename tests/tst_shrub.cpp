@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The shrub: stroke and side-box geometry, the draws and reseeds of each call, the start-up.
 #include "core/random.h"
 #include "figures/shrub.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The snowflake: exact small segments, the colour cycle, the sides of a press, the turn from
 // press to press and the bound on the stored angle.
 #include "support/figurefixture.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Soak of the real window: thousands of random presses and clicks from a fixed seed, moire runs
 // nested inside each other, and closes that arrive while runs are going on.
 #include "dispatch/dispatch.h"

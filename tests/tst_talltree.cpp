@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The tall tree: branch ends from the draws, the middle chain, counts per crown and press.
 #include "core/random.h"
 #include "figures/talltree.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The fractal-trace tool: its input language, its output format and its errors.
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The drawing box's size in twips and pixels, and the frame time: the one home of each.
 #pragma once
 

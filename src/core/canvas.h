@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The drawing surface that every figure and the moire pattern draw on.
 #pragma once
 

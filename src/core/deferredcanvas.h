@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A canvas that can hold back its drawing operations and hand them on to another canvas later.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A signed 16-bit integer whose sums, differences and products are range-checked.
 #pragma once
 

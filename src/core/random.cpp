@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // SplitMix64 with a clock reseed that mixes into, rather than replaces, the state.
 #include "random.h"
 

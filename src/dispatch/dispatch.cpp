@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Dispatch of the window's events to the figures and the moire pattern.
 #include "dispatch.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The C figure: one connected polyline drawn 101 times, each pass finer than the last.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // What a figure routine reaches while it draws: the canvas, the window state, the generator.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The leaf: a main rib bending 2 degrees per piece, with two pairs of side leaves per piece.
 #pragma once
 

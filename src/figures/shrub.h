@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The shrub: strokes with two side boxes that fork at random, ending in small tip circles.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The snowflake: a Koch-like triangle that turns 15 degrees and cycles its colour per press.
 #pragma once
 

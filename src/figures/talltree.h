@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The tall tree: a trunk and a crown of three-way branches seven levels deep.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The moire pattern: two fans of lines, then 30 passes of colour rings set pixel by pixel.
 #pragma once
 

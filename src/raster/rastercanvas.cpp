@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Rasterisation of the drawing operations into a QImage of device pixels.
 #include "rastercanvas.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The drawing surface on a QImage in device pixels, shared by the window and the trace tool.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A canvas that logs every operation and passes it on to another canvas, if any.
 #pragma once
 

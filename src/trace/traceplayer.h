@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Replays the trace tool's script of events through the window's own dispatch and state.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A generator that logs every draw and reseed of the generator it wraps.
 #pragma once
 

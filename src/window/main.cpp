@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Starts the program: reads the command line, then one window, shown, then the event loop.
 #include "raster/rastercanvas.h"
 #include "window/form1.h"

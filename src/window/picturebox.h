@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // The drawing box: a sunken frame that shows the raster canvas and reports presses.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // How drawings reach the screen: at once, or at a pace a person can follow.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Rectangles laid out in twips, as the window's controls are, converted to logical pixels.
 #pragma once
 

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The fractal-figures developers
+#
+# SPDX-License-Identifier: MIT
+
 """Helper of the end-to-end test: X requests that xdotool cannot make, and pixel checks.
 
 X requests (the display comes from $DISPLAY):

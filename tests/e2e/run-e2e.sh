@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The fractal-figures developers
+#
+# SPDX-License-Identifier: MIT
+
 # End-to-end test: runs fractal-figures on its own Xvfb, drives it with real X input and checks
 # the pixels of screenshots. Usage: run-e2e.sh [BIN_DIR]; BIN_DIR defaults to $FRACTAL_BIN and
 # must hold fractal-figures and fractal-trace. Exits 77 when the X tools are not installed.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The fractal-figures developers
+#
+# SPDX-License-Identifier: MIT
+
 # Checks that every quoted include in src/ and tools/ points to the file's own layer or one
 # below it. The layers, bottom first: core, figures and moire (side by side), dispatch,
 # raster, trace, window; the tools may include any of them.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The fractal-figures developers
+#
+# SPDX-License-Identifier: MIT
+
 # Installs the build into a scratch prefix and builds its Debian package, then checks that both
 # hold every file, that the desktop entry and AppStream metainfo validate and agree, that the
 # manual page renders and names every option, that the changelog and the metainfo carry the

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The fractal-figures developers
+#
+# SPDX-License-Identifier: MIT
+
 # The README's run command: without a display it says so and fails; on an X server it
 # starts the program built by this tree (without installing or rebuilding) and its window
 # appears with the right title and size.

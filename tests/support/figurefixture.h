@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A loaded window drawing on a recording canvas, for pressing figures and comparing what they draw.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A clock for generator tests that always reads the same time, as calls within one tick do.
 #pragma once
 

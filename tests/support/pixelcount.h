@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Counting the pixels of a picture by colour, for tests of what was drawn.
 #pragma once
 

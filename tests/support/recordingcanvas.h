@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A canvas for figure tests that keeps every operation with the pen colour it was drawn in.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A generator for tests that hands out a fixed list of values and counts what it is asked.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reads a trace line by line for tests that recompute what each operation must be.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // A trace log with its canvas and window state, for tests that read a figure's operations and
 // draws as one text, in the order they happened.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // Runs the fractal-trace executable of this build on a script, for the tests of its output.
 #pragma once
 

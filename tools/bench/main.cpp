@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // fractal-bench: speed, responsiveness and memory of the moire pattern and the figures,
 // measured in the real window under the offscreen platform (or the one QT_QPA_PLATFORM names).
 //

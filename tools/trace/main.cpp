@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
 // fractal-trace: replays events from standard input and prints every drawing operation.
 #include "raster/rastercanvas.h"
 #include "trace/traceplayer.h"
