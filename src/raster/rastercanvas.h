@@ -185,27 +185,37 @@ public:
         }
     }
 
+    // How many of the next PumpEvents calls will only count down, and one such call.
+    int quiet() const { return countdown_ - 1; }
+    [[gnu::always_inline]] void countQuiet() { --countdown_; }
+
     // SetMirroredPixels(cx, cy, j, k, c). While the farthest of the eight points lies inside
     // the image, which is most of a run, none of them is checked; the steps of the passes
     // always have 0 <= j <= k.
     [[gnu::always_inline]] void set(int j, int k, Color c) const {
-        const QRgb rgb = toRgb(c);
         if (unsigned(k) < inside_ && unsigned(j) <= unsigned(k)) {
-            // Offsets from the centre pixel: rows by whole lines, columns by pixels.
-            QRgb* const centre = centre_;
-            const qsizetype rowJ = j * stride_;
-            const qsizetype rowK = k * stride_;
-            centre[rowK + j] = rgb;
-            centre[rowJ + k] = rgb;
-            centre[-rowJ + k] = rgb;
-            centre[-rowK + j] = rgb;
-            centre[-rowK - j] = rgb;
-            centre[-rowJ - k] = rgb;
-            centre[rowJ - k] = rgb;
-            centre[rowK - j] = rgb;
+            setInside(j, k, c);
         } else {
-            edge(j, k, rgb);
+            edge(j, k, toRgb(c));
         }
+    }
+
+    // The last k for which set(j, k, c) with 0 <= j <= k needs no check, and that set.
+    int lastInside() const { return int(inside_) - 1; }
+    [[gnu::always_inline]] void setInside(int j, int k, Color c) const {
+        const QRgb rgb = toRgb(c);
+        // Offsets from the centre pixel: rows by whole lines, columns by pixels.
+        QRgb* const centre = centre_;
+        const qsizetype rowJ = j * stride_;
+        const qsizetype rowK = k * stride_;
+        centre[rowK + j] = rgb;
+        centre[rowJ + k] = rgb;
+        centre[-rowJ + k] = rgb;
+        centre[-rowK + j] = rgb;
+        centre[-rowK - j] = rgb;
+        centre[-rowJ - k] = rgb;
+        centre[rowJ - k] = rgb;
+        centre[rowK - j] = rgb;
     }
 
 private:
