@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -19,6 +20,29 @@ constexpr Color kRed = 0x0000FF; // 0x00BBGGRR
 constexpr Color kBlue = 0xFF0000;
 constexpr QRgb kRedRgb = 0xFFFF0000; // 0xAARRGGBB
 constexpr QRgb kBlueRgb = 0xFF0000FF;
+
+// The pixels of a line from a to b (device pixels) by the rule written out step by step: at
+// step i of the longer axis the pixel whose other coordinate is nearest the ideal line, halves
+// away from a, both ends included, each one set only if it lies inside the image.
+void modelLine(QImage& image, QPoint a, QPoint b, QRgb rgb) {
+    const bool xMajor = std::abs(qint64(b.x()) - a.x()) >= std::abs(qint64(b.y()) - a.y());
+    const qint64 u0 = xMajor ? a.x() : a.y();
+    const qint64 v0 = xMajor ? a.y() : a.x();
+    const qint64 du = xMajor ? qint64(b.x()) - a.x() : qint64(b.y()) - a.y();
+    const qint64 dv = xMajor ? qint64(b.y()) - a.y() : qint64(b.x()) - a.x();
+    const qint64 steps = std::abs(du);
+    const qint64 span = std::max<qint64>(steps, 1);
+    for (qint64 i = 0; i <= steps; ++i) {
+        const qint64 u = u0 + (du < 0 ? -i : i);
+        const qint64 offset = (2 * std::abs(dv) * i + span) / (2 * span);
+        const qint64 v = v0 + (dv < 0 ? -offset : offset);
+        const qint64 x = xMajor ? u : v;
+        const qint64 y = xMajor ? v : u;
+        if (x >= 0 && x < image.width() && y >= 0 && y < image.height()) {
+            image.setPixel(int(x), int(y), rgb);
+        }
+    }
+}
 
 } // namespace
 
@@ -44,6 +68,8 @@ private slots:
     void colouredLineKeepsThePen();
     void lineFollowsTheIdealLine_data();
     void lineFollowsTheIdealLine();
+    void linePixelsFollowTheStepRule_data();
+    void linePixelsFollowTheStepRule();
     void colourValues_data();
     void colourValues();
     void boxOutline();
@@ -215,6 +241,67 @@ void TestRasterCanvas::lineFollowsTheIdealLine() {
     }
     QVERIFY(expected == 0 || expected > 10);
     QCOMPARE(countOf(image, kRedRgb), expected);
+}
+
+void TestRasterCanvas::linePixelsFollowTheStepRule_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QLineF>("line");
+    const auto row = [](const char* name, double ratio, QLineF line) {
+        QTest::newRow(name) << ratio << line;
+    };
+    row("shallow, rightward", 1.0, {10, 20, 700, 300});
+    row("shallow, leftward and up", 1.0, {790, 500, 3, 211});
+    row("steep, downward", 1.0, {100, 3, 160, 597});
+    row("steep, upward and left", 1.0, {400, 590, 380, 10});
+    row("diagonal", 1.0, {0, 0, 600, 600});
+    row("horizontal", 1.0, {-50, 300, 900, 300});
+    row("vertical", 1.0, {250, 900, 250, -50});
+    row("one pixel", 1.0, {400, 300, 400.5, 300.5});
+    row("a fan line through the middle", 1.0, {123, 0, 677, 600});
+    row("a fan line across", 1.0, {0, 123, 800, 477});
+    row("clipped at the left", 1.0, {-300, 100, 300, 400});
+    row("clipped at the right", 1.0, {500, 100, 1300, 350});
+    row("clipped at the top", 1.0, {300, -400, 420, 300});
+    row("clipped at the bottom", 1.0, {200, 300, 260, 1500});
+    row("entering at the left, leaving at the top", 1.0, {-100, 200, 200, -100});
+    row("entering at the bottom, leaving at the right", 1.0, {500, 700, 900, 450});
+    row("across the whole box", 1.0, {-2000, 700, 2800, -100});
+    row("past a corner, outside", 1.0, {-100, 50, 50, -100});
+    row("far outside to the left", 1.0, {-5000, -100, -10, 900});
+    row("far outside below", 1.0, {-100, 601, 900, 5000});
+    row("far away on both sides", 1.0, {-1e7, -3e6, 1e7, 3e6});
+    row("steep at 200%", 2.0, {100, 3, 160, 597});
+    row("clipped at the right at 200%", 2.0, {500, 100, 1300, 350});
+    row("across the whole box at 125%", 1.25, {-2000, 700, 2800, -100});
+}
+
+// The lines a drawing writes are exactly those of the step rule, including the parts of a
+// line that the image clips.
+void TestRasterCanvas::linePixelsFollowTheStepRule() {
+    QFETCH(double, ratio);
+    QFETCH(QLineF, line);
+    RasterCanvas canvas(ratio);
+    canvas.DrawLine(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()), kRed);
+    QImage expected(canvas.image().size(), QImage::Format_RGB32);
+    expected.fill(kWhite);
+    modelLine(expected, canvas.toPixel(float(line.x1()), float(line.y1())),
+              canvas.toPixel(float(line.x2()), float(line.y2())), kRedRgb);
+    expected.setDevicePixelRatio(ratio);
+    QCOMPARE(canvas.image(), expected);
+
+    // Many lines in their own colours, later ones over earlier ones, around and across the
+    // image; two ratios give two line lengths.
+    std::mt19937 generator(uint(qHash(QTest::currentDataTag())));
+    std::uniform_real_distribution<float> x(-400, 1200);
+    std::uniform_real_distribution<float> y(-300, 900);
+    for (int i = 1; i <= 2000; ++i) {
+        const QPointF a(x(generator), y(generator));
+        const QPointF b(x(generator), y(generator));
+        canvas.DrawLine(float(a.x()), float(a.y()), float(b.x()), float(b.y()), Color(i));
+        modelLine(expected, canvas.toPixel(float(a.x()), float(a.y())),
+                  canvas.toPixel(float(b.x()), float(b.y())), RasterCanvas::toRgb(Color(i)));
+    }
+    QCOMPARE(canvas.image(), expected);
 }
 
 void TestRasterCanvas::colourValues_data() {

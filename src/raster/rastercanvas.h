@@ -116,9 +116,10 @@ private:
     void allocate(double devicePixelRatio, const QImage* previous);
     void refreshBits();
     void line(QPoint from, QPoint to, Color c);
-    template <typename Put>
+    // Steps along the major axis u from u0 by du (|du| >= |dv|) and writes the pixels inside
+    // 0..uLimit - 1 and 0..vLimit - 1; a step along u or v moves uPitch or vPitch pixels.
     void walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uLimit, int vLimit,
-              Put&& putPixel);
+              qsizetype uPitch, qsizetype vPitch, QRgb rgb);
     // Writes a pixel known to lie inside the image.
     void put(int px, int py, QRgb rgb) {
         reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb;
