@@ -85,6 +85,7 @@ private slots:
     void slowPresentsKeepToTheirShare();
     void mirrorStepsSetWhatSetMirroredPixelsSets_data();
     void mirrorStepsSetWhatSetMirroredPixelsSets();
+    void mirrorStepsQuietCallsOnlyCount();
     void pixelsAfterAPumpDoNotReachACopy();
     void densityChangeInsideARunWritesIntoTheNewImage();
     void densityChangeKeepsTheDrawing();
@@ -571,15 +572,53 @@ void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets() {
     auto steps = stepped.mirrorSteps(cx, cy);
     const int lastJ = std::max(0, cy) + 3;
     const int lastK = std::max({cx, cy, 0}) + 3;
+    // The same through the unchecked set wherever the steps say it needs no check.
+    RasterCanvas inside(ratio);
+    auto insideSteps = inside.mirrorSteps(cx, cy);
     Color c = 0;
     for (int j = 0; j <= lastJ; ++j) {
         for (int k = j; k <= lastK; ++k) {
             c = (c + 1) % 0x1000000;
             steps.set(j, k, c);
             direct.SetMirroredPixels(cx, cy, j, k, c);
+            if (k <= insideSteps.lastInside()) {
+                insideSteps.setInside(j, k, c);
+            } else {
+                insideSteps.set(j, k, c);
+            }
         }
     }
     QCOMPARE(stepped.image(), direct.image());
+    QCOMPARE(inside.image(), direct.image());
+}
+
+void TestRasterCanvas::mirrorStepsQuietCallsOnlyCount() {
+    // After drawing, no call is quiet: the first pump is real. After it, the calls up to the
+    // next look at the clock are, and the one after them looks again.
+    RasterCanvas canvas;
+    int pumps = 0;
+    canvas.setPump([&] { ++pumps; });
+    canvas.DrawLine(0, 0, 800, 600, kRed);
+    auto steps = canvas.mirrorSteps(282, 212);
+    QVERIFY(steps.quiet() <= 0);
+    steps.pump();
+    QCOMPARE(pumps, 1);
+    QCOMPARE(steps.quiet(), RasterCanvas::kPumpClockEvery - 1);
+    for (int i = 0; i < RasterCanvas::kPumpClockEvery - 1; ++i) {
+        steps.countQuiet();
+    }
+    QCOMPARE(steps.quiet(), 0);
+    // A handler that draws inside a pump makes the next call real again.
+    canvas.setPump([&] {
+        ++pumps;
+        canvas.SetPoint(10, 10);
+    });
+    QTest::qSleep(3);
+    steps.pump();
+    QCOMPARE(pumps, 2);
+    QVERIFY(steps.quiet() <= 0);
+    steps.pump();
+    QCOMPARE(pumps, 3);
 }
 
 void TestRasterCanvas::pixelsAfterAPumpDoNotReachACopy() {
