@@ -83,6 +83,8 @@ private slots:
     void closeQueuedDuringTheFansOfASecondRun();
     void slowPresentsKeepToTheirShare_data();
     void slowPresentsKeepToTheirShare();
+    void drawingAfterTheBoxWasShownWaitsAFrame_data();
+    void drawingAfterTheBoxWasShownWaitsAFrame();
     void mirrorStepsSetWhatSetMirroredPixelsSets_data();
     void mirrorStepsSetWhatSetMirroredPixelsSets();
     void mirrorStepsQuietCallsOnlyCount();
@@ -545,6 +547,47 @@ void TestRasterCanvas::slowPresentsKeepToTheirShare() {
     if (duringTheMoire) {
         QVERIFY(runs >= 2);
     }
+}
+
+void TestRasterCanvas::drawingAfterTheBoxWasShownWaitsAFrame_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("duringTheMoire");
+    QTest::newRow("a figure on a box not shown since") << false << false;
+    QTest::newRow("a figure on a box just shown") << true << false;
+    QTest::newRow("a run's fans and pump on a box not shown since") << false << true;
+    QTest::newRow("a run's fans and pump on a box just shown") << true << true;
+}
+
+// Long after the last present, drawing on a box whose whole image has just been painted is new
+// to the screen: its present comes a frame later (or with the update at the end of its handler),
+// not at once. Without that paint the drawing may be all the screen has not seen of a longer
+// one, and is presented at once. Either way, a frame after it the present is due.
+void TestRasterCanvas::drawingAfterTheBoxWasShownWaitsAFrame() {
+    QFETCH(bool, shown);
+    QFETCH(bool, duringTheMoire);
+    RasterCanvas canvas;
+    int presents = 0;
+    bool scheduled = false;
+    canvas.setPresent([&] { ++presents; });
+    canvas.setSchedulePresent([&] { scheduled = true; });
+    canvas.setPump([&] { presents += std::exchange(scheduled, false); });
+    QTest::qSleep(2 * int(RasterCanvas::kFrame.count()));
+    if (shown) {
+        canvas.shown();
+    }
+    const auto draw = [&] {
+        for (int i = 0; i < 32; ++i) {
+            canvas.DrawLine(0, float(i), 800, float(i), kRed);
+        }
+        if (duringTheMoire) {
+            canvas.PumpEvents();
+        }
+    };
+    draw();
+    QCOMPARE(presents, shown ? 0 : 1);
+    QTest::qSleep(int(RasterCanvas::kFrame.count()) + 2);
+    draw();
+    QCOMPARE(presents, shown ? 1 : 2);
 }
 
 void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets_data() {

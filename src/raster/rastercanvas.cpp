@@ -201,6 +201,15 @@ void RasterCanvas::circle(float x, float y, float r, Color c) {
 
 void RasterCanvas::drawn() {
     drewWithoutPumping();
+    if (shown_) {
+        // The first drawing since the box was painted: it waits a frame for the next present,
+        // as what follows a clear does, so that a drawing done within the frame (a run's fans,
+        // a short run) is shown once, by the update at the end of its handler.
+        shown_ = false;
+        lastPresent_ = Clock::now();
+        drawCalls_ = 1;
+        return;
+    }
     if (!present_ || (drawCalls_++ % kPresentClockEvery) != 0) {
         return;
     }
@@ -215,6 +224,7 @@ void RasterCanvas::Clear() {
     image_.fill(Qt::white);
     refreshBits();
     drewWithoutPumping();
+    shown_ = false;
     // What follows a clear is shown a frame later, or by the update at the end of its handler
     // if it is done by then: repainting the white box at once would cost a press more than
     // many a figure takes to draw.
@@ -329,5 +339,7 @@ void RasterCanvas::pump(Clock::time_point now) {
     if (presenting) {
         presented(now, end, drawings_ == drawingsBefore);
     }
+    // The caller goes on setting pixels, which the screen has not seen, whatever was painted.
+    shown_ = false;
     refreshBits();
 }

@@ -56,6 +56,10 @@ public:
     }
     // Shows what was drawn at once; called after drawing operations when a present is due.
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
+    // The whole image has just been painted, whatever asked for it. The next drawing is the
+    // first the screen has not seen: it is presented a frame after it is drawn, or sooner by
+    // the update at the end of its handler, instead of at once.
+    void shown() { shown_ = true; }
 
     // The one presentation throttle of the pump and of drawing: a present is due once a frame
     // has passed since the previous one ended, and never before kPresentGapPerCost times what
@@ -146,6 +150,7 @@ private:
     std::function<void()> present_;
     int pumpCountdown_ = 0;
     bool pumpNow_ = true;
+    bool shown_ = false;
     unsigned drawCalls_ = 0;
     // Counts drawing and pumps, so that a pump can tell whether a handler drew inside it.
     unsigned long drawings_ = 0;

@@ -66,6 +66,10 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRect(contentsRect());
     p.drawImage(contentsRect().topLeft(), canvas_.image());
+    // A paint of part of the box, such as under the hint, leaves the rest as it was.
+    if (QRegion(contentsRect()).subtracted(event->region()).isEmpty()) {
+        canvas_.shown();
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
