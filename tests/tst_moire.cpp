@@ -186,6 +186,83 @@ public:
     }
 };
 
+// Steps that count their pumps down as the raster canvas does, the first call looking at the
+// clock and every `every`-th after it (or the next one, after a pump in which something was
+// drawn), and that say up to which k a step needs no check. Each call goes to the model as a
+// pump; each step's pixels go to it point by point. A close is queued at a given call and
+// delivered by the first real pump from there.
+struct QuietScript {
+    RunModel& model;
+    WindowState& state;
+    int cx;
+    int cy;
+    int every;
+    int lastInside;
+    bool drawsInsidePumps = false;
+    std::int64_t closeAt = -1;
+
+    std::int64_t calls = 0;
+    std::int64_t realPumps = 0;
+    std::int64_t pixels = 0;
+    int countdown = 0;
+    long misuses = 0;
+
+    void called() {
+        ++calls;
+        model.pumped();
+    }
+    void realPump() {
+        ++realPumps;
+        countdown = drawsInsidePumps && realPumps % 2 == 0 ? 0 : every;
+        if (closeAt > 0 && calls >= closeAt) {
+            FormQueryUnload(state);
+        }
+    }
+    void point(int x, int y, Color c) {
+        ++pixels;
+        model.pixel(x, y, c);
+    }
+};
+
+class QuietSteps {
+public:
+    explicit QuietSteps(QuietScript& script) : script_(script) {}
+
+    void pump() {
+        script_.called();
+        if (--script_.countdown <= 0) {
+            script_.realPump();
+        }
+    }
+    int quiet() const { return script_.countdown - 1; }
+    void countQuiet() {
+        // A call that the countdown would have turned into a look at the clock is no quiet one.
+        script_.misuses += script_.countdown < 2;
+        --script_.countdown;
+        script_.called();
+    }
+    int lastInside() const { return script_.lastInside; }
+    void setInside(int j, int k, Color c) {
+        script_.misuses += j < 0 || j > k || k > script_.lastInside;
+        set(j, k, c);
+    }
+    void set(int j, int k, Color c) {
+        const int cx = script_.cx;
+        const int cy = script_.cy;
+        script_.point(cx + j, cy + k, c);
+        script_.point(cx + k, cy + j, c);
+        script_.point(cx + k, cy - j, c);
+        script_.point(cx + j, cy - k, c);
+        script_.point(cx - j, cy - k, c);
+        script_.point(cx - k, cy - j, c);
+        script_.point(cx - k, cy + j, c);
+        script_.point(cx - j, cy + k, c);
+    }
+
+private:
+    QuietScript& script_;
+};
+
 void requireClean(const RunModel& model) {
     QVERIFY2(model.failures() == 0, model.firstFailure().c_str());
 }
@@ -210,6 +287,8 @@ private slots:
     void pressDuringPass();
     void nestedRunFinishesFirst();
     void closeInsideNestedRunEndsBoth();
+    void quietStepsKeepEveryStep_data();
+    void quietStepsKeepEveryStep();
     void sumsIn32Bits_data();
     void sumsIn32Bits();
     void denseScreenKeepsTheFormula();
@@ -519,6 +598,56 @@ void TestMoire::closeInsideNestedRunEndsBoth() {
     QCOMPARE(pixelsAfterInner, pixelsAtClose);
     QCOMPARE(canvas.pixels, pixelsAtClose);
     QCOMPARE(outer.pass(), 1);
+}
+
+void TestMoire::quietStepsKeepEveryStep_data() {
+    QTest::addColumn<int>("every");
+    QTest::addColumn<int>("lastInside");
+    QTest::addColumn<bool>("drawsInsidePumps");
+    QTest::addColumn<qint64>("closeAt");
+    constexpr qint64 perPass = 37701;
+    QTest::newRow("the canvas's countdown") << 256 << 212 << false << qint64(-1);
+    QTest::newRow("a look at the clock every call") << 1 << 212 << false << qint64(-1);
+    QTest::newRow("every other call") << 2 << 212 << false << qint64(-1);
+    QTest::newRow("drawing inside every other pump") << 7 << 212 << true << qint64(-1);
+    QTest::newRow("no step inside") << 256 << -1 << false << qint64(-1);
+    QTest::newRow("every step inside") << 256 << 10000 << false << qint64(-1);
+    QTest::newRow("close at the first call") << 256 << 212 << false << qint64(1);
+    QTest::newRow("close in pass 1") << 256 << 212 << false << qint64(20000);
+    QTest::newRow("close in pass 17, edge steps") << 97 << 100 << true << 16 * perPass + 12345;
+}
+
+// The passes on steps that take the quiet calls of their pump in loops of their own: every
+// step still makes one call, tests Closing and sets its eight pixels, in order, and a close
+// ends the run at the real pump that delivers it.
+void TestMoire::quietStepsKeepEveryStep() {
+    QFETCH(int, every);
+    QFETCH(int, lastInside);
+    QFETCH(bool, drawsInsidePumps);
+    QFETCH(qint64, closeAt);
+    constexpr int cx = 282;
+    constexpr int cy = 212;
+    constexpr std::int64_t perPass = 37701;
+    WindowState state;
+    RunModel model(cx, cy);
+    QuietScript script{model, state, cx, cy, every, lastInside, drawsInsidePumps, closeAt};
+    static_assert(moire_detail::HasQuietSteps<QuietSteps>);
+    moire_detail::drawPasses<std::uint32_t>(state, QuietSteps(script), cx, cy);
+
+    requireClean(model);
+    QCOMPARE(script.misuses, 0);
+    QVERIFY(script.realPumps >= 1);
+    if (closeAt < 0) {
+        QCOMPARE(script.calls, kPasses * perPass);
+        QCOMPARE(script.pixels, 8 * kPasses * perPass);
+        QCOMPARE(state.Closing.value(), 0);
+    } else {
+        // The close is delivered by the first real pump at or after its call.
+        QVERIFY(script.calls >= closeAt);
+        QVERIFY(script.calls < closeAt + std::max(every, 1));
+        QCOMPARE(script.pixels, 8 * (script.calls - 1));
+        QCOMPARE(state.Closing.value(), -1);
+    }
 }
 
 void TestMoire::sumsIn32Bits_data() {

@@ -129,6 +129,7 @@ class TestMoireWindow : public QObject {
 private slots:
     void initTestCase();
     void wholeRun();
+    void longRunIsShownWhileItGoesOn();
     void wholeRunOnTheCanvas_data();
     void wholeRunOnTheCanvas();
     void closeDuringPass();
@@ -159,14 +160,39 @@ void TestMoireWindow::wholeRun() {
 
     counter.armed = true;
     clickMoire(form);
-    counter.armed = false;
+    const int paintsDuringTheRun = counter.paints;
 
     // Every pixel set by the window's canvas, clipping at the right and bottom edges included,
-    // is the colour of the last pass; the box was shown while the run went on.
+    // is the colour of the last pass; the run's end has the box painted.
     QCOMPARE(form.picture()->canvas().image(), lastPass_);
-    QVERIFY(counter.paints >= 1);
+    QTRY_VERIFY(counter.paints > paintsDuringTheRun);
     QCOMPARE(form.state().Closing.value(), 0);
     QVERIFY(form.isVisible());
+}
+
+void TestMoireWindow::longRunIsShownWhileItGoesOn() {
+    // A run held up for frames, here by a slow handler inside one of its pumps as a slow machine
+    // would be, is painted before it ends: a run that is done within a frame is shown only by the
+    // update at its end, but no longer one waits for that.
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PaintCounter counter;
+    form.picture()->installEventFilter(&counter);
+    int paintsBeforeTheHoldUp = -1;
+    RunScript script(form, 1, [&] {
+        paintsBeforeTheHoldUp = counter.paints;
+        QTest::qSleep(3 * int(RasterCanvas::kFrame.count()));
+    });
+    script.start();
+    counter.armed = true;
+    clickMoire(form);
+    counter.armed = false;
+
+    QVERIFY(script.done);
+    QVERIFY(script.firingsAfter >= 1);
+    QVERIFY(counter.paints > paintsBeforeTheHoldUp);
+    QCOMPARE(form.picture()->canvas().image(), lastPass_);
 }
 
 void TestMoireWindow::wholeRunOnTheCanvas_data() {

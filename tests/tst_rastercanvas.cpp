@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -23,6 +24,29 @@ constexpr Color kRed = 0x0000FF; // 0x00BBGGRR
 constexpr Color kBlue = 0xFF0000;
 constexpr QRgb kRedRgb = 0xFFFF0000; // 0xAARRGGBB
 constexpr QRgb kBlueRgb = 0xFF0000FF;
+
+// The pixels of a line from a to b (device pixels) by the rule written out step by step: at
+// step i of the longer axis the pixel whose other coordinate is nearest the ideal line, halves
+// away from a, both ends included, each one set only if it lies inside the image.
+void modelLine(QImage& image, QPoint a, QPoint b, QRgb rgb) {
+    const bool xMajor = std::abs(qint64(b.x()) - a.x()) >= std::abs(qint64(b.y()) - a.y());
+    const qint64 u0 = xMajor ? a.x() : a.y();
+    const qint64 v0 = xMajor ? a.y() : a.x();
+    const qint64 du = xMajor ? qint64(b.x()) - a.x() : qint64(b.y()) - a.y();
+    const qint64 dv = xMajor ? qint64(b.y()) - a.y() : qint64(b.x()) - a.x();
+    const qint64 steps = std::abs(du);
+    const qint64 span = std::max<qint64>(steps, 1);
+    for (qint64 i = 0; i <= steps; ++i) {
+        const qint64 u = u0 + (du < 0 ? -i : i);
+        const qint64 offset = (2 * std::abs(dv) * i + span) / (2 * span);
+        const qint64 v = v0 + (dv < 0 ? -offset : offset);
+        const qint64 x = xMajor ? u : v;
+        const qint64 y = xMajor ? v : u;
+        if (x >= 0 && x < image.width() && y >= 0 && y < image.height()) {
+            image.setPixel(int(x), int(y), rgb);
+        }
+    }
+}
 
 } // namespace
 
@@ -48,6 +72,8 @@ private slots:
     void colouredLineKeepsThePen();
     void lineFollowsTheIdealLine_data();
     void lineFollowsTheIdealLine();
+    void linePixelsFollowTheStepRule_data();
+    void linePixelsFollowTheStepRule();
     void colourValues_data();
     void colourValues();
     void boxOutline();
@@ -61,8 +87,11 @@ private slots:
     void closeQueuedDuringTheFansOfASecondRun();
     void slowPresentsKeepToTheirShare_data();
     void slowPresentsKeepToTheirShare();
+    void drawingAfterTheBoxWasShownWaitsAFrame_data();
+    void drawingAfterTheBoxWasShownWaitsAFrame();
     void mirrorStepsSetWhatSetMirroredPixelsSets_data();
     void mirrorStepsSetWhatSetMirroredPixelsSets();
+    void mirrorStepsQuietCallsOnlyCount();
     void pixelsAfterAPumpDoNotReachACopy();
     void densityChangeInsideARunWritesIntoTheNewImage();
     void densityChangeKeepsTheDrawing();
@@ -226,6 +255,67 @@ void TestRasterCanvas::lineFollowsTheIdealLine() {
     }
     QVERIFY(expected == 0 || expected > 10);
     QCOMPARE(countOf(image, kRedRgb), expected);
+}
+
+void TestRasterCanvas::linePixelsFollowTheStepRule_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QLineF>("line");
+    const auto row = [](const char* name, double ratio, QLineF line) {
+        QTest::newRow(name) << ratio << line;
+    };
+    row("shallow, rightward", 1.0, {10, 20, 700, 300});
+    row("shallow, leftward and up", 1.0, {790, 500, 3, 211});
+    row("steep, downward", 1.0, {100, 3, 160, 597});
+    row("steep, upward and left", 1.0, {400, 590, 380, 10});
+    row("diagonal", 1.0, {0, 0, 600, 600});
+    row("horizontal", 1.0, {-50, 300, 900, 300});
+    row("vertical", 1.0, {250, 900, 250, -50});
+    row("one pixel", 1.0, {400, 300, 400.5, 300.5});
+    row("a fan line through the middle", 1.0, {123, 0, 677, 600});
+    row("a fan line across", 1.0, {0, 123, 800, 477});
+    row("clipped at the left", 1.0, {-300, 100, 300, 400});
+    row("clipped at the right", 1.0, {500, 100, 1300, 350});
+    row("clipped at the top", 1.0, {300, -400, 420, 300});
+    row("clipped at the bottom", 1.0, {200, 300, 260, 1500});
+    row("entering at the left, leaving at the top", 1.0, {-100, 200, 200, -100});
+    row("entering at the bottom, leaving at the right", 1.0, {500, 700, 900, 450});
+    row("across the whole box", 1.0, {-2000, 700, 2800, -100});
+    row("past a corner, outside", 1.0, {-100, 50, 50, -100});
+    row("far outside to the left", 1.0, {-5000, -100, -10, 900});
+    row("far outside below", 1.0, {-100, 601, 900, 5000});
+    row("far away on both sides", 1.0, {-1e7, -3e6, 1e7, 3e6});
+    row("steep at 200%", 2.0, {100, 3, 160, 597});
+    row("clipped at the right at 200%", 2.0, {500, 100, 1300, 350});
+    row("across the whole box at 125%", 1.25, {-2000, 700, 2800, -100});
+}
+
+// The lines a drawing writes are exactly those of the step rule, including the parts of a
+// line that the image clips.
+void TestRasterCanvas::linePixelsFollowTheStepRule() {
+    QFETCH(double, ratio);
+    QFETCH(QLineF, line);
+    RasterCanvas canvas(ratio);
+    canvas.DrawLine(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()), kRed);
+    QImage expected(canvas.image().size(), QImage::Format_RGB32);
+    expected.fill(kWhite);
+    modelLine(expected, canvas.toPixel(float(line.x1()), float(line.y1())),
+              canvas.toPixel(float(line.x2()), float(line.y2())), kRedRgb);
+    expected.setDevicePixelRatio(ratio);
+    QCOMPARE(canvas.image(), expected);
+
+    // Many lines in their own colours, later ones over earlier ones, around and across the
+    // image; two ratios give two line lengths.
+    std::mt19937 generator(uint(qHash(QTest::currentDataTag())));
+    std::uniform_real_distribution<float> x(-400, 1200);
+    std::uniform_real_distribution<float> y(-300, 900);
+    for (int i = 1; i <= 2000; ++i) {
+        const QPointF a(x(generator), y(generator));
+        const QPointF b(x(generator), y(generator));
+        canvas.DrawLine(float(a.x()), float(a.y()), float(b.x()), float(b.y()), Color(i));
+        modelLine(expected, canvas.toPixel(float(a.x()), float(a.y())),
+                  canvas.toPixel(float(b.x()), float(b.y())), RasterCanvas::toRgb(Color(i)));
+    }
+    QCOMPARE(canvas.image(), expected);
 }
 
 void TestRasterCanvas::colourValues_data() {
@@ -470,6 +560,47 @@ void TestRasterCanvas::slowPresentsKeepToTheirShare() {
     }
 }
 
+void TestRasterCanvas::drawingAfterTheBoxWasShownWaitsAFrame_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("duringTheMoire");
+    QTest::newRow("a figure on a box not shown since") << false << false;
+    QTest::newRow("a figure on a box just shown") << true << false;
+    QTest::newRow("a run's fans and pump on a box not shown since") << false << true;
+    QTest::newRow("a run's fans and pump on a box just shown") << true << true;
+}
+
+// Long after the last present, drawing on a box whose whole image has just been painted is new
+// to the screen: its present comes a frame later (or with the update at the end of its handler),
+// not at once. Without that paint the drawing may be all the screen has not seen of a longer
+// one, and is presented at once. Either way, a frame after it the present is due.
+void TestRasterCanvas::drawingAfterTheBoxWasShownWaitsAFrame() {
+    QFETCH(bool, shown);
+    QFETCH(bool, duringTheMoire);
+    RasterCanvas canvas;
+    int presents = 0;
+    bool scheduled = false;
+    canvas.setPresent([&] { ++presents; });
+    canvas.setSchedulePresent([&] { scheduled = true; });
+    canvas.setPump([&] { presents += std::exchange(scheduled, false); });
+    QTest::qSleep(2 * int(RasterCanvas::kFrame.count()));
+    if (shown) {
+        canvas.shown();
+    }
+    const auto draw = [&] {
+        for (int i = 0; i < 32; ++i) {
+            canvas.DrawLine(0, float(i), 800, float(i), kRed);
+        }
+        if (duringTheMoire) {
+            canvas.PumpEvents();
+        }
+    };
+    draw();
+    QCOMPARE(presents, shown ? 0 : 1);
+    QTest::qSleep(int(RasterCanvas::kFrame.count()) + 2);
+    draw();
+    QCOMPARE(presents, shown ? 1 : 2);
+}
+
 void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("cx");
@@ -495,15 +626,53 @@ void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets() {
     auto steps = stepped.mirrorSteps(cx, cy);
     const int lastJ = std::max(0, cy) + 3;
     const int lastK = std::max({cx, cy, 0}) + 3;
+    // The same through the unchecked set wherever the steps say it needs no check.
+    RasterCanvas inside(ratio);
+    auto insideSteps = inside.mirrorSteps(cx, cy);
     Color c = 0;
     for (int j = 0; j <= lastJ; ++j) {
         for (int k = j; k <= lastK; ++k) {
             c = (c + 1) % 0x1000000;
             steps.set(j, k, c);
             direct.SetMirroredPixels(cx, cy, j, k, c);
+            if (k <= insideSteps.lastInside()) {
+                insideSteps.setInside(j, k, c);
+            } else {
+                insideSteps.set(j, k, c);
+            }
         }
     }
     QCOMPARE(stepped.image(), direct.image());
+    QCOMPARE(inside.image(), direct.image());
+}
+
+void TestRasterCanvas::mirrorStepsQuietCallsOnlyCount() {
+    // After drawing, no call is quiet: the first pump is real. After it, the calls up to the
+    // next look at the clock are, and the one after them looks again.
+    RasterCanvas canvas;
+    int pumps = 0;
+    canvas.setPump([&] { ++pumps; });
+    canvas.DrawLine(0, 0, 800, 600, kRed);
+    auto steps = canvas.mirrorSteps(282, 212);
+    QVERIFY(steps.quiet() <= 0);
+    steps.pump();
+    QCOMPARE(pumps, 1);
+    QCOMPARE(steps.quiet(), RasterCanvas::kPumpClockEvery - 1);
+    for (int i = 0; i < RasterCanvas::kPumpClockEvery - 1; ++i) {
+        steps.countQuiet();
+    }
+    QCOMPARE(steps.quiet(), 0);
+    // A handler that draws inside a pump makes the next call real again.
+    canvas.setPump([&] {
+        ++pumps;
+        canvas.SetPoint(10, 10);
+    });
+    QTest::qSleep(3);
+    steps.pump();
+    QCOMPARE(pumps, 2);
+    QVERIFY(steps.quiet() <= 0);
+    steps.pump();
+    QCOMPARE(pumps, 3);
 }
 
 void TestRasterCanvas::pixelsAfterAPumpDoNotReachACopy() {

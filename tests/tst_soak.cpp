@@ -46,7 +46,7 @@ constexpr int kMaxRunEvents = 70;
 // really reach the event loop only every couple of milliseconds, so a fast machine finishes a
 // run in a handful of them: a nested moire click comes at least every so many events, so that
 // the close always arrives while runs are going on.
-constexpr int kMaxEventsPerRun = 2;
+constexpr int kMaxEventsPerRun = 1;
 constexpr int kMaxLinkDelayMs = 1;
 // Shares in percent: of all events, style clicks; of those during a run, nested moire clicks.
 constexpr int kStylePercent = 30;

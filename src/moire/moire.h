@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <concepts>
 #include <cstdint>
 
 // The colour of the eight pixels at offsets (j, k) in pass n:
@@ -98,6 +99,38 @@ concept HasMirrorSteps = requires(CanvasType& canvas) {
     canvas.mirrorSteps(0, 0);
 };
 
+// Steps may also say how many of the next pump() calls will do nothing but count down,
+// `quiet()`, and take such a call, `countQuiet()`; and up to which k, `lastInside()`, the eight
+// pixels of (j, k) with 0 <= j <= k need no check, set by `setInside(j, k, c)`.
+template <typename Steps>
+concept HasQuietSteps = requires(Steps& steps) {
+    { steps.quiet() } -> std::convertible_to<int>;
+    steps.countQuiet();
+    { steps.lastInside() } -> std::convertible_to<int>;
+    steps.setInside(0, 0, Color(0));
+};
+
+// Steps k..last of row j whose pumps only count down: each still pumps, tests Closing and
+// sets its eight pixels, in that order. Nothing in this loop calls out, so the compiler keeps
+// the whole step in registers. Returns false at a test that finds Closing set.
+template <bool Inside, typename Sum, typename Steps>
+[[gnu::always_inline]] inline bool quietSteps(const WindowState& state, Steps& steps, int j, int& k,
+                                              int last, Sum a, Sum& b, Sum step) {
+    for (; k <= last; ++k) {
+        steps.countQuiet();
+        if (state.Closing == -1) {
+            return false;
+        }
+        if constexpr (Inside) {
+            steps.setInside(j, k, stepColor(a, b));
+        } else {
+            steps.set(j, k, stepColor(a, b));
+        }
+        b += step;
+    }
+    return true;
+}
+
 // The 30 passes around (cx, cy) in Sum arithmetic. Returns at the first test that finds
 // Closing set. The steps are taken by value so that the compiler can keep them in registers.
 template <typename Sum, typename Steps>
@@ -107,13 +140,37 @@ void drawPasses(WindowState& state, Steps steps, int cx, int cy) {
         Sum a = step;
         for (int j = 0; j <= cy; ++j) {
             Sum b = a;
-            for (int k = j; k <= cx; ++k) {
-                steps.pump();
-                if (state.Closing == -1) {
-                    return;
+            int k = j;
+            if constexpr (HasQuietSteps<Steps>) {
+                // Between two pumps that may be real, the quiet steps inside the image, then
+                // those that reach beyond an edge.
+                while (k <= cx) {
+                    const int last = std::min(cx, k + std::max(steps.quiet(), 0) - 1);
+                    if (!quietSteps<true>(state, steps, j, k, std::min(last, steps.lastInside()), a,
+                                          b, step) ||
+                        !quietSteps<false>(state, steps, j, k, last, a, b, step)) {
+                        return;
+                    }
+                    if (k > cx) {
+                        break;
+                    }
+                    steps.pump();
+                    if (state.Closing == -1) {
+                        return;
+                    }
+                    steps.set(j, k, stepColor(a, b));
+                    b += step;
+                    ++k;
                 }
-                steps.set(j, k, stepColor(a, b));
-                b += step;
+            } else {
+                for (; k <= cx; ++k) {
+                    steps.pump();
+                    if (state.Closing == -1) {
+                        return;
+                    }
+                    steps.set(j, k, stepColor(a, b));
+                    b += step;
+                }
             }
             a += step;
         }

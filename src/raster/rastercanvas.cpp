@@ -115,19 +115,32 @@ void RasterCanvas::line(QPoint from, QPoint to, Color c) {
     }
     const std::int64_t dx = std::int64_t(x1) - x0;
     const std::int64_t dy = std::int64_t(y1) - y0;
+    const qsizetype stride = bytesPerLine_ / qsizetype(sizeof(QRgb));
     if (std::abs(dx) >= std::abs(dy)) {
-        walk(x0, y0, dx, dy, width_, height_, [&](int u, int v) { put(u, v, rgb); });
+        walk(x0, y0, dx, dy, width_, height_, 1, stride, rgb);
     } else {
-        walk(y0, x0, dy, dx, height_, width_, [&](int u, int v) { put(v, u, rgb); });
+        walk(y0, x0, dy, dx, height_, width_, stride, 1, rgb);
     }
 }
 
-// Steps along the major axis u from u0 by du (|du| >= |dv|), the minor coordinate being
-// v0 + dv * i / |du| rounded to nearest (halves away from v0), and visits only the steps whose
-// u lies inside 0..uLimit - 1, so that clipped parts of long lines cost nothing.
-template <typename Put>
+namespace {
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+    return -floorDiv(-a, b);
+}
+
+} // namespace
+
 void RasterCanvas::walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uLimit, int vLimit,
-                        Put&& putPixel) {
+                        qsizetype uPitch, qsizetype vPitch, QRgb rgb) {
+    // Step i lies at u0 + su i along the major axis and at v0 + sv q(i) across it, where
+    // q(i) = floor((2 minor i + span) / (2 span)) is the nearest whole offset, halves away
+    // from v0. Both coordinates move one way only, so the steps inside the image are one run
+    // of consecutive i, found before the first pixel is written.
     const std::int64_t steps = std::abs(du);
     const std::int64_t minor = std::abs(dv);
     const int su = du < 0 ? -1 : 1;
@@ -141,23 +154,41 @@ void RasterCanvas::walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uL
         first = std::max<std::int64_t>(first, std::int64_t(u0) - (uLimit - 1));
         last = std::min<std::int64_t>(last, u0);
     }
+    const std::int64_t span = std::max<std::int64_t>(steps, 1);
+    const std::int64_t twoSpan = 2 * span;
+    const std::int64_t twoMinor = 2 * minor;
+    // The offsets q that keep v inside 0..vLimit - 1.
+    const std::int64_t qLow = sv > 0 ? -std::int64_t(v0) : std::int64_t(v0) - (vLimit - 1);
+    const std::int64_t qHigh = sv > 0 ? std::int64_t(vLimit) - 1 - v0 : std::int64_t(v0);
+    if (minor == 0) {
+        if (qLow > 0 || qHigh < 0) {
+            return;
+        }
+    } else {
+        // q(i) >= qLow exactly when twoMinor i >= twoSpan qLow - span, and q(i) <= qHigh
+        // exactly when twoMinor i < twoSpan (qHigh + 1) - span.
+        first = std::max(first, ceilDiv(twoSpan * qLow - span, twoMinor));
+        last = std::min(last, floorDiv(twoSpan * (qHigh + 1) - span - 1, twoMinor));
+    }
     if (first > last) {
         return;
     }
-    const std::int64_t twoSteps = 2 * std::max<std::int64_t>(steps, 1);
-    const std::int64_t twoMinor = 2 * minor;
-    const std::int64_t start = first * twoMinor + twoSteps / 2;
-    std::int64_t v = v0 + sv * (start / twoSteps);
-    std::int64_t rest = start % twoSteps;
+    const std::int64_t start = first * twoMinor + span;
+    const std::int64_t u = u0 + su * first;
+    const std::int64_t v = v0 + sv * (start / twoSpan);
+    std::int64_t rest = start % twoSpan;
+    QRgb* const origin = reinterpret_cast<QRgb*>(bits_);
+    qsizetype at = qsizetype(u) * uPitch + qsizetype(v) * vPitch;
+    const qsizetype uStep = su * uPitch;
+    const qsizetype vStep = sv * vPitch;
     for (std::int64_t i = first; i <= last; ++i) {
-        if (v >= 0 && v < vLimit) {
-            putPixel(int(u0 + su * i), int(v));
-        }
+        origin[at] = rgb;
         rest += twoMinor;
-        if (rest >= twoSteps) {
-            rest -= twoSteps;
-            v += sv;
+        if (rest >= twoSpan) {
+            rest -= twoSpan;
+            at += vStep;
         }
+        at += uStep;
     }
 }
 
@@ -183,6 +214,15 @@ void RasterCanvas::circle(float x, float y, float r, Color c) {
 
 void RasterCanvas::drawn() {
     drewWithoutPumping();
+    if (shown_) {
+        // The first drawing since the box was painted: it waits a frame for the next present,
+        // as what follows a clear does, so that a drawing done within the frame (a run's fans,
+        // a short run) is shown once, by the update at the end of its handler.
+        shown_ = false;
+        lastPresent_ = Clock::now();
+        drawCalls_ = 1;
+        return;
+    }
     if (!present_ || (drawCalls_++ % kPresentClockEvery) != 0) {
         return;
     }
@@ -197,6 +237,7 @@ void RasterCanvas::Clear() {
     image_.fill(Qt::white);
     refreshBits();
     drewWithoutPumping();
+    shown_ = false;
     // What follows a clear is shown a frame later, or by the update at the end of its handler
     // if it is done by then: repainting the white box at once would cost a press more than
     // many a figure takes to draw.
@@ -311,5 +352,7 @@ void RasterCanvas::pump(Clock::time_point now) {
     if (presenting) {
         presented(now, end, drawings_ == drawingsBefore);
     }
+    // The caller goes on setting pixels, which the screen has not seen, whatever was painted.
+    shown_ = false;
     refreshBits();
 }

@@ -67,6 +67,10 @@ public:
     }
     // Shows what was drawn at once; called after drawing operations when a present is due.
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
+    // The whole image has just been painted, whatever asked for it. The next drawing is the
+    // first the screen has not seen: it is presented a frame after it is drawn, or sooner by
+    // the update at the end of its handler, instead of at once.
+    void shown() { shown_ = true; }
 
     // The one presentation throttle of the pump and of drawing: a present is due once a frame
     // has passed since the previous one ended, and never before kPresentGapPerCost times what
@@ -127,9 +131,10 @@ private:
     void allocate(double devicePixelRatio, const QImage* previous);
     void refreshBits();
     void line(QPoint from, QPoint to, Color c);
-    template <typename Put>
+    // Steps along the major axis u from u0 by du (|du| >= |dv|) and writes the pixels inside
+    // 0..uLimit - 1 and 0..vLimit - 1; a step along u or v moves uPitch or vPitch pixels.
     void walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uLimit, int vLimit,
-              Put&& putPixel);
+              qsizetype uPitch, qsizetype vPitch, QRgb rgb);
     // Writes a pixel known to lie inside the image.
     void put(int px, int py, QRgb rgb) {
         reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb;
@@ -156,6 +161,7 @@ private:
     std::function<void()> present_;
     int pumpCountdown_ = 0;
     bool pumpNow_ = true;
+    bool shown_ = false;
     unsigned drawCalls_ = 0;
     // Counts drawing and pumps, so that a pump can tell whether a handler drew inside it.
     unsigned long drawings_ = 0;
@@ -196,27 +202,37 @@ public:
         }
     }
 
+    // How many of the next PumpEvents calls will only count down, and one such call.
+    int quiet() const { return countdown_ - 1; }
+    [[gnu::always_inline]] void countQuiet() { --countdown_; }
+
     // SetMirroredPixels(cx, cy, j, k, c). While the farthest of the eight points lies inside
     // the image, which is most of a run, none of them is checked; the steps of the passes
     // always have 0 <= j <= k.
     [[gnu::always_inline]] void set(int j, int k, Color c) const {
-        const QRgb rgb = toRgb(c);
         if (unsigned(k) < inside_ && unsigned(j) <= unsigned(k)) {
-            // Offsets from the centre pixel: rows by whole lines, columns by pixels.
-            QRgb* const centre = centre_;
-            const qsizetype rowJ = j * stride_;
-            const qsizetype rowK = k * stride_;
-            centre[rowK + j] = rgb;
-            centre[rowJ + k] = rgb;
-            centre[-rowJ + k] = rgb;
-            centre[-rowK + j] = rgb;
-            centre[-rowK - j] = rgb;
-            centre[-rowJ - k] = rgb;
-            centre[rowJ - k] = rgb;
-            centre[rowK - j] = rgb;
+            setInside(j, k, c);
         } else {
-            edge(j, k, rgb);
+            edge(j, k, toRgb(c));
         }
+    }
+
+    // The last k for which set(j, k, c) with 0 <= j <= k needs no check, and that set.
+    int lastInside() const { return int(inside_) - 1; }
+    [[gnu::always_inline]] void setInside(int j, int k, Color c) const {
+        const QRgb rgb = toRgb(c);
+        // Offsets from the centre pixel: rows by whole lines, columns by pixels.
+        QRgb* const centre = centre_;
+        const qsizetype rowJ = j * stride_;
+        const qsizetype rowK = k * stride_;
+        centre[rowK + j] = rgb;
+        centre[rowJ + k] = rgb;
+        centre[-rowJ + k] = rgb;
+        centre[-rowK + j] = rgb;
+        centre[-rowK - j] = rgb;
+        centre[-rowJ - k] = rgb;
+        centre[rowJ - k] = rgb;
+        centre[rowK - j] = rgb;
     }
 
 private:

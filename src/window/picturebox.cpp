@@ -112,6 +112,10 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         const QRectF source((target.topLeft() - shown.topLeft()) * ratio, target.size() * ratio);
         p.drawImage(target, image, source);
     }
+    // A paint of part of the box, such as under the hint, leaves the rest as it was.
+    if (QRegion(shown.toAlignedRect()).subtracted(event->region()).isEmpty()) {
+        canvas_.shown();
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
