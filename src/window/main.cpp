@@ -5,6 +5,7 @@
 // Starts the program: reads the command line, then one window, shown, then the event loop.
 #include "raster/rastercanvas.h"
 #include "window/form1.h"
+#include "window/imagethreads.h"
 #include "window/options.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
         return kUsageError;
     }
     QApplication::setApplicationName("fractal-figures");
+    useOneImageThread();
     // Links the window to its desktop entry, whose icon the desktop shows for it.
     QGuiApplication::setDesktopFileName("org.example.FractalFigures");
     QApplication::setWindowIcon(QIcon(":/icons/org.example.FractalFigures-64.png"));

@@ -110,7 +110,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
             continue;
         }
         const QRectF source((target.topLeft() - shown.topLeft()) * ratio, target.size() * ratio);
-        p.drawImage(target, image, source);
+        p.drawImage(target.topLeft(), image, source);
     }
     // A paint of part of the box, such as under the hint, leaves the rest as it was.
     if (QRegion(shown.toAlignedRect()).subtracted(event->region()).isEmpty()) {

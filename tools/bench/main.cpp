@@ -23,6 +23,7 @@
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
 #include "window/form1.h"
+#include "window/imagethreads.h"
 #include "window/picturebox.h"
 
 #include <QApplication>
@@ -774,6 +775,8 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    // As the program does.
+    useOneImageThread();
     // The close-latency trials close windows; the bench goes on after each of them.
     QApplication::setQuitOnLastWindowClosed(false);
 
