@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <random>
 
 namespace {
 
@@ -110,6 +111,7 @@ private slots:
     void closeDuringTheFansSetsNoPixel();
     void closeDuringAPassEndsTheRunAtOnce();
     void nestedRunDuringAPacedRun();
+    void randomEventsInWatchingMode();
 };
 
 void TestShowing::queueDrawsTheSameOperationsInOrder() {
@@ -472,6 +474,68 @@ void TestShowing::nestedRunDuringAPacedRun() {
     QCOMPARE(clicks, 1);
     // The inner run takes its own 21 seconds; the outer goes on after it.
     QVERIFY2(w.seconds() > 41.0 && w.seconds() < 45.0, qPrintable(QString::number(w.seconds())));
+}
+
+void TestShowing::randomEventsInWatchingMode() {
+    // A hostile user in watching mode, from a fixed seed: presses of every style anywhere, style
+    // clicks, moire clicks that nest, copies, mode switches, frames going by, all arriving
+    // during showings and inside paced runs; then a close. Nothing may crash (the sanitizer
+    // build runs this too), every run must end, and a last finish must leave nothing queued.
+    PacedWindow w;
+    std::mt19937 rng(0x5EED2026);
+    int budget = 400;
+    int moireClicks = 0;
+    int depth = 0;
+    int deepest = 0;
+    std::function<void()> act = [&] {
+        if (budget <= 0) {
+            if (w.form.state().Closing != -1) {
+                w.form.close();
+            }
+            return;
+        }
+        --budget;
+        const int what = int(rng() % 100);
+        if (what < 35) {
+            press(w.form, int(rng() % 5), float(int(rng() % 900) - 50),
+                  float(int(rng() % 700) - 50));
+        } else if (what < 50) {
+            w.form.optStyle(int(rng() % 5))->click();
+        } else if (what < 55 && moireClicks < 8) {
+            ++moireClicks;
+            ++depth;
+            deepest = std::max(deepest, depth);
+            w.clickMoire();
+            --depth;
+        } else if (what < 60) {
+            w.form.copyPicture();
+        } else if (what < 63) {
+            w.form.toggleShowingMode();
+        } else {
+            w.clock.now += std::chrono::milliseconds(rng() % 40);
+            w.form.showing()->advance();
+        }
+    };
+    w.onWait = act;
+    while (budget > 0) {
+        act();
+    }
+    act();
+    // A run may have ended by its own end before the close: the window must still close.
+    if (w.form.state().Closing != -1) {
+        w.form.close();
+    }
+    QCOMPARE(w.form.state().Closing.value(), -1);
+    QCOMPARE(depth, 0);
+    QVERIFY(moireClicks > 0);
+    w.form.showing()->finish();
+    QVERIFY(!w.form.showing()->active());
+    // Input after the close starts nothing.
+    const QImage closed = w.form.picture()->canvas().image().copy();
+    press(w.form, 1, 400, 300);
+    w.clickMoire();
+    QCOMPARE(w.form.picture()->canvas().image(), closed);
+    qInfo("moire clicks %d, deepest nesting %d", moireClicks, deepest);
 }
 
 QTEST_MAIN(TestShowing)
