@@ -11,7 +11,7 @@
 
 #include <QCoreApplication>
 
-#include <cmath>
+#include <algorithm>
 
 Showing::Showing(PictureBox* box, QObject* parent)
     : QObject(parent), box_(box), queue_(box->canvas()), clock_([] { return Clock::now(); }) {
