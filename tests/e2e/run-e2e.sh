@@ -490,6 +490,14 @@ sleep 1.5
 probe close "$wid"
 await_exit "close during a paced moire with a second run inside it" 2
 
+# A close while a figure is still being shown closes at once.
+start_app watch-close
+settle
+click 300 200
+sleep 0.2
+probe close "$wid"
+await_exit "close during the showing of a C figure" 1
+
 if [ "$failures" -gt 0 ]; then
     echo "e2e: $failures check(s) failed; the program said:"
     cat "$work"/*.err
