@@ -41,10 +41,13 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     palette.setColor(QPalette::WindowText, Qt::black);
     label_->setPalette(palette);
 
-    // The canvas decides when to pump and when to present: during the moire it schedules
-    // an update that the pump's event processing paints; during a figure, which never
-    // yields, it repaints at once.
     canvas_.setPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    presentWholeBox();
+}
+
+void PictureBox::presentWholeBox() {
+    // The canvas decides when to present: during the moire it schedules an update that the
+    // pump's event processing paints; during a figure, which never yields, it repaints at once.
     canvas_.setSchedulePresent([this] { update(); });
     canvas_.setPresent([this] { repaint(); });
 }

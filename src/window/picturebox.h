@@ -24,6 +24,8 @@ public:
     // that density cannot be had, says so on stderr and keeps the old one.
     void syncDevicePixelRatio();
 
+    // Presents what the canvas draws by repainting the whole box, as instant drawing wants.
+    void presentWholeBox();
     // Schedules a repaint of the part of the box that shows these device pixels of the canvas.
     void updatePixels(const QRect& devicePixels);
 

@@ -39,8 +39,7 @@ void Showing::setMode(Mode mode) {
         canvas.setPresent([] {});
         canvas.setSchedulePresent([this] { updateTouchedPixels(); });
     } else {
-        canvas.setPresent([box = box_] { box->repaint(); });
-        canvas.setSchedulePresent([box = box_] { box->update(); });
+        box_->presentWholeBox();
     }
 }
 

@@ -175,6 +175,20 @@ protected:
     }
 };
 
+// The gaps between paints over a stretch, those from its start to the first paint and from the
+// last paint to its end included, so that a stretch without paints cannot pass.
+std::vector<double> paintGaps(Clock::time_point start, const std::vector<Clock::time_point>& stamps,
+                              Clock::time_point end) {
+    std::vector<double> gaps;
+    Clock::time_point previous = start;
+    for (const auto& stamp : stamps) {
+        gaps.push_back(msBetween(previous, stamp));
+        previous = stamp;
+    }
+    gaps.push_back(msBetween(previous, end));
+    return gaps;
+}
+
 // The minimal pixel loop: the passes' colours at the same points in the same order, written
 // straight into the image, with the points of the steps that reach the edges clipped.
 template <typename Sum> void minimalMoire(QImage& image, int cx, int cy) {
@@ -489,13 +503,7 @@ private:
         paints.active = false;
         form_.picture()->removeEventFilter(&paints);
 
-        std::vector<double> gaps;
-        Clock::time_point previous = start;
-        for (const auto& stamp : paints.stamps) {
-            gaps.push_back(msBetween(previous, stamp));
-            previous = stamp;
-        }
-        gaps.push_back(msBetween(previous, end));
+        const std::vector<double> gaps = paintGaps(start, paints.stamps, end);
         const double typical = median(gaps);
         const double longest = *std::max_element(gaps.begin(), gaps.end());
         add("frame_interval", typical, kFrameMs, "<=33ms", typical <= kResponsiveGoalMs);
@@ -625,13 +633,7 @@ private:
         const double cpu = processCpuSeconds() - cpuStart;
         paints.active = false;
 
-        std::vector<double> gaps;
-        Clock::time_point previous = start;
-        for (const auto& stamp : paints.stamps) {
-            gaps.push_back(msBetween(previous, stamp));
-            previous = stamp;
-        }
-        gaps.push_back(msBetween(previous, end));
+        const std::vector<double> gaps = paintGaps(start, paints.stamps, end);
         const double wall = msBetween(start, end) / 1000.0;
         add("watch_cpu", cpu / wall, 1.0, "<=0.10", cpu / wall <= kWatchCpuGoal);
         const double longest = *std::max_element(gaps.begin(), gaps.end());
