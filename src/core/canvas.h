@@ -5,7 +5,7 @@
 // The drawing surface that every figure and the moire pattern draw on.
 #pragma once
 
-#include "numeric.h"
+#include "core/numeric.h"
 
 // User units are 800 across and 600 down, y growing downward, handed over as singles.
 // The pen colour and the current point live in the canvas and carry over between drawings.

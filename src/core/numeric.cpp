@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Rounding, conversion and colour rules.
-#include "numeric.h"
+#include "core/numeric.h"
 
 #include <cfloat>
 #include <cmath>

@@ -5,7 +5,7 @@
 // The rounding, conversion and colour rules that every figure is computed by.
 #pragma once
 
-#include "int16.h"
+#include "core/int16.h"
 
 #include <cstdint>
 

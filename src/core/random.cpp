@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // SplitMix64 with a clock reseed that mixes into, rather than replaces, the state.
-#include "random.h"
+#include "core/random.h"
 
 #include <chrono>
 

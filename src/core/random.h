@@ -5,7 +5,7 @@
 // The program's one pseudo-random generator.
 #pragma once
 
-#include "randomsource.h"
+#include "core/randomsource.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Dispatch of the window's events to the figures and the moire pattern.
-#include "dispatch.h"
+#include "dispatch/dispatch.h"
 
 #include "figures/ccurve.h"
 #include "figures/leaf.h"

@@ -3,9 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // The C figure.
-#include "ccurve.h"
+#include "figures/ccurve.h"
 
-#include "polarstep.h"
+#include "figures/polarstep.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // The C figure: one connected polyline drawn 101 times, each pass finer than the last.
 #pragma once
 
-#include "figures.h"
+#include "figures/figures.h"
 
 // Start-up of style "0": 101 passes with thresholds 102 down to 2, always at (500, 360).
 void StartCCurve(FigureContext& ctx);

@@ -3,9 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // The leaf.
-#include "leaf.h"
+#include "figures/leaf.h"
 
-#include "polarstep.h"
+#include "figures/polarstep.h"
 
 namespace {
 

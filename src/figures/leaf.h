@@ -5,7 +5,7 @@
 // The leaf: a main rib bending 2 degrees per piece, with two pairs of side leaves per piece.
 #pragma once
 
-#include "figures.h"
+#include "figures/figures.h"
 
 // Start-up of style "1": a green leaf growing straight up from the pressed point.
 void StartLeaf(FigureContext& ctx, float x, float y);

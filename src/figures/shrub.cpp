@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The shrub.
-#include "shrub.h"
+#include "figures/shrub.h"
 
 #include <cmath>
 

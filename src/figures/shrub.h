@@ -5,7 +5,7 @@
 // The shrub: strokes with two side boxes that fork at random, ending in small tip circles.
 #pragma once
 
-#include "figures.h"
+#include "figures/figures.h"
 
 // Start-up of style "2": six shrubs at random places in x 100..499, y 300..449.
 void StartShrub(FigureContext& ctx);

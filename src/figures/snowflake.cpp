@@ -3,9 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // The snowflake.
-#include "snowflake.h"
+#include "figures/snowflake.h"
 
-#include "polarstep.h"
+#include "figures/polarstep.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // The snowflake: a Koch-like triangle that turns 15 degrees and cycles its colour per press.
 #pragma once
 
-#include "figures.h"
+#include "figures/figures.h"
 
 // Start-up of style "4": three sides of 360 units with one vertex at the pressed point.
 void StartSnowflake(FigureContext& ctx, float x, float y);

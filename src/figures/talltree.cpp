@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The tall tree.
-#include "talltree.h"
+#include "figures/talltree.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // The tall tree: a trunk and a crown of three-way branches seven levels deep.
 #pragma once
 
-#include "figures.h"
+#include "figures/figures.h"
 
 // Decoration of the branch ends of the last level.
 enum TreeMode : int { kTreeCircles = 1, kTreeStrands = 2 };

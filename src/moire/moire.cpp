@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The moire pattern.
-#include "moire.h"
+#include "moire/moire.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Rasterisation of the drawing operations into a QImage of device pixels.
-#include "rastercanvas.h"
+#include "raster/rastercanvas.h"
 
 #include <QPainter>
 

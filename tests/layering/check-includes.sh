@@ -4,9 +4,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Checks that every quoted include in src/ and tools/ points to the file's own layer or one
-# below it. The layers, bottom first: core, figures and moire (side by side), dispatch,
-# raster, trace, window; the tools may include any of them.
+# Checks that every quoted include in src/ and tools/ names its layer ("layer/file.h") and
+# points to the file's own layer or one below it. The layers, bottom first: core, figures and
+# moire (side by side), dispatch, raster, trace, window; a tool may include the layers of its
+# table row and its own files, as "<tool>/file.h".
 set -euo pipefail
 cd "$1"
 
@@ -26,21 +27,25 @@ declare -A allowed=(
 status=0
 while IFS= read -r -d '' file; do
     case "$file" in
-        src/*) layer=${file#src/}; layer=${layer%%/*} ;;
-        tools/*) layer=$(dirname "$file") ;;
+        src/*) layer=${file#src/}; layer=${layer%%/*}; own=$layer ;;
+        tools/*) layer=$(dirname "$file"); own=${layer#tools/} ;;
     esac
     [ -n "${allowed[$layer]+set}" ] || { echo "FAIL: $file is in no known layer ($layer)"; status=1; continue; }
     while IFS= read -r target; do
         case "$target" in
             */*) to=${target%%/*} ;;
-            *) to=$layer ;; # a header beside the file
+            *)
+                echo "FAIL: $file includes \"$target\" without its layer (write \"$own/$target\")"
+                status=1
+                continue
+                ;;
         esac
-        if [ "$to" != "$layer" ] && [[ " ${allowed[$layer]} " != *" $to "* ]]; then
+        if [ "$to" != "$own" ] && [[ " ${allowed[$layer]} " != *" $to "* ]]; then
             echo "FAIL: $file includes \"$target\", a layer above or beside it"
             status=1
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find src tools \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 
-[ "$status" -eq 0 ] && echo "PASS: every include points down the layers"
+[ "$status" -eq 0 ] && echo "PASS: every include names its layer and points down the layers"
 exit "$status"
