@@ -5,6 +5,7 @@
 // The dispatch of the window's events, through a logging canvas.
 #include "core/random.h"
 #include "dispatch/dispatch.h"
+#include "dispatch/styles.h"
 #include "trace/tracecanvas.h"
 
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -83,6 +85,7 @@ class TestDispatch : public QObject {
     Q_OBJECT
 
 private slots:
+    void styleTable();
     void styleTagIsComparedAsText_data();
     void styleTagIsComparedAsText();
     void overflowEndsOnlyTheFigure();
@@ -92,6 +95,27 @@ private slots:
     void inputAfterCloseStartsNothing();
     void nestedRunsStopAtTheBound();
 };
+
+// A click on option button i records i as the style tag, which must find row i of the table;
+// the rows' tab places are each place once, in the window's order 0, 1, 2, 4, 3.
+void TestDispatch::styleTable() {
+    QCOMPARE(kStyleCount, 5);
+    std::vector<int> places;
+    for (int i = 0; i < kStyleCount; ++i) {
+        WindowState state;
+        OptStyleClick(state, i);
+        QCOMPARE(FindStyle(state.StyleTag), &kStyles[i]);
+        QVERIFY(kStyles[i].start != nullptr);
+        places.push_back(kStyles[i].tabPlace);
+    }
+    std::sort(places.begin(), places.end());
+    for (int i = 0; i < kStyleCount; ++i) {
+        QCOMPARE(places[i], i);
+    }
+    const auto order = StylesInTabOrder();
+    QCOMPARE(std::vector<int>(order.begin(), order.end()), std::vector<int>({0, 1, 2, 4, 3}));
+    QCOMPARE(FindStyle("5"), nullptr);
+}
 
 void TestDispatch::styleTagIsComparedAsText_data() {
     QTest::addColumn<QString>("tag");

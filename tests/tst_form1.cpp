@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The main window under the offscreen platform: layout, texts, fonts and events.
+#include "dispatch/styles.h"
 #include "support/pixelcount.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
@@ -376,10 +377,10 @@ void TestForm1::arrowKeysFollowTabOrder_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("to");
     const int order[] = {0, 1, 2, 4, 3};
-    for (int place = 0; place < Form1::kStyles; ++place) {
+    for (int place = 0; place < kStyleCount; ++place) {
         const int from = order[place];
-        const int next = order[(place + 1) % Form1::kStyles];
-        const int previous = order[(place + Form1::kStyles - 1) % Form1::kStyles];
+        const int next = order[(place + 1) % kStyleCount];
+        const int previous = order[(place + kStyleCount - 1) % kStyleCount];
         QTest::addRow("down from %d", from) << from << "D" << next;
         QTest::addRow("right from %d", from) << from << "R" << next;
         QTest::addRow("up from %d", from) << from << "U" << previous;

@@ -5,6 +5,7 @@
 // Soak of the real window: thousands of random presses and clicks from a fixed seed, moire runs
 // nested inside each other, and closes that arrive while runs are going on.
 #include "dispatch/dispatch.h"
+#include "dispatch/styles.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
@@ -95,7 +96,7 @@ public:
     bool chance(int percent) { return uniform(0, 99) < percent; }
 
     void styleClick() {
-        const int index = uniform(0, Form1::kStyles - 1);
+        const int index = uniform(0, kStyleCount - 1);
         QRadioButton* button = form_.optStyle(index);
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
         QCOMPARE(form_.state().StyleTag, std::to_string(index));

@@ -5,11 +5,7 @@
 // Dispatch of the window's events to the figures and the moire pattern.
 #include "dispatch/dispatch.h"
 
-#include "figures/ccurve.h"
-#include "figures/leaf.h"
-#include "figures/shrub.h"
-#include "figures/snowflake.h"
-#include "figures/talltree.h"
+#include "dispatch/styles.h"
 
 #include <cstdio>
 #include <string>
@@ -55,18 +51,10 @@ void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random,
     }
     canvas.Clear();
     FigureContext ctx{canvas, state, random};
-    const std::string& tag = state.StyleTag;
+    const Style* style = FindStyle(state.StyleTag);
     RunGuarded("figure", stopped, [&] {
-        if (tag == "0") {
-            StartCCurve(ctx);
-        } else if (tag == "1") {
-            StartLeaf(ctx, x, y);
-        } else if (tag == "2") {
-            StartShrub(ctx);
-        } else if (tag == "3") {
-            StartTallTree(ctx, x, y);
-        } else if (tag == "4") {
-            StartSnowflake(ctx, x, y);
+        if (style) {
+            style->start(ctx, x, y);
         }
     });
 }

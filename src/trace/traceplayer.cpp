@@ -6,6 +6,7 @@
 #include "trace/traceplayer.h"
 
 #include "dispatch/dispatch.h"
+#include "dispatch/styles.h"
 
 #include <charconv>
 #include <cstdio>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kStyles = 5;
 constexpr std::size_t kQuotedBytes = 24;
 // Exponents beyond this are all alike: far outside the range of a single.
 constexpr std::int64_t kExponentCap = 1'000'000'000;
@@ -183,8 +183,9 @@ TracePlayer::Outcome TracePlayer::play(const std::string& rawLine, std::string& 
         if (!expectFields(w, 1, message)) {
             return Outcome::Malformed;
         }
-        if (!parseInt(w[1], index) || index < 0 || index >= kStyles) {
-            message = "style must be a whole number from 0 to 4, not " + quote(w[1]);
+        if (!parseInt(w[1], index) || index < 0 || index >= kStyleCount) {
+            message = "style must be a whole number from 0 to " + std::to_string(kStyleCount - 1) +
+                      ", not " + quote(w[1]);
             return Outcome::Malformed;
         }
         OptStyleClick(state_, index);

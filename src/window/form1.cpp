@@ -22,27 +22,17 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include <algorithm>
-#include <iterator>
+#include <array>
 
 namespace {
 
-struct StyleButton {
-    const char* text;
-    QRect geometry;
-    const char* description;
-};
-
-const StyleButton kStyleButtons[Form1::kStyles] = {
-    {"\"C\"图形", twipsRect(300, 360, 975, 315), "C 曲线：在固定位置画 101 遍，一遍比一遍细"},
-    {"树叶", twipsRect(300, 780, 795, 315), "树叶：从按下的位置向上长出的绿色树叶"},
-    {"灌木丛", twipsRect(300, 1200, 915, 315), "灌木丛：随机位置的六丛灌木"},
-    {"高大的树", twipsRect(300, 1620, 1035, 315), "高大的树：按下的位置及其左上方的两棵树"},
-    {"雪花", twipsRect(300, 2040, 795, 315), "雪花：每按一次转 15 度、颜色循环变化的雪花"},
-};
-
 // The option buttons in tab order, which the arrow keys follow as well.
-constexpr int kStyleTabOrder[Form1::kStyles] = {0, 1, 2, 4, 3};
+constexpr std::array<int, kStyleCount> kStyleTabOrder = StylesInTabOrder();
+
+QRect buttonGeometry(const Style& style) {
+    const TwipsRect& r = style.button;
+    return twipsRect(r.left, r.top, r.width, r.height);
+}
 
 } // namespace
 
@@ -61,11 +51,12 @@ Form1::Form1(Showing::Mode mode, QWidget* parent)
     frame_->setObjectName("Frame1");
     frame_->setTitle(QStringLiteral("选择式样："));
     frame_->setGeometry(twipsRect(8520, 60, 1575, 2655));
-    for (int i = 0; i < kStyles; ++i) {
-        QRadioButton* button = new QRadioButton(QString::fromUtf8(kStyleButtons[i].text), frame_);
+    for (int i = 0; i < kStyleCount; ++i) {
+        const Style& style = kStyles[i];
+        QRadioButton* button = new QRadioButton(QString::fromUtf8(style.text), frame_);
         button->setObjectName(QStringLiteral("optStyle%1").arg(i));
-        button->setGeometry(kStyleButtons[i].geometry);
-        button->setAccessibleDescription(QString::fromUtf8(kStyleButtons[i].description));
+        button->setGeometry(buttonGeometry(style));
+        button->setAccessibleDescription(QString::fromUtf8(style.description));
         styles_->addButton(button, i);
         button->installEventFilter(this);
         optStyle_[i] = button;
@@ -128,7 +119,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         const int step = (key == Qt::Key_Down || key == Qt::Key_Right) ? 1
                          : (key == Qt::Key_Up || key == Qt::Key_Left)  ? -1
                                                                        : 0;
-        for (int i = 0; step != 0 && i < kStyles; ++i) {
+        for (int i = 0; step != 0 && i < kStyleCount; ++i) {
             if (watched == optStyle_[i]) {
                 stepStyle(i, step);
                 return true;
@@ -139,9 +130,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::stepStyle(int from, int step) {
-    const int* const order = std::begin(kStyleTabOrder);
-    const int place = int(std::find(order, std::end(kStyleTabOrder), from) - order);
-    QRadioButton* next = optStyle_[order[(place + step + kStyles) % kStyles]];
+    const int place = kStyles[from].tabPlace;
+    QRadioButton* next = optStyle_[kStyleTabOrder[(place + step + kStyleCount) % kStyleCount]];
     next->setFocus(Qt::OtherFocusReason);
     next->click();
 }

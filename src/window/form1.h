@@ -7,9 +7,12 @@
 
 #include "core/random.h"
 #include "core/windowstate.h"
+#include "dispatch/styles.h"
 #include "window/showing.h"
 
 #include <QWidget>
+
+#include <array>
 
 class PictureBox;
 class QButtonGroup;
@@ -21,8 +24,6 @@ class Form1 : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kStyles = 5;
-
     // The program starts in watching mode; a window made without a mode (as the tests make
     // it) draws instantly.
     explicit Form1(Showing::Mode mode = Showing::Mode::Instant, QWidget* parent = nullptr);
@@ -56,7 +57,7 @@ private:
     Random random_;
     PictureBox* picture_;
     QGroupBox* frame_;
-    QRadioButton* optStyle_[kStyles];
+    std::array<QRadioButton*, kStyleCount> optStyle_;
     QButtonGroup* styles_;
     QPushButton* command_;
     Showing* showing_;

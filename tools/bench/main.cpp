@@ -20,6 +20,7 @@
 // start. Rows ending in @2x come from a second process at device pixel ratio 2.
 #include "core/random.h"
 #include "dispatch/dispatch.h"
+#include "dispatch/styles.h"
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
 #include "window/form1.h"
@@ -431,7 +432,7 @@ private:
     // three moire runs in the window.
     void measureMemory() {
         const double start = residentMb();
-        for (int style = 0; style < Form1::kStyles; ++style) {
+        for (int style = 0; style < kStyleCount; ++style) {
             form_.optStyle(style)->click();
             for (int i = 0; i < options_.presses; ++i) {
                 pressInBox(form_, kPressX + (i % 7) * 10, kPressY + (i % 5) * 10);
@@ -512,10 +513,8 @@ private:
     }
 
     void measureFigures() {
-        static const char* const kNames[Form1::kStyles] = {"ccurve", "leaf", "shrub", "tree",
-                                                           "snowflake"};
         const WindowState saved = form_.state();
-        for (int style = 0; style < Form1::kStyles; ++style) {
+        for (int style = 0; style < kStyleCount; ++style) {
             WindowState base = saved;
             OptStyleClick(base, style);
 
@@ -553,7 +552,7 @@ private:
                 }));
                 processEventsFor(kSettle);
             }
-            addPaired(kNames[style], presses, replays, "<=1.25x", kFigureGoal);
+            addPaired(kStyles[style].name, presses, replays, "<=1.25x", kFigureGoal);
         }
         form_.state() = saved;
 

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // fractal-trace: replays events from standard input and prints every drawing operation.
+#include "dispatch/styles.h"
 #include "raster/rastercanvas.h"
 #include "trace/traceplayer.h"
 
@@ -43,7 +44,7 @@ Replays events from standard input through the window's own logic and prints
 every drawing operation on standard output, one a line.
 
 Events, one a line; '#' starts a comment:
-  style N         choose the figure, N from 0 to 4
+  style N         choose the figure, N from 0 to {last style}
   press X Y       press the drawing box at X, Y in user units (800 x 600)
   moire           click the moire button
   box W H TX TY   the box's outer size and twips per pixel for later moire
@@ -70,6 +71,14 @@ Exit status:
      be written
   4  not enough memory
 )";
+
+// The help, with the last style's number from the style table.
+std::string helpText() {
+    std::string text = kHelp;
+    const std::string mark = "{last style}";
+    text.replace(text.find(mark), mark.size(), std::to_string(kStyleCount - 1));
+    return text;
+}
 
 void report(const std::string& message) {
     std::fprintf(stderr, "fractal-trace: %s\n", message.c_str());
@@ -187,7 +196,8 @@ int run(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            if (!stdoutOpen || std::fputs(kHelp, stdout) < 0 || std::fflush(stdout) != 0) {
+            if (!stdoutOpen || std::fputs(helpText().c_str(), stdout) < 0 ||
+                std::fflush(stdout) != 0) {
                 report(systemError("cannot write standard output", stdoutOpen ? errno : EBADF));
                 return kIoError;
             }

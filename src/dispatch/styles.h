@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The one table of figure styles: each style's tag, its option button and its start-up.
+#pragma once
+
+#include "figures/ccurve.h"
+#include "figures/figures.h"
+#include "figures/leaf.h"
+#include "figures/shrub.h"
+#include "figures/snowflake.h"
+#include "figures/talltree.h"
+
+#include <array>
+#include <string>
+
+// A rectangle laid out in twips, as the window's controls are.
+struct TwipsRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+struct Style {
+    // The StyleTag that a click on the style's option button records: its row, as text.
+    const char* tag;
+    // The option button's text and its accessible description, in UTF-8.
+    const char* text;
+    const char* description;
+    // A short ASCII name, as the benchmark's rows show the style.
+    const char* name;
+    // The option button's place in its frame, and its place in the tab order, which the arrow
+    // keys follow too.
+    TwipsRect button;
+    int tabPlace;
+    // Draws the style's figure for a press at (x, y) user units.
+    void (*start)(FigureContext& ctx, float x, float y);
+};
+
+// Adding a style takes its figure and one row here: the window, the dispatch, the trace tool
+// and the benchmark all read this table.
+inline constexpr std::array kStyles{
+    Style{"0", "\"C\"图形", "C 曲线：在固定位置画 101 遍，一遍比一遍细", "ccurve",
+          TwipsRect{300, 360, 975, 315}, 0,
+          [](FigureContext& ctx, float, float) { StartCCurve(ctx); }},
+    Style{"1", "树叶", "树叶：从按下的位置向上长出的绿色树叶", "leaf",
+          TwipsRect{300, 780, 795, 315}, 1, &StartLeaf},
+    Style{"2", "灌木丛", "灌木丛：随机位置的六丛灌木", "shrub", TwipsRect{300, 1200, 915, 315}, 2,
+          [](FigureContext& ctx, float, float) { StartShrub(ctx); }},
+    Style{"3", "高大的树", "高大的树：按下的位置及其左上方的两棵树", "tree",
+          TwipsRect{300, 1620, 1035, 315}, 4, &StartTallTree},
+    Style{"4", "雪花", "雪花：每按一次转 15 度、颜色循环变化的雪花", "snowflake",
+          TwipsRect{300, 2040, 795, 315}, 3, &StartSnowflake},
+};
+
+inline constexpr int kStyleCount = int(kStyles.size());
+
+// The rows of the table in tab order.
+constexpr std::array<int, kStyleCount> StylesInTabOrder() {
+    std::array<int, kStyleCount> order{};
+    for (int i = 0; i < kStyleCount; ++i) {
+        order[kStyles[i].tabPlace] = i;
+    }
+    return order;
+}
+
+// The style whose tag is exactly `tag`, or null when there is none.
+const Style* FindStyle(const std::string& tag);
