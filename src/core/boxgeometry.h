@@ -29,3 +29,13 @@ static_assert(kClientWidth == 561 && kClientHeight == 421);
 constexpr std::chrono::milliseconds kFrameTime{16};
 
 } // namespace box
+
+// What a canvas reports of its box: the outer size, border included, in twips, and the twips
+// per device pixel, from which a moire run finds its centre. By default the window's box at
+// 15 twips per pixel.
+struct BoxGeometry {
+    float outerWidth = float(box::kOuterWidthTwips);
+    float outerHeight = float(box::kOuterHeightTwips);
+    float twipsPerPixelX = float(box::kTwipsPerLogicalPixel);
+    float twipsPerPixelY = float(box::kTwipsPerLogicalPixel);
+};

@@ -9,13 +9,6 @@
 #include "core/canvas.h"
 #include "trace/tracelog.h"
 
-struct BoxGeometry {
-    float outerWidth = float(box::kOuterWidthTwips);
-    float outerHeight = float(box::kOuterHeightTwips);
-    float twipsPerPixelX = float(box::kTwipsPerLogicalPixel);
-    float twipsPerPixelY = float(box::kTwipsPerLogicalPixel);
-};
-
 class TraceCanvas : public Canvas {
 public:
     // The box starts as the forward canvas's, so that a moire fills a picture of any density
