@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -58,7 +59,7 @@ QImage lastPassImage() {
 QImage fansImage() {
     RasterCanvas canvas;
     WindowState state;
-    canvas.setPump([&] { state.Closing = -1; });
+    canvas.throttle().setPump([&] { state.Closing = -1; });
     DrawMoire(state, canvas);
     return canvas.image();
 }
@@ -179,10 +180,14 @@ void TestMoireWindow::longRunIsShownWhileItGoesOn() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     PaintCounter counter;
     form.picture()->installEventFilter(&counter);
+    // The box's clock runs with the real one; the handler moves it on by three frames.
+    std::chrono::steady_clock::duration heldUp{};
+    form.picture()->canvas().throttle().setClock(
+        [&] { return std::chrono::steady_clock::now() + heldUp; });
     int paintsBeforeTheHoldUp = -1;
     RunScript script(form, 1, [&] {
         paintsBeforeTheHoldUp = counter.paints;
-        QTest::qSleep(3 * int(RasterCanvas::kFrame.count()));
+        heldUp += 3 * PumpThrottle::kFrame;
     });
     script.start();
     counter.armed = true;
@@ -214,7 +219,7 @@ void TestMoireWindow::wholeRunOnTheCanvas() {
     RasterCanvas canvas(ratio);
     WindowState state;
     int pumps = 0;
-    canvas.setPump([&] { ++pumps; });
+    canvas.throttle().setPump([&] { ++pumps; });
     DrawMoireOn(state, canvas);
     QVERIFY(pumps >= 1);
     QImage expected = lastPassImage(canvas.image().size(), cx, cy);

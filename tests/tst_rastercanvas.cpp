@@ -10,12 +10,8 @@
 #include <QTest>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <functional>
 #include <random>
-#include <thread>
-#include <utility>
 
 namespace {
 
@@ -81,17 +77,8 @@ private slots:
     void circleIsASymmetricRing();
     void setPixelBounds();
     void clearRestoresWhite();
-    void pumpIsThrottled();
-    void firstPumpAfterDrawingIsReal_data();
-    void firstPumpAfterDrawingIsReal();
-    void closeQueuedDuringTheFansOfASecondRun();
-    void slowPresentsKeepToTheirShare_data();
-    void slowPresentsKeepToTheirShare();
-    void drawingAfterTheBoxWasShownWaitsAFrame_data();
-    void drawingAfterTheBoxWasShownWaitsAFrame();
     void mirrorStepsSetWhatSetMirroredPixelsSets_data();
     void mirrorStepsSetWhatSetMirroredPixelsSets();
-    void mirrorStepsQuietCallsOnlyCount();
     void pixelsAfterAPumpDoNotReachACopy();
     void densityChangeInsideARunWritesIntoTheNewImage();
     void densityChangeKeepsTheDrawing();
@@ -422,185 +409,6 @@ void TestRasterCanvas::clearRestoresWhite() {
     QCOMPARE(canvas.image().pixel(280, 210), kRedRgb);
 }
 
-void TestRasterCanvas::pumpIsThrottled() {
-    constexpr int kEvery = RasterCanvas::kPumpClockEvery;
-    RasterCanvas canvas;
-    canvas.PumpEvents(); // without a pump it does nothing at all
-    int pumps = 0;
-    canvas.setPump([&] { ++pumps; });
-    constexpr int kCalls = 100 * kEvery;
-    for (int i = 0; i < kCalls; ++i) {
-        canvas.PumpEvents();
-    }
-    QVERIFY(pumps >= 1);
-    QVERIFY(pumps <= kCalls / kEvery);
-    // Once the pump interval has passed, the next look at the clock pumps again.
-    const int before = pumps;
-    QTest::qSleep(3);
-    for (int i = 0; i < kEvery; ++i) {
-        canvas.PumpEvents();
-    }
-    QCOMPARE(pumps, before + 1);
-}
-
-void TestRasterCanvas::firstPumpAfterDrawingIsReal_data() {
-    QTest::addColumn<std::function<void(RasterCanvas&)>>("draw");
-    QTest::addColumn<bool>("pumpsAtOnce");
-    using Draw = std::function<void(RasterCanvas&)>;
-    QTest::newRow("a coloured line, as in the fans")
-        << Draw([](RasterCanvas& c) { c.DrawLine(0, 0, 800, 600, kRed); }) << true;
-    QTest::newRow("a point, as in a figure")
-        << Draw([](RasterCanvas& c) { c.SetPoint(400, 300); }) << true;
-    QTest::newRow("a circle") << Draw([](RasterCanvas& c) { c.DrawCircle(400, 300, 20); }) << true;
-    QTest::newRow("a clear") << Draw([](RasterCanvas& c) { c.Clear(); }) << true;
-    // The moire's own pixels come between its pumps and change nothing.
-    QTest::newRow("a pixel") << Draw([](RasterCanvas& c) { c.SetPixel(5, 5, kRed); }) << false;
-}
-
-void TestRasterCanvas::firstPumpAfterDrawingIsReal() {
-    QFETCH(std::function<void(RasterCanvas&)>, draw);
-    QFETCH(bool, pumpsAtOnce);
-    RasterCanvas canvas;
-    int pumps = 0;
-    canvas.setPump([&] { ++pumps; });
-    // A real pump a moment ago, and the countdown to the next look at the clock half-way.
-    canvas.PumpEvents();
-    QCOMPARE(pumps, 1);
-    for (int i = 0; i < RasterCanvas::kPumpClockEvery / 2; ++i) {
-        canvas.PumpEvents();
-    }
-    QCOMPARE(pumps, 1);
-
-    draw(canvas);
-    canvas.PumpEvents();
-    QCOMPARE(pumps, pumpsAtOnce ? 2 : 1);
-}
-
-void TestRasterCanvas::closeQueuedDuringTheFansOfASecondRun() {
-    // The first run leaves the pump's countdown part-way; a close that arrives while the second
-    // run draws its fans must still end that run at its first step, before any pixel.
-    RasterCanvas canvas;
-    WindowState state;
-    bool closeQueued = false;
-    canvas.setPump([&] {
-        if (closeQueued) {
-            state.Closing = -1;
-        }
-    });
-    DrawMoireOn(state, canvas);
-    QCOMPARE(state.Closing.value(), 0);
-    const QImage firstRun = canvas.image().copy();
-
-    closeQueued = true;
-    DrawMoireOn(state, canvas);
-    QCOMPARE(state.Closing.value(), -1);
-
-    RasterCanvas expected;
-    WindowState unused;
-    DrawMoireOn(unused, expected);
-    QCOMPARE(expected.image(), firstRun);
-    moire_detail::drawFans(expected);
-    QCOMPARE(canvas.image(), expected.image());
-}
-
-void TestRasterCanvas::slowPresentsKeepToTheirShare_data() {
-    QTest::addColumn<bool>("duringTheMoire");
-    QTest::newRow("the moire's pump schedules a paint") << true;
-    QTest::newRow("a figure repaints at once") << false;
-}
-
-void TestRasterCanvas::slowPresentsKeepToTheirShare() {
-    // A paint that costs more than a frame, as on a very dense screen or a slow remote display:
-    // drawing must still go on for a while between paints, so that paints take at most about
-    // a quarter of the time instead of all of it.
-    QFETCH(bool, duringTheMoire);
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kPaint = std::chrono::milliseconds(20);
-    constexpr auto kSpan = std::chrono::milliseconds(400);
-    RasterCanvas canvas;
-    WindowState state;
-    int presents = 0;
-    bool scheduled = false;
-    const auto paint = [&] {
-        ++presents;
-        std::this_thread::sleep_for(kPaint);
-    };
-    canvas.setSchedulePresent([&] { scheduled = true; });
-    canvas.setPump([&] {
-        if (std::exchange(scheduled, false)) {
-            paint();
-        }
-        // A canvas that paints at every pump would crawl for minutes: end its runs early.
-        if (presents > 100) {
-            state.Closing = -1;
-        }
-    });
-    canvas.setPresent(paint);
-
-    const auto start = Clock::now();
-    int runs = 0;
-    while (Clock::now() - start < kSpan) {
-        if (duringTheMoire) {
-            DrawMoireOn(state, canvas);
-            ++runs;
-        } else {
-            for (int i = 0; i < 1000; ++i) {
-                canvas.DrawLine(0, float(i % 600), 800, float(i % 600), kRed);
-            }
-        }
-    }
-    const auto elapsed = Clock::now() - start;
-    const double bound = 1 + elapsed / (4.0 * kPaint);
-    QVERIFY2(presents >= 1, "nothing was shown");
-    QVERIFY2(presents <= bound, qPrintable(QStringLiteral("%1 paints in %2 ms")
-                                               .arg(presents)
-                                               .arg(elapsed / std::chrono::milliseconds(1))));
-    if (duringTheMoire) {
-        QVERIFY(runs >= 2);
-    }
-}
-
-void TestRasterCanvas::drawingAfterTheBoxWasShownWaitsAFrame_data() {
-    QTest::addColumn<bool>("shown");
-    QTest::addColumn<bool>("duringTheMoire");
-    QTest::newRow("a figure on a box not shown since") << false << false;
-    QTest::newRow("a figure on a box just shown") << true << false;
-    QTest::newRow("a run's fans and pump on a box not shown since") << false << true;
-    QTest::newRow("a run's fans and pump on a box just shown") << true << true;
-}
-
-// Long after the last present, drawing on a box whose whole image has just been painted is new
-// to the screen: its present comes a frame later (or with the update at the end of its handler),
-// not at once. Without that paint the drawing may be all the screen has not seen of a longer
-// one, and is presented at once. Either way, a frame after it the present is due.
-void TestRasterCanvas::drawingAfterTheBoxWasShownWaitsAFrame() {
-    QFETCH(bool, shown);
-    QFETCH(bool, duringTheMoire);
-    RasterCanvas canvas;
-    int presents = 0;
-    bool scheduled = false;
-    canvas.setPresent([&] { ++presents; });
-    canvas.setSchedulePresent([&] { scheduled = true; });
-    canvas.setPump([&] { presents += std::exchange(scheduled, false); });
-    QTest::qSleep(2 * int(RasterCanvas::kFrame.count()));
-    if (shown) {
-        canvas.shown();
-    }
-    const auto draw = [&] {
-        for (int i = 0; i < 32; ++i) {
-            canvas.DrawLine(0, float(i), 800, float(i), kRed);
-        }
-        if (duringTheMoire) {
-            canvas.PumpEvents();
-        }
-    };
-    draw();
-    QCOMPARE(presents, shown ? 0 : 1);
-    QTest::qSleep(int(RasterCanvas::kFrame.count()) + 2);
-    draw();
-    QCOMPARE(presents, shown ? 1 : 2);
-}
-
 void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("cx");
@@ -646,39 +454,10 @@ void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets() {
     QCOMPARE(inside.image(), direct.image());
 }
 
-void TestRasterCanvas::mirrorStepsQuietCallsOnlyCount() {
-    // After drawing, no call is quiet: the first pump is real. After it, the calls up to the
-    // next look at the clock are, and the one after them looks again.
-    RasterCanvas canvas;
-    int pumps = 0;
-    canvas.setPump([&] { ++pumps; });
-    canvas.DrawLine(0, 0, 800, 600, kRed);
-    auto steps = canvas.mirrorSteps(282, 212);
-    QVERIFY(steps.quiet() <= 0);
-    steps.pump();
-    QCOMPARE(pumps, 1);
-    QCOMPARE(steps.quiet(), RasterCanvas::kPumpClockEvery - 1);
-    for (int i = 0; i < RasterCanvas::kPumpClockEvery - 1; ++i) {
-        steps.countQuiet();
-    }
-    QCOMPARE(steps.quiet(), 0);
-    // A handler that draws inside a pump makes the next call real again.
-    canvas.setPump([&] {
-        ++pumps;
-        canvas.SetPoint(10, 10);
-    });
-    QTest::qSleep(3);
-    steps.pump();
-    QCOMPARE(pumps, 2);
-    QVERIFY(steps.quiet() <= 0);
-    steps.pump();
-    QCOMPARE(pumps, 3);
-}
-
 void TestRasterCanvas::pixelsAfterAPumpDoNotReachACopy() {
     RasterCanvas canvas;
     QImage copy;
-    canvas.setPump([&] { copy = canvas.image(); });
+    canvas.throttle().setPump([&] { copy = canvas.image(); });
     canvas.PumpEvents();
     QVERIFY(!copy.isNull());
     canvas.SetPixel(7, 7, kRed);
@@ -692,7 +471,7 @@ void TestRasterCanvas::densityChangeInsideARunWritesIntoTheNewImage() {
     RasterCanvas canvas(2.0);
     WindowState state;
     bool moved = false;
-    canvas.setPump([&] {
+    canvas.throttle().setPump([&] {
         if (!moved) {
             moved = true;
             canvas.setDevicePixelRatio(1.0);

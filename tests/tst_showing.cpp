@@ -58,7 +58,7 @@ QImage instantPicture(const QList<Press>& presses) {
 }
 
 // A canvas that keeps the device pixels set on it.
-struct PixelCanvas : RecordingCanvas {
+struct PixelRecorder : RecordingCanvas {
     std::vector<QPoint> pixels;
     void SetPixel(int px, int py, Color) override { pixels.emplace_back(px, py); }
 };
@@ -175,7 +175,7 @@ void TestShowing::touchedPixelsCoverEverySetPixel() {
     QFETCH(int, cy);
     QFETCH(int, firstStep);
     QFETCH(int, steps);
-    PixelCanvas target;
+    PixelRecorder target;
     DeferredCanvas queue(target);
     // Some pixels about another centre first, and a lone pixel, within the same stretch.
     queue.SetMirroredPixels(100, 100, 5, 9, 0);

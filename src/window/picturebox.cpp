@@ -41,15 +41,15 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     palette.setColor(QPalette::WindowText, Qt::black);
     label_->setPalette(palette);
 
-    canvas_.setPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    presentWholeBox();
+    canvas_.throttle().setPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    installWholeBoxPresents();
 }
 
-void PictureBox::presentWholeBox() {
+void PictureBox::installWholeBoxPresents() {
     // The canvas decides when to present: during the moire it schedules an update that the
     // pump's event processing paints; during a figure, which never yields, it repaints at once.
-    canvas_.setSchedulePresent([this] { update(); });
-    canvas_.setPresent([this] { repaint(); });
+    canvas_.throttle().setSchedulePresent([this] { update(); });
+    canvas_.throttle().setPresent([this] { repaint(); });
 }
 
 void PictureBox::updatePixels(const QRect& devicePixels) {
@@ -117,7 +117,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     }
     // A paint of part of the box, such as under the hint, leaves the rest as it was.
     if (QRegion(shown.toAlignedRect()).subtracted(event->region()).isEmpty()) {
-        canvas_.shown();
+        canvas_.throttle().noteWholeImagePainted();
     }
 }
 

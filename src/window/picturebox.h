@@ -25,7 +25,7 @@ public:
     void syncDevicePixelRatio();
 
     // Presents what the canvas draws by repainting the whole box, as instant drawing wants.
-    void presentWholeBox();
+    void installWholeBoxPresents();
     // Schedules a repaint of the part of the box that shows these device pixels of the canvas.
     void updatePixels(const QRect& devicePixels);
 

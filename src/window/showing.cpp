@@ -36,10 +36,10 @@ void Showing::setMode(Mode mode) {
     if (mode == Mode::Watching) {
         // A frame shows what the showing drew in it with one paint at its end, and a paced run
         // repaints only the bands of the box that its steps have set since the last paint.
-        canvas.setPresent([] {});
-        canvas.setSchedulePresent([this] { updateTouchedPixels(); });
+        canvas.throttle().setPresent([] {});
+        canvas.throttle().setSchedulePresent([this] { updateTouchedPixels(); });
     } else {
-        box_->presentWholeBox();
+        box_->installWholeBoxPresents();
     }
 }
 

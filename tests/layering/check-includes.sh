@@ -5,9 +5,9 @@
 # SPDX-License-Identifier: MIT
 
 # Checks that every quoted include in src/ and tools/ names its layer ("layer/file.h") and
-# points to the file's own layer or one below it. The layers, bottom first: core, figures and
-# moire (side by side), dispatch, raster, trace, window; a tool may include the layers of its
-# table row and its own files, as "<tool>/file.h".
+# points to the file's own layer or one below it. The layers, bottom first: core; figures and
+# moire side by side; dispatch; pixels; raster; trace; window. A tool may include the layers of
+# its table row and its own files, as "<tool>/file.h".
 set -euo pipefail
 cd "$1"
 
@@ -17,11 +17,12 @@ declare -A allowed=(
     [figures]="core"
     [moire]="core"
     [dispatch]="core figures moire"
-    [raster]="core"
+    [pixels]="core"
+    [raster]="core pixels"
     [trace]="core figures moire dispatch"
-    [window]="core figures moire dispatch raster"
-    [tools/trace]="core figures moire dispatch raster trace"
-    [tools/bench]="core figures moire dispatch raster window"
+    [window]="core figures moire dispatch pixels raster"
+    [tools/trace]="core figures moire dispatch pixels raster trace"
+    [tools/bench]="core figures moire dispatch pixels raster window"
 )
 
 status=0

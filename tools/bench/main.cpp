@@ -465,7 +465,7 @@ private:
             {
                 RasterCanvas alone(canvas_->devicePixelRatio());
                 WindowState state;
-                alone.setPump([&] { state.Closing = -1; });
+                alone.throttle().setPump([&] { state.Closing = -1; });
                 fans.push_back(timeMs([&] { DrawMoireOn(state, alone); }));
             }
             processEventsFor(kSettle);

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// Drawing operations in user units on a buffer of device pixels.
+#include "pixels/pixelcanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+void PixelCanvas::setBuffer(const PixelBuffer& buffer, double devicePixelRatio) {
+    raster_.setBuffer(buffer);
+    devicePixelRatio_ = devicePixelRatio;
+    scaleX_ = buffer.width / double(kUserWidth);
+    scaleY_ = buffer.height / double(kUserHeight);
+}
+
+PixelPoint PixelCanvas::pixelOf(float x, float y) const {
+    const double px = std::floor(double(x) * scaleX_);
+    const double py = std::floor(double(y) * scaleY_);
+    // Far-away points are clipped anyway; clamping keeps them inside the int range.
+    constexpr double kFar = 1 << 24;
+    return {int(std::clamp(px, -kFar, kFar)), int(std::clamp(py, -kFar, kFar))};
+}
+
+void PixelCanvas::Clear() {
+    refreshBuffer();
+    raster_.fill(kWhitePixel);
+    throttle_.cleared();
+}
+
+void PixelCanvas::SetPoint(float x, float y) {
+    const PixelPoint p = pixelOf(x, y);
+    raster_.plot(p.x, p.y, PixelValue(pen_));
+    currentX_ = x;
+    currentY_ = y;
+    throttle_.drew();
+}
+
+void PixelCanvas::LineTo(float x, float y) {
+    raster_.line(pixelOf(currentX_, currentY_), pixelOf(x, y), PixelValue(pen_));
+    currentX_ = x;
+    currentY_ = y;
+    throttle_.drew();
+}
+
+void PixelCanvas::DrawLine(float x1, float y1, float x2, float y2) {
+    DrawLine(x1, y1, x2, y2, pen_);
+}
+
+void PixelCanvas::DrawLine(float x1, float y1, float x2, float y2, Color c) {
+    raster_.line(pixelOf(x1, y1), pixelOf(x2, y2), PixelValue(c));
+    throttle_.drew();
+}
+
+void PixelCanvas::DrawBox(float x1, float y1, float x2, float y2) {
+    raster_.box(pixelOf(x1, y1), pixelOf(x2, y2), PixelValue(pen_));
+    throttle_.drew();
+}
+
+void PixelCanvas::DrawCircle(float x, float y, float r) {
+    DrawCircle(x, y, r, pen_);
+}
+
+void PixelCanvas::DrawCircle(float x, float y, float r, Color c) {
+    // The ring's centre is the centre of the pixel the point falls in; the radius is measured
+    // along x.
+    raster_.ring(std::floor(double(x) * scaleX_) + 0.5, std::floor(double(y) * scaleY_) + 0.5,
+                 std::abs(double(r)) * scaleX_, PixelValue(c));
+    throttle_.drew();
+}
+
+float PixelCanvas::TwipsPerPixelX() const {
+    return float(box::kTwipsPerLogicalPixel / devicePixelRatio_);
+}
+
+void PixelCanvas::pumpIfDue() {
+    if (throttle_.pumpIfDue()) {
+        refreshBuffer();
+    }
+}

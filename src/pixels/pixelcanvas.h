@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The drawing surface on a plain buffer of device pixels, free of any toolkit.
+#pragma once
+
+#include "core/boxgeometry.h"
+#include "core/canvas.h"
+#include "pixels/mirrorsteps.h"
+#include "pixels/pixelbuffer.h"
+#include "pixels/pumpthrottle.h"
+#include "pixels/rasteriser.h"
+
+// User units map onto the whole buffer, which holds the box's client area at some density of
+// the screen; the shapes are the rasteriser's, the event pump and the presents the throttle's.
+// The window draws on it through a QImage that owns the pixels; any other front end can hand
+// it a buffer of its own.
+class PixelCanvas : public Canvas {
+public:
+    // The client area of the box in logical pixels, and the width of its border.
+    static constexpr int kClientWidth = box::kClientWidth;
+    static constexpr int kClientHeight = box::kClientHeight;
+    static constexpr int kBorder = box::kBorder;
+
+    // Draws on nothing until it is given a buffer.
+    PixelCanvas() = default;
+
+    // The pixels to draw on from now on, at a device pixel ratio (device pixels per logical
+    // pixel), which sets the twips per pixel that a moire run reads.
+    void setBuffer(const PixelBuffer& buffer, double devicePixelRatio);
+    const PixelBuffer& buffer() const { return raster_.buffer(); }
+    double devicePixelRatio() const { return devicePixelRatio_; }
+
+    PumpThrottle& throttle() { return throttle_; }
+
+    // The device pixel that a user point falls in.
+    PixelPoint pixelOf(float x, float y) const;
+
+    void Clear() override;
+    void SetPenColor(Color c) override { pen_ = c; }
+    void SetPoint(float x, float y) override;
+    void LineTo(float x, float y) override;
+    void DrawLine(float x1, float y1, float x2, float y2) override;
+    void DrawLine(float x1, float y1, float x2, float y2, Color c) override;
+    void DrawBox(float x1, float y1, float x2, float y2) override;
+    void DrawCircle(float x, float y, float r) override;
+    void DrawCircle(float x, float y, float r, Color c) override;
+    void SetPixel(int px, int py, Color c) override { raster_.plot(px, py, PixelValue(c)); }
+    // Eight pixels one by one, each checked; the moire's passes use mirrorSteps() instead.
+    void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override {
+        raster_.mirrored(cx, cy, j, k, PixelValue(c));
+    }
+    float OuterWidth() const override { return float(box::kOuterWidthTwips); }
+    float OuterHeight() const override { return float(box::kOuterHeightTwips); }
+    float TwipsPerPixelX() const override;
+    float TwipsPerPixelY() const override { return TwipsPerPixelX(); }
+    void PumpEvents() override {
+        if (throttle_.countDown()) {
+            pumpIfDue();
+        }
+    }
+
+    // The moire's passes around the centre (cx, cy) on this canvas.
+    MirrorSteps mirrorSteps(int cx, int cy) { return MirrorSteps(*this, cx, cy); }
+    // The look at the clock that every kPumpClockEvery-th PumpEvents call makes.
+    void pumpIfDue();
+
+protected:
+    // Called after every real pump and before a clear: an owner whose pixels a handler may
+    // have shared with a copy gives the canvas pixels of its own again through setBuffer.
+    virtual void refreshBuffer() {}
+
+private:
+    Rasteriser raster_;
+    PumpThrottle throttle_;
+    double devicePixelRatio_ = 1.0;
+    double scaleX_ = 1.0;
+    double scaleY_ = 1.0;
+
+    Color pen_ = 0;
+    float currentX_ = 0.0f;
+    float currentY_ = 0.0f;
+};

@@ -1,0 +1,357 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The canvas on a plain pixel buffer: its rows and stride, and when its event pump really pumps
+// and presents, on a fake clock.
+#include "moire/moire.h"
+#include "pixels/pixelcanvas.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = PumpThrottle::Clock;
+using namespace std::chrono_literals;
+
+constexpr Color kRed = 0x0000FF; // 0x00BBGGRR
+constexpr std::uint32_t kPadding = 0x12345678;
+
+// A clock that moves only when the test moves it, and by `tick` at every look, as the work
+// between two looks takes time.
+struct FakeClock {
+    Clock::time_point now = Clock::time_point(1h);
+    Clock::duration tick{};
+    PumpThrottle::Now function() {
+        return [this] {
+            now += tick;
+            return now;
+        };
+    }
+};
+
+// The box's client area at a device pixel ratio of 1 in a buffer of the caller's, whose rows
+// may be longer than the picture; the padding past each row's end starts as kPadding.
+struct PlainCanvas {
+    static constexpr int kWidth = PixelCanvas::kClientWidth;
+    static constexpr int kHeight = PixelCanvas::kClientHeight;
+
+    explicit PlainCanvas(int padding = 0)
+        : stride(kWidth + padding), pixels(std::size_t(stride) * kHeight, kPadding) {
+        canvas.setBuffer({pixels.data(), stride, kWidth, kHeight}, 1.0);
+        canvas.throttle().setClock(clock.function());
+        canvas.Clear();
+    }
+
+    // The picture without the padding, row by row.
+    std::vector<std::uint32_t> picture() const {
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < kHeight; ++y) {
+            out.insert(out.end(), pixels.begin() + y * stride,
+                       pixels.begin() + y * stride + kWidth);
+        }
+        return out;
+    }
+    bool paddingUntouched() const {
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = kWidth; x < stride; ++x) {
+                if (pixels[std::size_t(y) * stride + x] != kPadding) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    std::ptrdiff_t stride;
+    std::vector<std::uint32_t> pixels;
+    FakeClock clock;
+    PixelCanvas canvas;
+};
+
+// A little of every operation, at the edges and beyond them.
+void drawEverything(PixelCanvas& canvas) {
+    canvas.SetPenColor(kRed);
+    canvas.SetPoint(799.9f, 10);
+    canvas.LineTo(900, 650);
+    canvas.DrawLine(-100, 300, 900, 320);
+    canvas.DrawLine(790, -50, 810, 700, 0x00FF00);
+    canvas.DrawBox(700, 500, 820, 620);
+    canvas.DrawCircle(798, 300, 30);
+    canvas.DrawCircle(400, 599, 40, 0xFF0000);
+    canvas.SetPixel(560, 420, kRed);
+    canvas.SetMirroredPixels(550, 410, 5, 20, kRed);
+}
+
+} // namespace
+
+class TestPixelCanvas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowsLongerThanThePicture();
+    void withoutABufferNothingIsDrawn();
+    void pumpIsThrottled();
+    void firstPumpAfterDrawingIsReal_data();
+    void firstPumpAfterDrawingIsReal();
+    void closeQueuedDuringTheFansOfASecondRun();
+    void slowPresentsKeepToTheirShare_data();
+    void slowPresentsKeepToTheirShare();
+    void drawingAfterTheBoxWasShownWaitsAFrame_data();
+    void drawingAfterTheBoxWasShownWaitsAFrame();
+    void mirrorStepsQuietCallsOnlyCount();
+};
+
+void TestPixelCanvas::rowsLongerThanThePicture() {
+    // Every shape and a whole moire run on rows that go on past the picture: the same pixels as
+    // on rows of the picture's width, and nothing written past a row's end.
+    PlainCanvas tight;
+    PlainCanvas padded(37);
+    for (PlainCanvas* c : {&tight, &padded}) {
+        drawEverything(c->canvas);
+        WindowState state;
+        DrawMoireOn(state, c->canvas);
+        drawEverything(c->canvas);
+    }
+    QVERIFY(padded.paddingUntouched());
+    QVERIFY(padded.picture() == tight.picture());
+    QCOMPARE(padded.canvas.TwipsPerPixelX(), 15.0f);
+}
+
+void TestPixelCanvas::withoutABufferNothingIsDrawn() {
+    PixelCanvas canvas;
+    drawEverything(canvas);
+    canvas.Clear();
+    WindowState state;
+    DrawMoireOn(state, canvas);
+    QCOMPARE(canvas.buffer().bits, nullptr);
+}
+
+void TestPixelCanvas::pumpIsThrottled() {
+    constexpr int kEvery = PumpThrottle::kPumpClockEvery;
+    PlainCanvas c;
+    c.canvas.PumpEvents(); // without a pump it does nothing at all
+    int pumps = 0;
+    c.canvas.throttle().setPump([&] { ++pumps; });
+    // The clear made the first look at the clock pump for real; while the clock stands still,
+    // no other does.
+    for (int i = 0; i < 100 * kEvery; ++i) {
+        c.canvas.PumpEvents();
+    }
+    QCOMPARE(pumps, 1);
+    // Short of the pump interval, the next look does not pump; once it has passed, it does.
+    c.clock.now += PumpThrottle::kPumpInterval - 1us;
+    for (int i = 0; i < kEvery; ++i) {
+        c.canvas.PumpEvents();
+    }
+    QCOMPARE(pumps, 1);
+    c.clock.now += 1us;
+    for (int i = 0; i < kEvery - 1; ++i) {
+        c.canvas.PumpEvents();
+    }
+    QCOMPARE(pumps, 1);
+    c.canvas.PumpEvents();
+    QCOMPARE(pumps, 2);
+}
+
+void TestPixelCanvas::firstPumpAfterDrawingIsReal_data() {
+    QTest::addColumn<std::function<void(PixelCanvas&)>>("draw");
+    QTest::addColumn<bool>("pumpsAtOnce");
+    using Draw = std::function<void(PixelCanvas&)>;
+    QTest::newRow("a coloured line, as in the fans")
+        << Draw([](PixelCanvas& c) { c.DrawLine(0, 0, 800, 600, kRed); }) << true;
+    QTest::newRow("a point, as in a figure")
+        << Draw([](PixelCanvas& c) { c.SetPoint(400, 300); }) << true;
+    QTest::newRow("a circle") << Draw([](PixelCanvas& c) { c.DrawCircle(400, 300, 20); }) << true;
+    QTest::newRow("a box") << Draw([](PixelCanvas& c) { c.DrawBox(10, 10, 20, 20); }) << true;
+    QTest::newRow("a clear") << Draw([](PixelCanvas& c) { c.Clear(); }) << true;
+    // The moire's own pixels come between its pumps and change nothing.
+    QTest::newRow("a pixel") << Draw([](PixelCanvas& c) { c.SetPixel(5, 5, kRed); }) << false;
+    QTest::newRow("mirrored pixels")
+        << Draw([](PixelCanvas& c) { c.SetMirroredPixels(100, 100, 1, 2, kRed); }) << false;
+}
+
+void TestPixelCanvas::firstPumpAfterDrawingIsReal() {
+    QFETCH(std::function<void(PixelCanvas&)>, draw);
+    QFETCH(bool, pumpsAtOnce);
+    PlainCanvas c;
+    int pumps = 0;
+    c.canvas.throttle().setPump([&] { ++pumps; });
+    // A real pump a moment ago, and the countdown to the next look at the clock half-way.
+    c.canvas.PumpEvents();
+    QCOMPARE(pumps, 1);
+    for (int i = 0; i < PumpThrottle::kPumpClockEvery / 2; ++i) {
+        c.canvas.PumpEvents();
+    }
+    QCOMPARE(pumps, 1);
+
+    draw(c.canvas);
+    c.canvas.PumpEvents();
+    QCOMPARE(pumps, pumpsAtOnce ? 2 : 1);
+}
+
+void TestPixelCanvas::closeQueuedDuringTheFansOfASecondRun() {
+    // The first run leaves the pump's countdown part-way; a close that arrives while the second
+    // run draws its fans must still end that run at its first step, before any pixel.
+    PlainCanvas c;
+    WindowState state;
+    bool closeQueued = false;
+    c.canvas.throttle().setPump([&] {
+        if (closeQueued) {
+            state.Closing = -1;
+        }
+    });
+    DrawMoireOn(state, c.canvas);
+    QCOMPARE(state.Closing.value(), 0);
+    const std::vector<std::uint32_t> firstRun = c.picture();
+
+    closeQueued = true;
+    DrawMoireOn(state, c.canvas);
+    QCOMPARE(state.Closing.value(), -1);
+
+    PlainCanvas expected;
+    WindowState unused;
+    DrawMoireOn(unused, expected.canvas);
+    QVERIFY(expected.picture() == firstRun);
+    moire_detail::drawFans(expected.canvas);
+    QVERIFY(c.picture() == expected.picture());
+}
+
+void TestPixelCanvas::slowPresentsKeepToTheirShare_data() {
+    QTest::addColumn<bool>("duringTheMoire");
+    QTest::newRow("the moire's pump schedules a paint") << true;
+    QTest::newRow("a figure repaints at once") << false;
+}
+
+void TestPixelCanvas::slowPresentsKeepToTheirShare() {
+    // A paint that costs more than a frame, as on a very dense screen or a slow remote display:
+    // drawing must still go on for a while between paints, so that paints take at most about
+    // a quarter of the time instead of all of it.
+    QFETCH(bool, duringTheMoire);
+    constexpr auto kPaint = 20ms;
+    constexpr auto kSpan = 400ms;
+    PlainCanvas c;
+    c.clock.tick = 10us;
+    WindowState state;
+    int presents = 0;
+    bool scheduled = false;
+    const auto paint = [&] {
+        ++presents;
+        c.clock.now += kPaint;
+    };
+    c.canvas.throttle().setSchedulePresent([&] { scheduled = true; });
+    c.canvas.throttle().setPump([&] {
+        if (std::exchange(scheduled, false)) {
+            paint();
+        }
+        // A canvas that paints at every pump would crawl for minutes: end its runs early.
+        if (presents > 100) {
+            state.Closing = -1;
+        }
+    });
+    c.canvas.throttle().setPresent(paint);
+
+    const auto start = c.clock.now;
+    int runs = 0;
+    while (c.clock.now - start < kSpan) {
+        if (duringTheMoire) {
+            DrawMoireOn(state, c.canvas);
+            ++runs;
+        } else {
+            for (int i = 0; i < 1000; ++i) {
+                c.canvas.DrawLine(0, float(i % 600), 800, float(i % 600), kRed);
+            }
+        }
+    }
+    const auto elapsed = c.clock.now - start;
+    const double bound = 1 + elapsed / (4.0 * kPaint);
+    QVERIFY2(presents >= 2, qPrintable(QString::number(presents)));
+    QVERIFY2(presents <= bound,
+             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(presents).arg(elapsed / 1ms)));
+    if (duringTheMoire) {
+        QVERIFY(runs >= 2);
+    }
+}
+
+void TestPixelCanvas::drawingAfterTheBoxWasShownWaitsAFrame_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("duringTheMoire");
+    QTest::newRow("a figure on a box not shown since") << false << false;
+    QTest::newRow("a figure on a box just shown") << true << false;
+    QTest::newRow("a run's fans and pump on a box not shown since") << false << true;
+    QTest::newRow("a run's fans and pump on a box just shown") << true << true;
+}
+
+// Long after the last present, drawing on a box whose whole image has just been painted is new
+// to the screen: its present comes a frame later (or with the update at the end of its handler),
+// not at once. Without that paint the drawing may be all the screen has not seen of a longer
+// one, and is presented at once. Either way, a frame after it the present is due, and not a
+// moment before.
+void TestPixelCanvas::drawingAfterTheBoxWasShownWaitsAFrame() {
+    QFETCH(bool, shown);
+    QFETCH(bool, duringTheMoire);
+    PlainCanvas c;
+    int presents = 0;
+    bool scheduled = false;
+    c.canvas.throttle().setPresent([&] { ++presents; });
+    c.canvas.throttle().setSchedulePresent([&] { scheduled = true; });
+    c.canvas.throttle().setPump([&] { presents += std::exchange(scheduled, false); });
+    c.clock.now += 2 * PumpThrottle::kFrame;
+    if (shown) {
+        c.canvas.throttle().noteWholeImagePainted();
+    }
+    const auto draw = [&] {
+        for (int i = 0; i < 32; ++i) {
+            c.canvas.DrawLine(0, float(i), 800, float(i), kRed);
+        }
+        if (duringTheMoire) {
+            c.canvas.PumpEvents();
+        }
+    };
+    draw();
+    QCOMPARE(presents, shown ? 0 : 1);
+    c.clock.now += PumpThrottle::kFrame - 1us;
+    draw();
+    QCOMPARE(presents, shown ? 0 : 1);
+    c.clock.now += 1us;
+    draw();
+    QCOMPARE(presents, shown ? 1 : 2);
+}
+
+void TestPixelCanvas::mirrorStepsQuietCallsOnlyCount() {
+    // After drawing, no call is quiet: the first pump is real. After it, the calls up to the
+    // next look at the clock are, and the one after them looks again.
+    PlainCanvas c;
+    int pumps = 0;
+    c.canvas.throttle().setPump([&] { ++pumps; });
+    c.canvas.DrawLine(0, 0, 800, 600, kRed);
+    auto steps = c.canvas.mirrorSteps(282, 212);
+    QVERIFY(steps.quiet() <= 0);
+    steps.pump();
+    QCOMPARE(pumps, 1);
+    QCOMPARE(steps.quiet(), PumpThrottle::kPumpClockEvery - 1);
+    for (int i = 0; i < PumpThrottle::kPumpClockEvery - 1; ++i) {
+        steps.countQuiet();
+    }
+    QCOMPARE(steps.quiet(), 0);
+    // A handler that draws inside a pump makes the next call real again.
+    c.canvas.throttle().setPump([&] {
+        ++pumps;
+        c.canvas.SetPoint(10, 10);
+    });
+    c.clock.now += PumpThrottle::kPumpInterval;
+    steps.pump();
+    QCOMPARE(pumps, 2);
+    QVERIFY(steps.quiet() <= 0);
+    steps.pump();
+    QCOMPARE(pumps, 3);
+}
+
+QTEST_GUILESS_MAIN(TestPixelCanvas)
+#include "tst_pixelcanvas.moc"
