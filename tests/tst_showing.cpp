@@ -4,7 +4,7 @@
 
 // Watching mode: figures shown a frame at a time on a fake clock, and the events that end a
 // showing early.
-#include "core/deferredcanvas.h"
+#include "player/deferredcanvas.h"
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"

@@ -5,7 +5,7 @@
 // How drawings reach the screen: at once, or at a pace a person can follow.
 #pragma once
 
-#include "core/deferredcanvas.h"
+#include "player/deferredcanvas.h"
 
 #include <QObject>
 #include <QTimer>

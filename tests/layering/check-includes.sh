@@ -6,7 +6,7 @@
 
 # Checks that every quoted include in src/ and tools/ names its layer ("layer/file.h") and
 # points to the file's own layer or one below it. The layers, bottom first: core; figures and
-# moire side by side; dispatch; pixels; raster; trace; window. A tool may include the layers of
+# moire side by side; dispatch; pixels; player; raster; trace; window. A tool may include the layers of
 # its table row and its own files, as "<tool>/file.h".
 set -euo pipefail
 cd "$1"
@@ -18,11 +18,12 @@ declare -A allowed=(
     [moire]="core"
     [dispatch]="core figures moire"
     [pixels]="core"
+    [player]="core moire"
     [raster]="core pixels"
     [trace]="core figures moire dispatch"
-    [window]="core figures moire dispatch pixels raster"
+    [window]="core figures moire dispatch pixels player raster"
     [tools/trace]="core figures moire dispatch pixels raster trace"
-    [tools/bench]="core figures moire dispatch pixels raster window"
+    [tools/bench]="core figures moire dispatch pixels player raster window"
 )
 
 status=0

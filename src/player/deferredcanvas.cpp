@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Queueing and later drawing of canvas operations.
-#include "core/deferredcanvas.h"
+#include "player/deferredcanvas.h"
 
 #include <algorithm>
 #include <cstdlib>
