@@ -4,13 +4,12 @@
 
 // Watching mode: figures shown a frame at a time on a fake clock, and the events that end a
 // showing early.
-#include "player/deferredcanvas.h"
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
+#include "player/deferredcanvas.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
-#include "support/recordingcanvas.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
@@ -25,7 +24,7 @@
 
 namespace {
 
-using Clock = Showing::Clock;
+using Clock = PlayerClock;
 using namespace std::chrono_literals;
 
 // A clock that moves only when the test moves it.
@@ -50,30 +49,24 @@ struct Press {
 
 // The picture that instant mode leaves after the presses.
 QImage instantPicture(const QList<Press>& presses) {
-    Form1 form(Showing::Mode::Instant);
+    Form1 form(Player::Mode::Instant);
     for (const Press& p : presses) {
         press(form, p.style, p.x, p.y);
     }
     return form.picture()->canvas().image().copy();
 }
 
-// A canvas that keeps the device pixels set on it.
-struct PixelRecorder : RecordingCanvas {
-    std::vector<QPoint> pixels;
-    void SetPixel(int px, int py, Color) override { pixels.emplace_back(px, py); }
-};
-
 // A watching window on a fake clock whose waits move the clock at once; onWait runs at every
 // wait, inside the moire's pump, as a handler of an event arriving then would.
 struct PacedWindow {
-    Form1 form{Showing::Mode::Watching};
+    Form1 form{Player::Mode::Watching};
     FakeClock clock;
     Clock::time_point started = clock.now;
     std::function<void()> onWait;
 
     PacedWindow() {
-        form.showing()->setClock(clock.function());
-        form.showing()->setWait([this](Clock::time_point until) {
+        form.player().setClock(clock.function());
+        form.player().setWait([this](Clock::time_point until) {
             if (until > clock.now) {
                 clock.now = until;
             }
@@ -92,10 +85,6 @@ class TestShowing : public QObject {
     Q_OBJECT
 
 private slots:
-    void queueDrawsTheSameOperationsInOrder();
-    void pixelsWaitForTheQueue();
-    void touchedPixelsCoverEverySetPixel_data();
-    void touchedPixelsCoverEverySetPixel();
     void figureEndsAfterItsFrames_data();
     void figureEndsAfterItsFrames();
     void framesArePrefixesOfTheFigure();
@@ -114,97 +103,6 @@ private slots:
     void randomEventsInWatchingMode();
 };
 
-void TestShowing::queueDrawsTheSameOperationsInOrder() {
-    // The snowflake uses every kind of operation a figure hands over, and its colours depend
-    // on the order.
-    RecordingCanvas direct;
-    WindowState directState;
-    FormLoad(directState);
-    const auto frozen = [] { return std::uint64_t(0); };
-    Random directRandom(7, frozen);
-    RecordingCanvas later;
-    DeferredCanvas queue(later);
-    queue.setDeferring(true);
-    WindowState queuedState;
-    FormLoad(queuedState);
-    Random queuedRandom(7, frozen);
-    for (int style : {4, 3, 2, 4}) {
-        OptStyleClick(directState, style);
-        OptStyleClick(queuedState, style);
-        Picture1MouseDown(directState, direct, directRandom, 400, 300);
-        Picture1MouseDown(queuedState, queue, queuedRandom, 400, 300);
-    }
-    QVERIFY(later.ops.empty());
-    QVERIFY(queue.pending() > 0);
-    // In uneven bites, as frames take them.
-    std::size_t bite = 1;
-    while (queue.pending() > 0) {
-        queue.drawQueued(bite);
-        bite = bite * 3 + 1;
-    }
-    QCOMPARE(later.texts(), direct.texts());
-    QCOMPARE(later.total(), direct.total());
-}
-
-void TestShowing::pixelsWaitForTheQueue() {
-    RecordingCanvas target;
-    DeferredCanvas queue(target);
-    queue.setDeferring(true);
-    queue.SetPenColor(5);
-    queue.DrawLine(1, 2, 3, 4);
-    queue.SetPixel(7, 8, 9);
-    QCOMPARE(queue.pending(), std::size_t(0));
-    QCOMPARE(target.texts(), QStringList({"SetPenColor 0x00000005", "DrawLine 1 2 3 4", "Other"}));
-}
-
-void TestShowing::touchedPixelsCoverEverySetPixel_data() {
-    QTest::addColumn<int>("cx");
-    QTest::addColumn<int>("cy");
-    QTest::addColumn<int>("firstStep");
-    QTest::addColumn<int>("steps");
-    // Stretches of a pass, about the centre at 15 and at 12 twips per pixel: its start, a
-    // stretch over the ends of rows, its last rows.
-    QTest::newRow("start of a pass") << 282 << 212 << 0 << 900;
-    QTest::newRow("over the end of rows") << 282 << 212 << 20000 << 900;
-    QTest::newRow("last rows") << 282 << 212 << 37000 << 701;
-    QTest::newRow("12 twips per pixel") << 353 << 266 << 100 << 500;
-}
-
-void TestShowing::touchedPixelsCoverEverySetPixel() {
-    QFETCH(int, cx);
-    QFETCH(int, cy);
-    QFETCH(int, firstStep);
-    QFETCH(int, steps);
-    PixelRecorder target;
-    DeferredCanvas queue(target);
-    // Some pixels about another centre first, and a lone pixel, within the same stretch.
-    queue.SetMirroredPixels(100, 100, 5, 9, 0);
-    queue.SetPixel(3, 4, 0);
-    int step = 0;
-    for (int j = 0; j <= cy; ++j) {
-        for (int k = j; k <= cx; ++k, ++step) {
-            if (step >= firstStep && step < firstStep + steps) {
-                queue.SetMirroredPixels(cx, cy, j, k, 0);
-            }
-        }
-    }
-    const std::vector<DeferredCanvas::PixelRect> rects = queue.takeTouchedPixels();
-    long long area = 0;
-    for (const auto& r : rects) {
-        area += (long long)(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
-    }
-    for (const QPoint& p : target.pixels) {
-        const bool covered = std::any_of(rects.begin(), rects.end(), [&](const auto& r) {
-            return p.x() >= r.x0 && p.x() <= r.x1 && p.y() >= r.y0 && p.y() <= r.y1;
-        });
-        QVERIFY2(covered, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
-    }
-    // Narrow bands and a small box, not the whole box.
-    QVERIFY2(area < 561 * 421 / 5, qPrintable(QString::number(area)));
-    // Taken: the next stretch starts empty.
-    QVERIFY(queue.takeTouchedPixels().empty());
-}
-
 void TestShowing::figureEndsAfterItsFrames_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("operations");
@@ -217,12 +115,12 @@ void TestShowing::figureEndsAfterItsFrames_data() {
 void TestShowing::figureEndsAfterItsFrames() {
     QFETCH(int, style);
     QFETCH(int, operations);
-    Form1 form(Showing::Mode::Watching);
+    Form1 form(Player::Mode::Watching);
     FakeClock clock;
-    form.showing()->setClock(clock.function());
+    form.player().setClock(clock.function());
 
     press(form, style, 400, 300);
-    Showing& showing = *form.showing();
+    Player& showing = form.player();
     // The first frame is drawn with the press: the clear at least.
     const std::size_t left = showing.queue().pending();
     QVERIFY(left > 0);
@@ -234,7 +132,7 @@ void TestShowing::figureEndsAfterItsFrames() {
         ++frames;
         QVERIFY(frames < 10000);
     }
-    const double perFrame = Showing::kFigureOperationsPerSecond * 0.016;
+    const double perFrame = FigureShowing::kOperationsPerSecond * 0.016;
     QCOMPARE(frames, int(std::ceil(operations / perFrame)));
     QCOMPARE(form.picture()->canvas().image(), instantPicture({{style, 400, 300}}));
 }
@@ -242,9 +140,9 @@ void TestShowing::figureEndsAfterItsFrames() {
 void TestShowing::framesArePrefixesOfTheFigure() {
     // A reference canvas takes the figure's operations one frame's worth at a time; the box must
     // show the same picture after every frame.
-    Form1 form(Showing::Mode::Watching);
+    Form1 form(Player::Mode::Watching);
     FakeClock clock;
-    form.showing()->setClock(clock.function());
+    form.player().setClock(clock.function());
     RasterCanvas reference;
     DeferredCanvas referenceQueue(reference);
     referenceQueue.setDeferring(true);
@@ -258,10 +156,10 @@ void TestShowing::framesArePrefixesOfTheFigure() {
         // The press drew the first operation; by the end of frame f, 128 f are drawn.
         referenceQueue.drawQueued(1);
         int frames = 0;
-        while (form.showing()->active()) {
+        while (form.player().active()) {
             QCOMPARE(form.picture()->canvas().image(), reference.image());
             clock.now += 16ms;
-            form.showing()->advance();
+            form.player().advance();
             ++frames;
             referenceQueue.drawQueued(frames == 1 ? 127 : 128);
         }
@@ -286,15 +184,15 @@ void TestShowing::pressDuringAShowingLeavesTheInstantPicture() {
     QFETCH(int, first);
     QFETCH(int, second);
     QFETCH(int, framesBetween);
-    Form1 form(Showing::Mode::Watching);
+    Form1 form(Player::Mode::Watching);
     FakeClock clock;
-    form.showing()->setClock(clock.function());
+    form.player().setClock(clock.function());
     press(form, first, 350, 250);
     for (int i = 0; i < framesBetween; ++i) {
         clock.now += 16ms;
-        form.showing()->advance();
+        form.player().advance();
     }
-    QVERIFY(form.showing()->active());
+    QVERIFY(form.player().active());
     press(form, second, 420, 330);
     // The first figure was finished and then cleared away by the second press's first frame.
     const QImage& shown = form.picture()->canvas().image();
@@ -302,70 +200,70 @@ void TestShowing::pressDuringAShowingLeavesTheInstantPicture() {
     white.fill(Qt::white);
     white.setDevicePixelRatio(shown.devicePixelRatio());
     QCOMPARE(shown, white);
-    QVERIFY(form.showing()->active());
-    form.showing()->finish();
+    QVERIFY(form.player().active());
+    form.player().finish();
     QCOMPARE(form.picture()->canvas().image(),
              instantPicture({{first, 350, 250}, {second, 420, 330}}));
 }
 
 void TestShowing::styleClickDuringAShowingOnlyRecordsTheStyle() {
-    Form1 form(Showing::Mode::Watching);
+    Form1 form(Player::Mode::Watching);
     FakeClock clock;
-    form.showing()->setClock(clock.function());
+    form.player().setClock(clock.function());
     press(form, 1, 400, 300);
-    const std::size_t pending = form.showing()->queue().pending();
+    const std::size_t pending = form.player().queue().pending();
     const QImage before = form.picture()->canvas().image().copy();
     form.optStyle(3)->click();
     QCOMPARE(form.state().StyleTag, std::string("3"));
-    QCOMPARE(form.showing()->queue().pending(), pending);
+    QCOMPARE(form.player().queue().pending(), pending);
     QCOMPARE(form.picture()->canvas().image(), before);
 }
 
 void TestShowing::copyDuringAShowingCopiesTheFinishedFigure() {
-    Form1 form(Showing::Mode::Watching);
+    Form1 form(Player::Mode::Watching);
     FakeClock clock;
-    form.showing()->setClock(clock.function());
+    form.player().setClock(clock.function());
     press(form, 1, 400, 300);
     clock.now += 16ms;
-    form.showing()->advance();
-    QVERIFY(form.showing()->active());
+    form.player().advance();
+    QVERIFY(form.player().active());
     form.copyPicture();
     const QImage expected = instantPicture({{1, 400, 300}});
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(expected.format()), expected);
-    QVERIFY(!form.showing()->active());
+    QVERIFY(!form.player().active());
 }
 
 void TestShowing::switchingToInstantFinishesTheShowing() {
-    Form1 form(Showing::Mode::Watching);
+    Form1 form(Player::Mode::Watching);
     FakeClock clock;
-    form.showing()->setClock(clock.function());
+    form.player().setClock(clock.function());
     press(form, 0, 0, 0);
-    QVERIFY(form.showing()->active());
+    QVERIFY(form.player().active());
     form.toggleShowingMode();
-    QCOMPARE(form.showing()->mode(), Showing::Mode::Instant);
-    QVERIFY(!form.showing()->active());
+    QCOMPARE(form.player().mode(), Player::Mode::Instant);
+    QVERIFY(!form.player().active());
     QCOMPARE(form.picture()->canvas().image(), instantPicture({{0, 0, 0}}));
     // Instant from now on: a press is drawn whole before it returns.
     press(form, 4, 400, 300);
-    QVERIFY(!form.showing()->active());
+    QVERIFY(!form.player().active());
     form.toggleShowingMode();
-    QCOMPARE(form.showing()->mode(), Showing::Mode::Watching);
+    QCOMPARE(form.player().mode(), Player::Mode::Watching);
     press(form, 4, 400, 300);
-    QVERIFY(form.showing()->active());
+    QVERIFY(form.player().active());
 }
 
 void TestShowing::closeStopsTheShowing() {
-    Form1 form(Showing::Mode::Watching);
+    Form1 form(Player::Mode::Watching);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     press(form, 0, 400, 300);
-    QVERIFY(form.showing()->active());
+    QVERIFY(form.player().active());
     QVERIFY(form.close());
     QCOMPARE(form.state().Closing.value(), -1);
-    const std::size_t pending = form.showing()->queue().pending();
+    const std::size_t pending = form.player().queue().pending();
     // No frame draws anything after the close.
     QTest::qWait(100);
-    QCOMPARE(form.showing()->queue().pending(), pending);
+    QCOMPARE(form.player().queue().pending(), pending);
 }
 
 void TestShowing::moireRunFollowsThePace_data() {
@@ -380,7 +278,7 @@ void TestShowing::moireRunFollowsThePace() {
     w.form.picture()->canvas().setDevicePixelRatio(ratio);
     double fansShownBy = 0;
     w.onWait = [&] {
-        if (fansShownBy == 0 && !w.form.showing()->active()) {
+        if (fansShownBy == 0 && !w.form.player().active()) {
             fansShownBy = w.seconds();
         }
     };
@@ -389,7 +287,7 @@ void TestShowing::moireRunFollowsThePace() {
     QVERIFY2(fansShownBy > 0.9 && fansShownBy < 1.2, qPrintable(QString::number(fansShownBy)));
     const double total = w.seconds();
     QVERIFY2(total > 20.0 && total < 22.5, qPrintable(QString::number(total)));
-    QVERIFY(!w.form.showing()->active());
+    QVERIFY(!w.form.player().active());
 }
 
 void TestShowing::figurePressedDuringARunIsShownWholeFirst() {
@@ -402,7 +300,7 @@ void TestShowing::figurePressedDuringARunIsShownWholeFirst() {
         if (!pressed && w.seconds() > 5.0) {
             pressed = true;
             press(w.form, 1, 400, 300);
-        } else if (pressed && w.form.showing()->active()) {
+        } else if (pressed && w.form.player().active()) {
             // The press cleared the box: while the leaf is shown, no pixel of the pattern is
             // set, so the box holds white and leaf green only.
             const QImage& image = canvas.image();
@@ -424,20 +322,20 @@ void TestShowing::closeDuringTheFansSetsNoPixel() {
     for (bool firstRun : {true, false}) {
         PacedWindow w;
         if (!firstRun) {
-            w.form.showing()->setMode(Showing::Mode::Instant);
+            w.form.showing()->setMode(Player::Mode::Instant);
             w.clickMoire();
-            w.form.showing()->setMode(Showing::Mode::Watching);
+            w.form.showing()->setMode(Player::Mode::Watching);
             w.form.picture()->canvas().Clear();
         }
         w.onWait = [&] {
-            if (w.form.showing()->active() && w.form.state().Closing != -1) {
+            if (w.form.player().active() && w.form.state().Closing != -1) {
                 w.form.close();
             }
         };
         w.clickMoire();
         QCOMPARE(w.form.state().Closing.value(), -1);
         // What is still queued is the rest of the fans; with it the box holds the fans only.
-        w.form.showing()->queue().drawAllQueued();
+        w.form.player().queue().drawAllQueued();
         RasterCanvas fans;
         moire_detail::drawFans(fans);
         QCOMPARE(w.form.picture()->canvas().image(), fans.image());
@@ -513,7 +411,7 @@ void TestShowing::randomEventsInWatchingMode() {
             w.form.toggleShowingMode();
         } else {
             w.clock.now += std::chrono::milliseconds(rng() % 40);
-            w.form.showing()->advance();
+            w.form.player().advance();
         }
     };
     w.onWait = act;
@@ -528,8 +426,8 @@ void TestShowing::randomEventsInWatchingMode() {
     QCOMPARE(w.form.state().Closing.value(), -1);
     QCOMPARE(depth, 0);
     QVERIFY(moireClicks > 0);
-    w.form.showing()->finish();
-    QVERIFY(!w.form.showing()->active());
+    w.form.player().finish();
+    QVERIFY(!w.form.player().active());
     // Input after the close starts nothing.
     const QImage closed = w.form.picture()->canvas().image().copy();
     press(w.form, 1, 400, 300);

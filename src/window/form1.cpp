@@ -36,12 +36,13 @@ QRect buttonGeometry(const Style& style) {
 
 } // namespace
 
-Form1::Form1(Showing::Mode mode, QWidget* parent)
+Form1::Form1(Player::Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       picture_(new PictureBox(this)), frame_(new QGroupBox(this)), styles_(new QButtonGroup(this)),
-      command_(new QPushButton(this)), showing_(new Showing(picture_, this)) {
+      command_(new QPushButton(this)), player_(picture_->canvas()),
+      showing_(new Showing(player_, picture_, this)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
     setFixedSize(twipsRect(0, 0, 10110, 6390).size());
@@ -95,16 +96,16 @@ Form1::Form1(Showing::Mode mode, QWidget* parent)
 }
 
 void Form1::onPress(float x, float y) {
-    showing_->finish();
-    Picture1MouseDown(state_, showing_->canvas(), random_, x, y);
-    showing_->start(Showing::kFigureOperationsPerSecond);
+    player_.finish();
+    Picture1MouseDown(state_, player_.canvas(), random_, x, y);
+    player_.showQueued();
     picture_->update();
 }
 
 void Form1::onMoire() {
-    showing_->finish();
-    if (showing_->mode() == Showing::Mode::Watching) {
-        Command1Click(state_, showing_->queue());
+    player_.finish();
+    if (player_.mode() == Player::Mode::Watching) {
+        Command1Click(state_, player_.queue());
     } else {
         Command1Click(state_, picture_->canvas());
     }
@@ -137,13 +138,13 @@ void Form1::stepStyle(int from, int step) {
 }
 
 void Form1::copyPicture() {
-    showing_->finish();
+    player_.finish();
     QGuiApplication::clipboard()->setImage(picture_->canvas().image().copy());
 }
 
 void Form1::toggleShowingMode() {
-    showing_->setMode(showing_->mode() == Showing::Mode::Watching ? Showing::Mode::Instant
-                                                                  : Showing::Mode::Watching);
+    showing_->setMode(player_.mode() == Player::Mode::Watching ? Player::Mode::Instant
+                                                               : Player::Mode::Watching);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -160,6 +161,6 @@ void Form1::showEvent(QShowEvent* event) {
 
 void Form1::closeEvent(QCloseEvent* event) {
     FormQueryUnload(state_);
-    showing_->stop();
+    player_.stop();
     event->accept();
 }

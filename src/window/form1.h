@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "core/windowstate.h"
 #include "dispatch/styles.h"
+#include "player/player.h"
 #include "window/showing.h"
 
 #include <QWidget>
@@ -26,7 +27,7 @@ class Form1 : public QWidget {
 public:
     // The program starts in watching mode; a window made without a mode (as the tests make
     // it) draws instantly.
-    explicit Form1(Showing::Mode mode = Showing::Mode::Instant, QWidget* parent = nullptr);
+    explicit Form1(Player::Mode mode = Player::Mode::Instant, QWidget* parent = nullptr);
 
     WindowState& state() { return state_; }
     Random& random() { return random_; }
@@ -34,7 +35,9 @@ public:
     QGroupBox* frame() const { return frame_; }
     QRadioButton* optStyle(int index) const { return optStyle_[index]; }
     QPushButton* command() const { return command_; }
-    // How drawings reach the screen: watching (the default) or instant.
+    // How drawings reach the screen: watching (the default) or instant, and the player's
+    // binding to the toolkit.
+    Player& player() { return player_; }
     Showing* showing() const { return showing_; }
 
     // Puts the drawing box's current picture on the clipboard (Ctrl+C).
@@ -60,6 +63,7 @@ private:
     std::array<QRadioButton*, kStyleCount> optStyle_;
     QButtonGroup* styles_;
     QPushButton* command_;
+    Player player_;
     Showing* showing_;
     bool centred_ = false;
 };

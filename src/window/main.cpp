@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
     // run has returned. Without the drawing box's picture there is no window to show.
     std::optional<Form1> form;
     try {
-        form.emplace(options.instant ? Showing::Mode::Instant : Showing::Mode::Watching);
+        form.emplace(options.instant ? Player::Mode::Instant : Player::Mode::Watching);
     } catch (const ImageAllocationError& e) {
         std::fprintf(stderr, "fractal-figures: cannot start: %s\n", e.what());
         return 1;

@@ -613,7 +613,7 @@ private:
     // paints meanwhile, and the time from a press during a showing to the new figure's first
     // frame.
     void measureWatching() {
-        Form1 watch(Showing::Mode::Watching);
+        Form1 watch(Player::Mode::Watching);
         if (!showAndExpose(watch)) {
             return;
         }
@@ -624,7 +624,7 @@ private:
         const auto start = Clock::now();
         watch.optStyle(0)->click();
         pressInBox(watch, kPressX, kPressY);
-        while (watch.showing()->active()) {
+        while (watch.player().active()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         watch.command()->click();
@@ -644,7 +644,7 @@ private:
             watch.optStyle(0)->click();
             pressInBox(watch, kPressX, kPressY);
             processEventsFor(std::chrono::milliseconds(200));
-            if (!watch.showing()->active()) {
+            if (!watch.player().active()) {
                 continue;
             }
             watch.optStyle(1)->click();
@@ -657,7 +657,7 @@ private:
             }
             paints.active = false;
             latencies.push_back(msBetween(pressed, paints.stamps.front()));
-            watch.showing()->finish();
+            watch.player().finish();
         }
         watch.picture()->removeEventFilter(&paints);
         const double worst =
