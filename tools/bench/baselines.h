@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// What a competent engineer would write without the program's machinery: the baselines that
+// the window's drawing is timed against.
+#pragma once
+
+#include "core/canvas.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QWidget>
+
+#include <vector>
+
+class RasterCanvas;
+
+// The minimal pixel loop: the moire passes' colours at the same points in the same order,
+// written straight into the image, in 32-bit sums where the run allows, with the points of the
+// steps that reach the edges clipped; nothing else.
+void MinimalMoire(QImage& image, int cx, int cy);
+
+// One drawing operation in device pixels, as the raster canvas would draw it.
+struct PainterOp {
+    enum Kind { Fill, Point, Line, Box, Ellipse } kind;
+    QPoint a;
+    QPoint b;
+    QPointF centre;
+    double radius = 0;
+    QRgb rgb = 0;
+};
+
+// Records what a press draws as QPainter operations, in the device coordinates of a raster
+// canvas of the same size.
+class PainterRecorder : public Canvas {
+public:
+    PainterRecorder(const RasterCanvas& geometry, std::vector<PainterOp>& ops);
+
+    void Clear() override;
+    void SetPenColor(Color c) override { pen_ = c; }
+    void SetPoint(float x, float y) override;
+    void LineTo(float x, float y) override;
+    void DrawLine(float x1, float y1, float x2, float y2) override {
+        DrawLine(x1, y1, x2, y2, pen_);
+    }
+    void DrawLine(float x1, float y1, float x2, float y2, Color c) override;
+    void DrawBox(float x1, float y1, float x2, float y2) override;
+    void DrawCircle(float x, float y, float r) override { DrawCircle(x, y, r, pen_); }
+    void DrawCircle(float x, float y, float r, Color c) override;
+    void SetPixel(int px, int py, Color c) override;
+    float OuterWidth() const override;
+    float OuterHeight() const override;
+    float TwipsPerPixelX() const override;
+    float TwipsPerPixelY() const override;
+    void PumpEvents() override {}
+
+private:
+    void line(QPoint from, QPoint to, Color c);
+
+    const RasterCanvas& geometry_;
+    std::vector<PainterOp>& ops_;
+    double scale_;
+    Color pen_ = 0;
+    float currentX_ = 0;
+    float currentY_ = 0;
+};
+
+// The recorded operations straight onto a QPainter, changing the pen only when the colour
+// changes.
+void ReplayOnPainter(const std::vector<PainterOp>& ops, QImage& image);
+
+// Shows a replayed image the way the drawing box shows its canvas, in a window of its own.
+class ReplayView : public QWidget {
+public:
+    explicit ReplayView(const QImage& image);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const QImage& image_;
+};

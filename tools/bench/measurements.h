@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The groups of measurements, each in a file of its own, and what they share.
+#pragma once
+
+#include "bench/benchoptions.h"
+#include "bench/rows.h"
+
+#include <QImage>
+
+class Form1;
+class RasterCanvas;
+
+// The window the groups measure in, shown and exposed, and what earlier groups found out.
+struct BenchWindow {
+    BenchWindow(const BenchOptions& o, Form1& f, RasterCanvas& c, Rows& r)
+        : options(o), form(f), canvas(c), rows(r) {}
+
+    const BenchOptions& options;
+    Form1& form;
+    RasterCanvas& canvas;
+    Rows& rows;
+    // The moire's centre on the window's canvas.
+    int cx = 0;
+    int cy = 0;
+    // From the moire group: a whole run, its fans, and what a whole run leaves.
+    double fullRunMs = 0;
+    double fansMs = 0;
+    QImage lastPass;
+};
+
+// Resident memory right after start, and after many presses of every figure and three moire
+// runs in the window: rss_mb.
+void MeasureMemory(BenchWindow& bench);
+
+// The whole run in the window against the minimal loop (moire, moire_fans, moire_unpumped).
+// False, with a line on stderr, when the window's moire differs from the minimal loop's.
+bool MeasureMoire(BenchWindow& bench);
+
+// The gaps between paints of the box over a stretch of runs started one after another, as a
+// user who keeps clicking would: frame_interval and frame_gap_max.
+void MeasureFrames(BenchWindow& bench);
+
+// Each figure's press with the paint that shows it, against the same operations replayed on a
+// QPainter with the paint of that image; and one repaint of the box.
+void MeasureFigures(BenchWindow& bench);
+
+// A close posted at a random moment of the passes, to the return of the click that started the
+// run: close_latency, close_latency_max and close_trials.
+void MeasureCloseLatency(BenchWindow& bench);
+
+// Watching mode in a window of its own: the CPU time over the wall time while a C figure and a
+// whole moire run are shown, the longest gap between paints meanwhile, and a press during a
+// showing to the new figure's first frame.
+void MeasureWatching(BenchWindow& bench);

@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// Driving the real window as a user would, and watching what it costs the process.
+#pragma once
+
+#include "bench/stats.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <vector>
+
+class Form1;
+class QWidget;
+
+// Lets the event loop run, asleep when it has nothing to do, for a while.
+void ProcessEventsFor(std::chrono::milliseconds span);
+
+// Shows the window and waits until it is exposed, then a little longer; false if it never is.
+bool ShowAndExpose(QWidget& window);
+
+// A press of the left button in the drawing box at a point in user units, as the mouse would
+// deliver it.
+void PressInBox(Form1& form, float x, float y);
+
+// Resident memory of the process in MB.
+double ResidentMb();
+// The CPU time the process has used, in seconds.
+double ProcessCpuSeconds();
+
+// Collects the moments a widget is painted while active.
+class PaintStamps : public QObject {
+public:
+    bool active = false;
+    std::vector<BenchClock::time_point> stamps;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
