@@ -40,9 +40,16 @@ public:
     void setSpeed(double factor) { speed_ = factor; }
     // Paused, a run holds before its next step, handling events, until it resumes or is
     // stepped.
-    void setPaused(bool paused) { paused_ = paused; }
-    // Lets a paused run take this many more steps.
-    void step(unsigned count = 1) { stepsAllowed_ += count; }
+    void setPaused(bool paused) {
+        paused_ = paused;
+        stepsAllowed_ = 0;
+    }
+    // Lets a paused run take this many more steps; a run that is not paused takes them anyway.
+    void step(unsigned count = 1) {
+        if (paused_) {
+            stepsAllowed_ += count;
+        }
+    }
 
     // The time one step of a run on the box takes at the current speed: a pass's time shared
     // among the steps of a pass, as the moire counts them.
