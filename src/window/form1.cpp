@@ -22,12 +22,24 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 // The option buttons in tab order, which the arrow keys follow as well.
 constexpr std::array<int, kStyleCount> kStyleTabOrder = StylesInTabOrder();
+
+// The frame of option buttons reaches this far below its lowest button.
+constexpr int kFrameBelowButtonsTwips = 300;
+
+constexpr int frameHeightTwips() {
+    int bottom = 0;
+    for (const Style& style : kStyles) {
+        bottom = std::max(bottom, style.button.top + style.button.height);
+    }
+    return bottom + kFrameBelowButtonsTwips;
+}
 
 QRect buttonGeometry(const Style& style) {
     const TwipsRect& r = style.button;
@@ -51,7 +63,7 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
 
     frame_->setObjectName("Frame1");
     frame_->setTitle(QStringLiteral("选择式样："));
-    frame_->setGeometry(twipsRect(8520, 60, 1575, 2655));
+    frame_->setGeometry(twipsRect(8520, 60, 1575, frameHeightTwips()));
     for (int i = 0; i < kStyleCount; ++i) {
         const Style& style = kStyles[i];
         QRadioButton* button = new QRadioButton(QString::fromUtf8(style.text), frame_);
