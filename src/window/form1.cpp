@@ -6,6 +6,9 @@
 #include "window/form1.h"
 
 #include "dispatch/dispatch.h"
+#include "moire/moire.h"
+#include "pixels/mirrorsteps.h"
+#include "raster/rastercanvas.h"
 #include "window/picturebox.h"
 #include "window/showing.h"
 #include "window/twips.h"
@@ -113,6 +116,11 @@ void Form1::onPress(float x, float y) {
     player_.showQueued();
     picture_->update();
 }
+
+// A run on the box's canvas takes the pixel canvas's own steps, with the pump's quiet calls in
+// registers: without them nine million pixels would cost several times as much.
+static_assert(moire_detail::HasMirrorSteps<RasterCanvas>);
+static_assert(moire_detail::HasQuietSteps<MirrorSteps>);
 
 void Form1::onMoire() {
     player_.finish();
