@@ -19,7 +19,9 @@ namespace {
 
 constexpr int kPasses = 30;
 
-template <typename Sum> void minimalMoire(QImage& image, int cx, int cy) {
+// Each width of sum in a function of its own: inlined side by side into one function, the two
+// loops compete for the registers and the 32-bit one spills its row pointers, a sixth slower.
+template <typename Sum> [[gnu::noinline]] void minimalMoire(QImage& image, int cx, int cy) {
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const unsigned width = unsigned(image.width());
