@@ -4,6 +4,7 @@
 
 // Starts the program: reads the command line, then one window, shown, then the event loop.
 #include "raster/rastercanvas.h"
+#include "window/application.h"
 #include "window/form1.h"
 #include "window/imagethreads.h"
 #include "window/options.h"
@@ -40,13 +41,14 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    QApplication app(argc, argv);
-    options = Options::parse(argumentsAfterName(argc, argv));
+    Application app(argc, argv);
+    options = Options::parse(app.arguments());
     if (options.action == Options::Action::Error) {
         std::fprintf(stderr, "fractal-figures: %s\n%s", options.error.c_str(),
                      Options::usage().c_str());
         return kUsageError;
     }
+    app.raiseRatiosBelowOne();
     QApplication::setApplicationName("fractal-figures");
     useOneImageThread();
     // Links the window to its desktop entry, whose icon the desktop shows for it.
@@ -66,5 +68,5 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     form->show();
-    return app.exec();
+    return QApplication::exec();
 }
