@@ -4,19 +4,27 @@
 
 // The main window under the offscreen platform: layout, texts, fonts and events.
 #include "support/pixelcount.h"
+#include "window/application.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
 
 namespace {
 
@@ -44,6 +52,47 @@ void pressAt(QWidget* box, QPoint at) {
 QPoint boxPoint(double x, double y) {
     return QPoint(int(x * 561 / 800) + 2, int(y * 421 / 600) + 2);
 }
+
+// The whole window as its screen shows it, in device pixels.
+QImage windowPicture(QWidget& window) {
+    const double ratio = window.devicePixelRatioF();
+    QImage picture((QSizeF(window.size()) * ratio).toSize(), QImage::Format_RGB32);
+    picture.fill(0xFFFF00FF);
+    picture.setDevicePixelRatio(ratio);
+    window.render(&picture);
+    return picture;
+}
+
+// The window at the start, after a leaf, after a moire over it, and after a snowflake and a
+// paced moire run over that in watching mode on a clock that the run's waits move.
+QList<QImage> windowPictures(Form1& form) {
+    QList<QImage> pictures{windowPicture(form)};
+    QTest::mouseClick(form.optStyle(1), Qt::LeftButton);
+    QTest::mousePress(form.picture(), Qt::LeftButton, {}, boxPoint(400, 450));
+    pictures << windowPicture(form);
+    QTest::mouseClick(form.command(), Qt::LeftButton);
+    pictures << windowPicture(form);
+
+    const auto start = Showing::Clock::time_point(std::chrono::hours(1));
+    const auto now = std::make_shared<Showing::Clock::time_point>(start);
+    form.showing()->setClock([now] { return *now; });
+    form.showing()->setWait(
+        [now](Showing::Clock::time_point until) { *now = std::max(*now, until); });
+    form.toggleShowingMode();
+    QTest::mouseClick(form.optStyle(4), Qt::LeftButton);
+    QTest::mousePress(form.picture(), Qt::LeftButton, {}, boxPoint(300, 400));
+    QTest::mouseClick(form.command(), Qt::LeftButton);
+    // The click returns when the run has ended, some twenty seconds of its clock later.
+    if (form.showing()->active() || *now - start < std::chrono::seconds(20)) {
+        qWarning("the paced run did not run its course");
+        return {};
+    }
+    pictures << windowPicture(form);
+    return pictures;
+}
+
+// Where the parent test leaves the pictures of the window at ratio 1 for its child process.
+constexpr char kReferenceVariable[] = "FRACTAL_TEST_REFERENCE";
 
 } // namespace
 
@@ -78,6 +127,9 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void ctrlCCopiesThePicture();
+    void screenScaledBelowOne_data();
+    void screenScaledBelowOne();
+    void windowAsAtRatioOne();
 
 private:
     Form1* form_ = nullptr;
@@ -488,5 +540,69 @@ void TestForm1::ctrlCCopiesThePicture() {
              copied.convertToFormat(drawn.format()));
 }
 
-QTEST_MAIN(TestForm1)
+void TestForm1::screenScaledBelowOne_data() {
+    QTest::addColumn<QString>("factor");
+    QTest::newRow("50%") << "0.5";
+    QTest::newRow("75%") << "0.75";
+}
+
+// The toolkit cannot paint below a device pixel ratio of 1. In a process of its own whose
+// screen is scaled below 100%, made as the program makes it, the window falls back to 1 with
+// one line on standard error, and then shows, pixel for pixel, what this one shows.
+void TestForm1::screenScaledBelowOne() {
+    QFETCH(QString, factor);
+    QCOMPARE(form_->devicePixelRatioF(), 1.0);
+    const QList<QImage> pictures = windowPictures(*form_);
+    QCOMPARE(pictures.size(), 4);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int i = 0; i < pictures.size(); ++i) {
+        QVERIFY(pictures[i].save(dir.filePath(QStringLiteral("%1.png").arg(i))));
+    }
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", factor);
+    environment.insert(kReferenceVariable, dir.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"windowAsAtRatioOne"});
+    QVERIFY(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(out + err));
+    QVERIFY2(!out.contains("SKIP"), qPrintable(out));
+    const QString line = "fractal-figures: the toolkit cannot paint at a device pixel ratio of " +
+                         factor + ", below 1; the window is drawn at 1\n";
+    QVERIFY2(err.count(line) == 1 && err.count("fractal-figures:") == 1, qPrintable(err));
+}
+
+// The child process of screenScaledBelowOne.
+void TestForm1::windowAsAtRatioOne() {
+    const QString reference = qEnvironmentVariable(kReferenceVariable);
+    if (reference.isEmpty()) {
+        QSKIP("run by screenScaledBelowOne, in a process of its own");
+    }
+    QCOMPARE(Application::lowestScreenRatio(), 1.0);
+    QCOMPARE(form_->devicePixelRatioF(), 1.0);
+    QCOMPARE(form_->picture()->canvas().devicePixelRatio(), 1.0);
+    const QList<QImage> pictures = windowPictures(*form_);
+    QCOMPARE(pictures.size(), 4);
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QImage expected(QDir(reference).filePath(QStringLiteral("%1.png").arg(i)));
+        QCOMPARE(pictures[i].convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// Made as the program makes it, so that a screen scaled below 100% is brought to 1 first.
+int main(int argc, char* argv[]) {
+    Application app(argc, argv);
+    app.raiseRatiosBelowOne();
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestForm1 test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, app.argc(), app.argv());
+}
+
 #include "tst_form1.moc"

@@ -196,6 +196,8 @@ void TestTrace::malformedLines() {
 void TestTrace::png_data() {
     QTest::addColumn<QString>("scale");
     QTest::addColumn<QSize>("size");
+    QTest::newRow("0.5") << "0.5" << QSize(281, 211);
+    QTest::newRow("0.75") << "0.75" << QSize(420, 315);
     QTest::newRow("1") << "1" << QSize(561, 421);
     QTest::newRow("2") << "2" << QSize(1122, 842);
 }

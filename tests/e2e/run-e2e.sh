@@ -498,6 +498,48 @@ sleep 0.2
 probe close "$wid"
 await_exit "close during the showing of a C figure" 1
 
+# A screen scaled below 100%. The toolkit cannot paint below a device pixel ratio of 1, so the
+# program says so in one line and draws at 1: the whole window as at 100%, a leaf shown at its
+# pace and a paced moire to its last pixel, each as the trace tool draws them at scale 1.
+start_app low QT_SCALE_FACTOR=0.5
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "${WINDOW_W}x$WINDOW_H" ] && echo "ok: at 0.5 the window is drawn at 1" ||
+    fail "at 0.5 the window is $geometry, expected ${WINDOW_W}x$WINDOW_H"
+expect "at 0.5: the line that says so" \
+    "$(grep -c '^fractal-figures: the toolkit cannot paint at a device pixel ratio of 0.5, below 1; the window is drawn at 1$' "$work/low.err" || true)" eq 1
+settle
+shot low-start
+expect "at 0.5: pixels of the window that differ from the start at 1" \
+    "$(probe differ "$work/low-start.ppm" "$work/start.ppm")" eq 0
+choose_style 1
+press_x=282 press_y=352
+click "$press_x" "$press_y"
+settle
+shot low-leaf
+read -r ux uy _ _ <<<"$(probe user "$press_x" "$press_y")"
+printf 'style 1\npress %s %s\n' "$ux" "$uy" | render low-leaf
+expect "at 0.5: leaf pixels that differ from the trace tool's drawing" \
+    "$(probe render "$work/low-leaf.ppm" "$work/low-leaf.png" --out "$LABEL")" eq 0
+click "$MOIRE_X" "$MOIRE_Y"
+finished=
+started=$SECONDS
+while [ $((SECONDS - started)) -lt 60 ]; do
+    shot low-progress
+    if [ "$(probe pixel "$work/low-progress.ppm" 2 2)" = "$MOIRE_LAST" ]; then
+        finished=yes
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$finished" ] && echo "ok: at 0.5 the paced moire reached its last pixel" ||
+    fail "at 0.5 the paced moire did not reach its last pixel within 60 s"
+settle
+shot low-moire
+expect "at 0.5: moire pixels that differ from the last pass" \
+    "$(probe moire "$work/low-moire.ppm" --out "$LABEL")" eq 0
+probe close "$wid"
+await_exit "close after the moire at 0.5" 2
+
 if [ "$failures" -gt 0 ]; then
     echo "e2e: $failures check(s) failed; the program said:"
     cat "$work"/*.err
