@@ -64,7 +64,9 @@ bool Application::raiseRatiosBelowOne() {
                  "1; the window is drawn at 1\n",
                  lowest);
     // Every screen gets its whole ratio as its own factor, under a global factor of 1: the
-    // ratios below 1 become 1 exactly, and the others stay as they are.
+    // ratios below 1 become 1 exactly, and the others stay as they are. (A platform that also
+    // scales by itself, as Wayland's output scale does, multiplies that in once more: its
+    // screens come out larger, never below 1.)
     QByteArray factors;
     for (const QScreen* screen : QGuiApplication::screens()) {
         if (!factors.isEmpty()) {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-// Qt 6.4's painter never scales below a device pixel ratio of 1. On a screen scaled below
-// 100% every widget would paint itself at 100% into a window of fewer device pixels, so that
-// only the top-left part of the window showed anything: no such ratio can work. The program
-// then falls back to the nearest ratio that does, 1.
+// Qt 6.4's painter takes a device pixel ratio below 1 as 1. On a screen scaled below 100%
+// every widget would paint itself at 100% into a window of fewer device pixels, so that only
+// the top-left part of the window showed anything: no such ratio can work. The program then
+// falls back to the nearest ratio that does, 1.
 class Application {
 public:
     // Keeps its own copy of the arguments: the toolkit takes its own out of the list it is
