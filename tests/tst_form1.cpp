@@ -7,6 +7,7 @@
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
+#include "window/screencheck.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -130,6 +132,12 @@ private slots:
     void screenScaledBelowOne_data();
     void screenScaledBelowOne();
     void windowAsAtRatioOne();
+    void placement_data();
+    void placement();
+    void screenRefusal_data();
+    void screenRefusal();
+    void startRefused_data();
+    void startRefused();
 
 private:
     Form1* form_ = nullptr;
@@ -605,4 +613,123 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, app.argc(), app.argv());
 }
 
+// Centred where the window fits; at the top-left corner of the available area of a screen too
+// small for it, where the box and the style selector can still be reached.
+void TestForm1::placement_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("1280 x 1024") << QRect(0, 0, 1280, 1024) << QPoint(303, 299);
+    QTest::newRow("below a panel") << QRect(0, 24, 1280, 1000) << QPoint(303, 311);
+    QTest::newRow("a second screen") << QRect(1280, 0, 1024, 768) << QPoint(1455, 171);
+    QTest::newRow("exactly the window") << QRect(0, 0, 674, 426) << QPoint(0, 0);
+    QTest::newRow("640 x 480") << QRect(0, 0, 640, 480) << QPoint(0, 0);
+    QTest::newRow("320 x 200") << QRect(0, 0, 320, 200) << QPoint(0, 0);
+    QTest::newRow("high enough, too narrow") << QRect(0, 0, 640, 1024) << QPoint(0, 0);
+    QTest::newRow("wide enough, too low, beside another screen")
+        << QRect(1920, 30, 1024, 400) << QPoint(1920, 30);
+}
+
+void TestForm1::placement() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, topLeft);
+    const QSize frame(674, 426);
+    const QPoint at = Form1::placement(frame, available);
+    QCOMPARE(at, topLeft);
+    const QRect placed(at, frame);
+    QCOMPARE(available.contains(placed) || placed.topLeft() == available.topLeft(), true);
+}
+
+void TestForm1::screenRefusal_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("memory");
+    QTest::addColumn<QString>("refusal");
+    constexpr double kGigabyte = 1 << 30;
+    QTest::newRow("24 bits") << 24 << 1.0 << kGigabyte << "";
+    QTest::newRow("15 bits") << 15 << 1.0 << kGigabyte << "";
+    QTest::newRow("8 bits") << 8 << 1.0 << kGigabyte
+                            << "the screen has 8 bits per pixel; the window needs at least 15";
+    QTest::newRow("ratio 7") << 24 << 7.0 << kGigabyte << "";
+    QTest::newRow("ratio 48, the widest window") << 24 << 48.0 << 64 * kGigabyte << "";
+    QTest::newRow("ratio 49") << 24 << 49.0 << 64 * kGigabyte
+                              << "at a device pixel ratio of 49 the window would be 33026 x "
+                                 "20874 pixels, larger than a window can be (32767)";
+    QTest::newRow("ratio 100, with memory to spare")
+        << 24 << 100.0 << 1024 * kGigabyte
+        << "at a device pixel ratio of 100 the window would be 67400 x 42600 pixels, larger "
+           "than a window can be (32767)";
+    QTest::newRow("ratio 10 in 150 MB")
+        << 24 << 10.0 << 150.0 * (1 << 20)
+        << "at a device pixel ratio of 10 the window's pictures need 200 MB, more than the 150 MB "
+           "of memory there is";
+    QTest::newRow("ratio 1.5 in 2 MB")
+        << 24 << 1.5 << 2.0 * (1 << 20)
+        << "at a device pixel ratio of 1.5 the window's pictures need 4 MB, more than the 2 MB "
+           "of memory there is";
+}
+
+void TestForm1::screenRefusal() {
+    QFETCH(int, depth);
+    QFETCH(double, ratio);
+    QFETCH(double, memory);
+    QFETCH(QString, refusal);
+    QCOMPARE(QString::fromStdString(::screenRefusal(depth, ratio, memory)), refusal);
+}
+
+// The program itself refuses such a screen at start, with one line and status 1, before it
+// takes the memory: at a scale factor of 100 it used to fill 9 GB.
+void TestForm1::startRefused_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<qulonglong>("dataLimit");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("scale factor 100")
+        << "100" << 0ULL
+        << "fractal-figures: cannot start: at a device pixel ratio of 100 the window would be "
+           "67400 x 42600 pixels";
+    QTest::newRow("scale factor 10 in 150 MB")
+        << "10" << (150ULL << 20)
+        << "fractal-figures: cannot start: at a device pixel ratio of 10 the window's pictures "
+           "need 200 MB, more than the 150 MB";
+}
+
+void TestForm1::startRefused() {
+    QFETCH(QString, scale);
+    QFETCH(qulonglong, dataLimit);
+    QFETCH(QString, line);
+#if defined(__SANITIZE_ADDRESS__)
+    if (dataLimit != 0) {
+        QSKIP("the sanitizer's shadow memory does not fit under a data limit");
+    }
+#endif
+    // A runtime folder of its own, without which Qt says it made one.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_SCALE_FACTOR", scale);
+    program.setProcessEnvironment(environment);
+    if (dataLimit != 0) {
+        program.setChildProcessModifier([dataLimit] {
+            const rlimit limit{rlim_t(dataLimit), rlim_t(dataLimit)};
+            setrlimit(RLIMIT_DATA, &limit);
+        });
+    }
+    program.start(qEnvironmentVariable("FRACTAL_BIN") + "/fractal-figures", {});
+    QVERIFY(program.waitForStarted());
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program started instead of refusing the screen");
+    }
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QStringList lines =
+        QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(line), qPrintable(lines[0]));
+}
+
+QTEST_MAIN(TestForm1)
 #include "tst_form1.moc"
