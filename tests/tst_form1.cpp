@@ -603,16 +603,6 @@ void TestForm1::windowAsAtRatioOne() {
     }
 }
 
-// Made as the program makes it, so that a screen scaled below 100% is brought to 1 first.
-int main(int argc, char* argv[]) {
-    Application app(argc, argv);
-    app.raiseRatiosBelowOne();
-    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    TestForm1 test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, app.argc(), app.argv());
-}
-
 // Centred where the window fits; at the top-left corner of the available area of a screen too
 // small for it, where the box and the style selector can still be reached.
 void TestForm1::placement_data() {
@@ -731,5 +721,13 @@ void TestForm1::startRefused() {
     QVERIFY2(lines[0].startsWith(line), qPrintable(lines[0]));
 }
 
-QTEST_MAIN(TestForm1)
+// Made as the program makes it, so that a screen scaled below 100% is brought to 1 first.
+int main(int argc, char* argv[]) {
+    Application app(argc, argv);
+    app.raiseRatiosBelowOne();
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestForm1 test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, app.argc(), app.argv());
+}
 #include "tst_form1.moc"
