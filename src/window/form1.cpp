@@ -60,7 +60,7 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
       showing_(new Showing(player_, picture_, this)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
-    setFixedSize(twipsRect(0, 0, 10110, 6390).size());
+    setFixedSize(twipsRect(0, 0, kWidthTwips, kHeightTwips).size());
 
     picture_->move(0, 0);
 
@@ -172,11 +172,17 @@ void Form1::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         if (const QScreen* s = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
+            move(placement(frameGeometry().size(), s->availableGeometry()));
         }
     }
+}
+
+QPoint Form1::placement(const QSize& frame, const QRect& available) {
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        return available.topLeft();
+    }
+    return available.topLeft() + QPoint((available.width() - frame.width()) / 2,
+                                        (available.height() - frame.height()) / 2);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
