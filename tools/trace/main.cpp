@@ -5,6 +5,7 @@
 // fractal-trace: replays events from standard input and prints every drawing operation.
 #include "raster/rastercanvas.h"
 #include "trace/traceplayer.h"
+#include "trace/tracescript.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,11 +28,10 @@
 
 namespace {
 
-// The exit statuses, as --help lists them.
-constexpr int kStopped = 1;
-constexpr int kUsageError = 2;
-constexpr int kIoError = 3;
-constexpr int kNoMemory = 4;
+using trace_exit::kIoError;
+using trace_exit::kNoMemory;
+using trace_exit::kStopped;
+using trace_exit::kUsageError;
 
 // From a picture of 57 x 43 pixels to one of 4488 x 3368 (60 MB).
 constexpr double kMinScale = 0.1;
@@ -80,10 +80,6 @@ int usage(const std::string& message) {
     return kUsageError;
 }
 
-std::string systemError(const char* what, int error) {
-    return std::string(what) + ": " + std::strerror(error);
-}
-
 // A closed standard descriptor is taken by the next file opened, which would then receive
 // what was meant for it; /dev/null holds its place instead. Returns whether fd was open.
 bool holdStandardDescriptor(int fd) {
@@ -96,26 +92,6 @@ bool holdStandardDescriptor(int fd) {
         close(held);
     }
     return false;
-}
-
-enum class Read { Line, End, TooLong, Error };
-
-// Reads one line without its newline, never holding more than the longest line allowed.
-Read readLine(std::FILE* in, std::string& line) {
-    line.clear();
-    for (int c; (c = getc_unlocked(in)) != EOF;) {
-        if (c == '\n') {
-            return Read::Line;
-        }
-        if (line.size() == TracePlayer::kMaxLineLength) {
-            return Read::TooLong;
-        }
-        line += char(c);
-    }
-    if (std::ferror(in)) {
-        return Read::Error;
-    }
-    return line.empty() ? Read::End : Read::Line;
 }
 
 bool parseScale(const char* text, double& scale) {
@@ -131,7 +107,7 @@ bool checkPngPath(const QString& path, std::string& message) {
     const QFileInfo info(path);
     const bool ok = info.exists() ? !info.isDir() : QFileInfo(info.absolutePath()).isDir();
     if (!ok) {
-        message = systemError(("cannot write " + path.toStdString()).c_str(),
+        message = SystemError(("cannot write " + path.toStdString()).c_str(),
                               info.exists() ? EISDIR : ENOENT);
     }
     return ok;
@@ -188,7 +164,7 @@ int run(int argc, char* argv[]) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             if (!stdoutOpen || std::fputs(kHelp, stdout) < 0 || std::fflush(stdout) != 0) {
-                report(systemError("cannot write standard output", stdoutOpen ? errno : EBADF));
+                report(SystemError("cannot write standard output", stdoutOpen ? errno : EBADF));
                 return kIoError;
             }
             return 0;
@@ -222,11 +198,11 @@ int run(int argc, char* argv[]) {
     }
     if (!stdinOpen) {
         // Read from the /dev/null that holds its place, it would pass for an empty script.
-        report(systemError("cannot read standard input", EBADF));
+        report(SystemError("cannot read standard input", EBADF));
         return kIoError;
     }
     if (!stdoutOpen) {
-        report(systemError("cannot write standard output", EBADF));
+        report(SystemError("cannot write standard output", EBADF));
         return kIoError;
     }
 
@@ -247,46 +223,9 @@ int run(int argc, char* argv[]) {
 
     TraceLog log(stdout);
     TracePlayer player(log, raster.get());
-    std::string line;
-    std::string message;
-    int status = 0;
-    for (long number = 1;; ++number) {
-        const Read read = readLine(stdin, line);
-        if (read == Read::End) {
-            break;
-        }
-        if (read == Read::Error) {
-            const int error = errno;
-            log.flush();
-            report(systemError("cannot read standard input", error));
-            return kIoError;
-        }
-        if (read == Read::TooLong) {
-            log.flush();
-            report("line " + std::to_string(number) + ": longer than " +
-                   std::to_string(TracePlayer::kMaxLineLength) + " bytes");
-            return kUsageError;
-        }
-        const TracePlayer::Outcome outcome = player.play(line, message);
-        if (outcome != TracePlayer::Outcome::Played) {
-            log.flush();
-        }
-        if (log.writeError() != 0) {
-            report(systemError("cannot write standard output", log.writeError()));
-            return kIoError;
-        }
-        if (outcome != TracePlayer::Outcome::Played) {
-            report("line " + std::to_string(number) + ": " + message);
-            if (outcome == TracePlayer::Outcome::Malformed) {
-                return kUsageError;
-            }
-            status = kStopped;
-        }
-    }
-    log.flush();
-    if (log.writeError() != 0) {
-        report(systemError("cannot write standard output", log.writeError()));
-        return kIoError;
+    const int status = PlayScript(stdin, player, log, report);
+    if (status != 0 && status != kStopped) {
+        return status;
     }
 
     QString error;
