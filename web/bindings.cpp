@@ -21,8 +21,9 @@
 extern "C" {
 // Tells the host where the pixels are: width x height, four bytes each, row by row.
 void fractal_host_attach(const std::uint32_t* pixels, int width, int height);
-// A pump: bit 0 of the result says that a frame is due, the rest how many events wait.
-int fractal_host_pump();
+// A pump inside runs moire runs: bit 0 of the result says that a frame is due, the rest how
+// many events wait.
+int fractal_host_pump(int runs);
 // Takes the oldest waiting event into record (kind, index, x, y; x and y are the bits of
 // singles); returns 0 when none waits.
 int fractal_host_next_event(std::int32_t* record);
@@ -98,7 +99,7 @@ void pump() {
     if (!session) {
         return;
     }
-    const int answer = fractal_host_pump();
+    const int answer = fractal_host_pump(session->state.moireRuns);
     if ((answer & 1) && session->canvas.takeChanged()) {
         fractal_host_present(0);
     }

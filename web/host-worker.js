@@ -8,8 +8,8 @@ mergeInto(LibraryManager.library, {
     fractal_host_attach: function (pixels, width, height) {
         FractalHost.attach(pixels, width, height);
     },
-    fractal_host_pump: function () {
-        return FractalHost.pump();
+    fractal_host_pump: function (runs) {
+        return FractalHost.pump(runs);
     },
     fractal_host_next_event: function (record) {
         return FractalHost.nextEvent(HEAP32, record >> 2);

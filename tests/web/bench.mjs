@@ -27,10 +27,10 @@ const quiet = mkdtempSync(join(tmpdir(), "fractal-bench-"));
 cpSync(site, quiet, { recursive: true });
 const worker = join(quiet, "worker.js");
 const text = readFileSync(worker, "utf8");
-if (!text.includes("    pump() {\n")) {
+if (!text.includes("    pump(runs) {\n")) {
     throw new Error("worker.js has no pump() to quieten");
 }
-writeFileSync(worker, text.replace("    pump() {\n", "    pump() {\n        return 0;\n"));
+writeFileSync(worker, text.replace("    pump(runs) {\n", "    pump(runs) {\n        return 0;\n"));
 
 const served = await serveSite(site);
 const servedQuiet = await serveSite(quiet);

@@ -46,15 +46,19 @@ export function serveSite(site) {
     });
 }
 
-// Starts headless Chromium with a profile of its own, which close() removes. The sandbox is
+// Starts headless Chromium with a profile of its own, which close() removes, at the screen
+// density ratio when given. The sandbox is
 // turned off only for root, where Chromium refuses to start with it.
-export async function launchChromium(executablePath, { ratio = 1 } = {}) {
+export async function launchChromium(executablePath, { ratio } = {}) {
     const profile = mkdtempSync(join(tmpdir(), "fractal-chromium-"));
     const args = [
         "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-        `--user-data-dir=${profile}`, `--force-device-scale-factor=${ratio}`,
+        `--user-data-dir=${profile}`,
     ];
+    if (ratio) {
+        args.push(`--force-device-scale-factor=${ratio}`);
+    }
     if (process.getuid?.() === 0) {
         args.push("--no-sandbox");
     }

@@ -29,7 +29,8 @@ const FractalHost = {
         this.pixels = pixels;
         this.bytes = 4 * width * height;
     },
-    pump() {
+    pump(runs) {
+        Atomics.store(this.frame, S.kRuns, runs);
         const now = performance.now();
         let due = 0;
         if (now - this.lastFrame >= kFrameMs) {
