@@ -17,6 +17,7 @@ import argparse
 import functools
 import http.server
 import sys
+import threading
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -50,6 +51,9 @@ def main():
     parser.add_argument("site", help="the folder of the built site")
     parser.add_argument("--port", type=int, default=8080, help="0 takes a free port")
     parser.add_argument("--quiet", action="store_true", help="log no requests")
+    parser.add_argument("--exit-with-stdin", action="store_true",
+                        help="stop when standard input ends, as it does when the program that "
+                             "started the server ends, however it ends")
     args = parser.parse_args()
     handler = functools.partial(SiteHandler, directory=args.site)
     try:
@@ -58,6 +62,8 @@ def main():
         print(f"serve: cannot listen on 127.0.0.1:{args.port}: {error.strerror}", file=sys.stderr)
         return 1
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    if args.exit_with_stdin:
+        threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
     try:
         server.serve_forever()
     except KeyboardInterrupt:

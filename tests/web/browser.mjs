@@ -26,11 +26,13 @@ export function findChromium() {
     }
 }
 
-// Serves site with web/serve.py on a free port; resolves to { url, stop }.
+// Serves site with web/serve.py on a free port; resolves to { url, stop }. The server ends
+// with this process, however it ends: its standard input is this process's pipe.
 export function serveSite(site) {
     return new Promise((resolve, reject) => {
         const server = spawn("python3", [join(sourceDir, "web", "serve.py"), site, "--port", "0",
-                                         "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
+                                         "--quiet", "--exit-with-stdin"],
+                             { stdio: ["pipe", "pipe", "inherit"] });
         let text = "";
         server.on("error", reject);
         server.on("exit", (code) => reject(new Error(`the server ended with status ${code}`)));
