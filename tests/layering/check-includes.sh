@@ -4,9 +4,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Checks that every quoted include in src/ and tools/ points to the file's own layer or one
-# below it. The layers, bottom first: core, figures and moire (side by side), dispatch,
-# raster, trace, window; the tools may include any of them.
+# Checks that every quoted include in src/, tools/ and web/ points to the file's own layer or
+# one below it. The layers, bottom first: core, figures and moire (side by side), dispatch,
+# raster, trace, window; the tools may include any of them; the browser edition's bindings in
+# web/ only the layers without Qt.
 set -euo pipefail
 cd "$1"
 
@@ -21,6 +22,7 @@ declare -A allowed=(
     [window]="core figures moire dispatch raster"
     [tools/trace]="core figures moire dispatch raster trace"
     [tools/bench]="core figures moire dispatch raster window"
+    [web]="core figures moire dispatch trace"
 )
 
 status=0
@@ -28,6 +30,7 @@ while IFS= read -r -d '' file; do
     case "$file" in
         src/*) layer=${file#src/}; layer=${layer%%/*} ;;
         tools/*) layer=$(dirname "$file") ;;
+        web/*) layer=web ;;
     esac
     [ -n "${allowed[$layer]+set}" ] || { echo "FAIL: $file is in no known layer ($layer)"; status=1; continue; }
     while IFS= read -r target; do
@@ -40,7 +43,7 @@ while IFS= read -r -d '' file; do
             status=1
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find src tools \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+done < <(find src tools web \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 
 [ "$status" -eq 0 ] && echo "PASS: every include points down the layers"
 exit "$status"
