@@ -10,6 +10,8 @@ X requests (the display comes from $DISPLAY):
   close WID                 send WM_DELETE_WINDOW, the close request a window manager sends
   click-close WID X Y COUNT click COUNT times at window-relative (X, Y), then close as above
   ping WID SECONDS          send _NET_WM_PING; succeed once the program has answered it
+  title WID                 the window's _NET_WM_NAME, its UTF-8 bytes as they are, whatever the
+                            locale
 
 Pixel checks on window screenshots (binary PPM written by ImageMagick `import`):
   rect UX0 UY0 UX1 UY1 [MARGIN]   window pixels x0,y0,x1,y1 covering that rectangle of user units
@@ -285,6 +287,18 @@ def command_ping(args):
     return 1
 
 
+def command_title(args):
+    d = x_connect()
+    window = d.create_resource_object("window", int(args[0], 0))
+    name = window.get_full_property(d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING"))
+    d.close()
+    if name is None:
+        return 1
+    value = name.value
+    sys.stdout.buffer.write(value if isinstance(value, bytes) else bytes(value))
+    return 0
+
+
 def command_rect(args):
     ux0, uy0, ux1, uy1 = (float(v) for v in args[:4])
     margin = int(args[4]) if len(args) > 4 else 0
@@ -382,6 +396,7 @@ COMMANDS = {
     "close": command_close,
     "click-close": command_click_close,
     "ping": command_ping,
+    "title": command_title,
     "rect": command_rect,
     "user": command_user,
     "count": command_count,

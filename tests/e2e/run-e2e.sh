@@ -195,10 +195,19 @@ start_app() {
     env QT_QPA_PLATFORM=xcb "${vars[@]}" "$bin/fractal-figures" "$@" \
         >"$work/$name.out" 2>"$work/$name.err" &
     app_pid=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$TITLE\$" | head -n 1) || true
+    # Found by the process id it carries, which holds in any locale; in the C locale Qt writes
+    # the title's UTF-8 bytes into WM_NAME as if they were Latin-1, where xdotool --name
+    # cannot match them. The title itself is read from _NET_WM_NAME, as bytes.
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) || true
     if [ -z "$wid" ]; then
-        echo "FAIL: no visible window titled $TITLE within 30 s"
+        echo "FAIL: no visible window of the program within 30 s"
         cat "$work/$name.err"
+        exit 1
+    fi
+    local title
+    title=$(probe title "$wid") || true
+    if [ "$title" != "$TITLE" ]; then
+        echo "FAIL: the window is titled '$title', expected $TITLE"
         exit 1
     fi
 }
