@@ -446,28 +446,32 @@ void TestForm1::closingSetsClosing() {
 void TestForm1::accessibleNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QAccessible::Role>("role");
+    // The drawing box is a canvas to a screen reader, not the bare frame that it is to Qt.
     QTest::newRow("Picture1") << "Picture1"
-                              << "图片框";
+                              << "图片框" << QAccessible::Canvas;
     QTest::newRow("Frame1") << "Frame1"
-                            << "选择式样：";
+                            << "选择式样：" << QAccessible::Grouping;
     QTest::newRow("optStyle0") << "optStyle0"
-                               << "\"C\"图形";
+                               << "\"C\"图形" << QAccessible::RadioButton;
     QTest::newRow("optStyle2") << "optStyle2"
-                               << "灌木丛";
+                               << "灌木丛" << QAccessible::RadioButton;
     QTest::newRow("optStyle4") << "optStyle4"
-                               << "雪花";
+                               << "雪花" << QAccessible::RadioButton;
     QTest::newRow("Command1") << "Command1"
-                              << "莫尔图案";
+                              << "莫尔图案" << QAccessible::Button;
 }
 
 void TestForm1::accessibleNames() {
     QFETCH(QString, name);
     QFETCH(QString, accessibleName);
+    QFETCH(QAccessible::Role, role);
     QWidget* w = form_->findChild<QWidget*>(name);
     QVERIFY(w);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    QCOMPARE(iface->role(), role);
     QVERIFY2(iface->text(QAccessible::Description).size() > 4, qPrintable(name));
 }
 

@@ -115,7 +115,13 @@ fi
 entry() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$desktop"; }
 action() { sed -n "/^\[Desktop Action instant\]/,/^\[/s/^$1=//p" "$desktop"; }
 [ "$(entry Name)" = "Fractal Figures" ] || fail "desktop Name is '$(entry Name)'"
-[ "$(entry 'Name\[zh_CN\]')" = "分形图形演示" ] || fail "desktop Name[zh_CN] is '$(entry 'Name\[zh_CN\]')'"
+# Chinese desktops in every region find the program by its Chinese name.
+for locale in zh zh_CN zh_TW; do
+    name=$(entry "Name\\[$locale\\]")
+    case $locale in zh_TW) want=分形圖形演示 ;; *) want=分形图形演示 ;; esac
+    [ "$name" = "$want" ] || fail "desktop Name[$locale] is '$name', expected $want"
+    [ -n "$(action "Name\\[$locale\\]")" ] || fail "the instant action has no Name[$locale]"
+done
 [ "$(entry Exec)" = fractal-figures ] || fail "desktop Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = "$APP_ID" ] || fail "desktop Icon is '$(entry Icon)'"
 [ "$(entry Actions)" = "instant;" ] || fail "desktop Actions is '$(entry Actions)'"
@@ -127,6 +133,9 @@ grep -q "<binary>fractal-figures</binary>" "$metainfo" || fail "metainfo does no
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "metainfo has no release $version, the project's version"
 grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo has no project_license MIT"
+for control in pointing keyboard; do
+    grep -q "<control>$control</control>" "$metainfo" || fail "metainfo does not support the $control control"
+done
 echo "checked: desktop entry and metainfo agree"
 
 # 3. The manual page renders without a warning, with a NAME line that whatis can read, and
