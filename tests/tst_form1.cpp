@@ -59,6 +59,7 @@ private slots:
     void window();
     void controls_data();
     void controls();
+    void maximisingIsRefused();
     void tabOrder();
     void hintLabel();
     void chineseGlyphs();
@@ -153,6 +154,17 @@ void TestForm1::controls() {
     } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
         QCOMPARE(frame->title(), text);
     }
+}
+
+void TestForm1::maximisingIsRefused() {
+    form_->setWindowState(Qt::WindowMaximized);
+    QTest::qWait(50);
+    QVERIFY(!(form_->windowState() & Qt::WindowMaximized));
+    QCOMPARE(form_->size(), QSize(674, 426));
+    form_->showMaximized();
+    QTest::qWait(50);
+    QVERIFY(!form_->isMaximized());
+    QCOMPARE(form_->size(), QSize(674, 426));
 }
 
 void TestForm1::tabOrder() {

@@ -165,6 +165,16 @@ void Form1::toggleShowingMode() {
                                                                   : Showing::Mode::Watching);
 }
 
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The window has no maximise button, but Qt's own decoration on Wayland always draws one,
+    // and a window manager may maximise by a shortcut: the window stays at its fixed size
+    // and says so, instead of showing a maximised state that it cannot fill.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
+}
+
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!centred_) {
