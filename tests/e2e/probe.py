@@ -18,11 +18,16 @@ Pixel checks on window screenshots (binary PPM written by ImageMagick `import`):
   user PX PY                       user units of a press at window pixel (PX, PY), as the window
                                    computes them, then the same rounded to whole units
   count IMG COLOUR [--in R] [--out R]...
-                                   pixels of COLOUR (RRGGBB, "any", "nonwhite", or "tinted":
-                                   neither white nor grey) inside R (default all) and outside every --out R
+                                   pixels of COLOUR (RRGGBB, "any", "nonwhite", "dark" as text is
+                                   drawn, "tinted": neither white nor grey, or !RRGGBB: any other
+                                   colour than that one) inside R (default all) and outside every --out R
   colours IMG [--in R] [--out R]...
                                    number of distinct colours there
   pixel IMG X Y                    the colour at (X, Y)
+  extent IMG COLOUR [--in R]       the rectangle x0 y0 x1 y1 that holds every pixel of COLOUR
+                                   there, or "none"
+  ink IMG R                        leftmost and rightmost column of R that holds dark pixels, as
+                                   text is drawn, or "none"
   differ IMG1 IMG2 [--in R] [--out R]...
                                    number of pixels that differ
   render IMG PNG [--out R]...      pixels of the client area that differ from a PNG of the client
@@ -167,6 +172,11 @@ def colour_matcher(text):
         return lambda p: True
     if text == "nonwhite":
         return lambda p: p != (255, 255, 255)
+    if text.startswith("!"):
+        other = colour_matcher(text[1:])
+        return lambda p: not other(p)
+    if text == "dark":
+        return lambda p: max(p) < 96
     if text == "tinted":
         return lambda p: not (p[0] == p[1] == p[2])
     value = int(text, 16)
@@ -331,6 +341,26 @@ def command_pixel(args):
     print(hex_colour(image.at(int(args[1]), int(args[2]))))
 
 
+def command_extent(args):
+    image = read_ppm(args[0])
+    inside, outside, _ = parse_region(args[2:], image)
+    matches = colour_matcher(args[1])
+    points = [(x, y) for x, y in region_points(image, inside, outside) if matches(image.at(x, y))]
+    if not points:
+        print("none")
+    else:
+        xs, ys = [x for x, _ in points], [y for _, y in points]
+        print(min(xs), min(ys), max(xs), max(ys))
+
+
+def command_ink(args):
+    image = read_ppm(args[0])
+    x0, y0, x1, y1 = parse_rect(args[1])
+    dark = colour_matcher("dark")
+    columns = [x for x in range(x0, x1 + 1) if any(dark(image.at(x, y)) for y in range(y0, y1 + 1))]
+    print(f"{min(columns)} {max(columns)}" if columns else "none")
+
+
 def command_differ(args):
     first, second = read_ppm(args[0]), read_ppm(args[1])
     if (first.width, first.height) != (second.width, second.height):
@@ -403,6 +433,8 @@ COMMANDS = {
     "colours": command_colours,
     "pixel": command_pixel,
     "differ": command_differ,
+    "ink": command_ink,
+    "extent": command_extent,
     "render": command_render,
     "moire": command_moire,
     "bbox": command_bbox,
