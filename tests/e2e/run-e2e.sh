@@ -603,8 +603,13 @@ done
 if [ -z "$weston_wid" ] || [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
     fail "weston did not start: $(tail -n 5 "$work/weston.log")"
 else
-    env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" "$bin/fractal-figures" \
-        --instant >"$work/wayland.out" 2>"$work/wayland.err" &
+    # Against the sanitizer build every address check holds here too, but not the leak check:
+    # Qt's Wayland plugin leaves libwayland's objects behind at exit, and it is unloaded before
+    # the check runs, so that its allocations cannot be named in a suppression.
+    leaks=()
+    [ -n "${ASAN_OPTIONS:-}" ] && leaks=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
+    env -u DISPLAY "${leaks[@]}" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" \
+        "$bin/fractal-figures" --instant >"$work/wayland.out" 2>"$work/wayland.err" &
     app_pid=$!
     # Mapped when the drawing box's white client area is shown whole.
     box=none
