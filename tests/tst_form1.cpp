@@ -4,22 +4,32 @@
 
 // The main window under the offscreen platform: layout, texts, fonts and events.
 #include "support/pixelcount.h"
+#include "window/application.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
+#include "window/screencheck.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -47,6 +57,47 @@ void pressAt(QWidget* box, QPoint at) {
 QPoint boxPoint(double x, double y) {
     return QPoint(int(x * 561 / 800) + 2, int(y * 421 / 600) + 2);
 }
+
+// The whole window as its screen shows it, in device pixels.
+QImage windowPicture(QWidget& window) {
+    const double ratio = window.devicePixelRatioF();
+    QImage picture((QSizeF(window.size()) * ratio).toSize(), QImage::Format_RGB32);
+    picture.fill(0xFFFF00FF);
+    picture.setDevicePixelRatio(ratio);
+    window.render(&picture);
+    return picture;
+}
+
+// The window at the start, after a leaf, after a moire over it, and after a snowflake and a
+// paced moire run over that in watching mode on a clock that the run's waits move.
+QList<QImage> windowPictures(Form1& form) {
+    QList<QImage> pictures{windowPicture(form)};
+    QTest::mouseClick(form.optStyle(1), Qt::LeftButton);
+    QTest::mousePress(form.picture(), Qt::LeftButton, {}, boxPoint(400, 450));
+    pictures << windowPicture(form);
+    QTest::mouseClick(form.command(), Qt::LeftButton);
+    pictures << windowPicture(form);
+
+    const auto start = Showing::Clock::time_point(std::chrono::hours(1));
+    const auto now = std::make_shared<Showing::Clock::time_point>(start);
+    form.showing()->setClock([now] { return *now; });
+    form.showing()->setWait(
+        [now](Showing::Clock::time_point until) { *now = std::max(*now, until); });
+    form.toggleShowingMode();
+    QTest::mouseClick(form.optStyle(4), Qt::LeftButton);
+    QTest::mousePress(form.picture(), Qt::LeftButton, {}, boxPoint(300, 400));
+    QTest::mouseClick(form.command(), Qt::LeftButton);
+    // The click returns when the run has ended, some twenty seconds of its clock later.
+    if (form.showing()->active() || *now - start < std::chrono::seconds(20)) {
+        qWarning("the paced run did not run its course");
+        return {};
+    }
+    pictures << windowPicture(form);
+    return pictures;
+}
+
+// Where the parent test leaves the pictures of the window at ratio 1 for its child process.
+constexpr char kReferenceVariable[] = "FRACTAL_TEST_REFERENCE";
 
 } // namespace
 
@@ -84,6 +135,15 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void ctrlCCopiesThePicture();
+    void screenScaledBelowOne_data();
+    void screenScaledBelowOne();
+    void windowAsAtRatioOne();
+    void placement_data();
+    void placement();
+    void screenRefusal_data();
+    void screenRefusal();
+    void startRefused_data();
+    void startRefused();
 
 private:
     Form1* form_ = nullptr;
@@ -581,5 +641,186 @@ void TestForm1::ctrlCCopiesThePicture() {
              copied.convertToFormat(drawn.format()));
 }
 
-QTEST_MAIN(TestForm1)
+void TestForm1::screenScaledBelowOne_data() {
+    QTest::addColumn<QString>("factor");
+    QTest::newRow("50%") << "0.5";
+    QTest::newRow("75%") << "0.75";
+}
+
+// The toolkit cannot paint below a device pixel ratio of 1. In a process of its own whose
+// screen is scaled below 100%, made as the program makes it, the window falls back to 1 with
+// one line on standard error, and then shows, pixel for pixel, what this one shows.
+void TestForm1::screenScaledBelowOne() {
+    QFETCH(QString, factor);
+    QCOMPARE(form_->devicePixelRatioF(), 1.0);
+    const QList<QImage> pictures = windowPictures(*form_);
+    QCOMPARE(pictures.size(), 4);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int i = 0; i < pictures.size(); ++i) {
+        QVERIFY(pictures[i].save(dir.filePath(QStringLiteral("%1.png").arg(i))));
+    }
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", factor);
+    environment.insert(kReferenceVariable, dir.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"windowAsAtRatioOne"});
+    QVERIFY(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(out + err));
+    QVERIFY2(!out.contains("SKIP"), qPrintable(out));
+    const QString line = "fractal-figures: the toolkit cannot paint at a device pixel ratio of " +
+                         factor + ", below 1; the window is drawn at 1\n";
+    QVERIFY2(err.count(line) == 1 && err.count("fractal-figures:") == 1, qPrintable(err));
+}
+
+// The child process of screenScaledBelowOne.
+void TestForm1::windowAsAtRatioOne() {
+    const QString reference = qEnvironmentVariable(kReferenceVariable);
+    if (reference.isEmpty()) {
+        QSKIP("run by screenScaledBelowOne, in a process of its own");
+    }
+    QCOMPARE(Application::lowestScreenRatio(), 1.0);
+    QCOMPARE(form_->devicePixelRatioF(), 1.0);
+    QCOMPARE(form_->picture()->canvas().devicePixelRatio(), 1.0);
+    const QList<QImage> pictures = windowPictures(*form_);
+    QCOMPARE(pictures.size(), 4);
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QImage expected(QDir(reference).filePath(QStringLiteral("%1.png").arg(i)));
+        QCOMPARE(pictures[i].convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// Centred where the window fits; at the top-left corner of the available area of a screen too
+// small for it, where the box and the style selector can still be reached.
+void TestForm1::placement_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("1280 x 1024") << QRect(0, 0, 1280, 1024) << QPoint(303, 299);
+    QTest::newRow("below a panel") << QRect(0, 24, 1280, 1000) << QPoint(303, 311);
+    QTest::newRow("a second screen") << QRect(1280, 0, 1024, 768) << QPoint(1455, 171);
+    QTest::newRow("exactly the window") << QRect(0, 0, 674, 426) << QPoint(0, 0);
+    QTest::newRow("640 x 480") << QRect(0, 0, 640, 480) << QPoint(0, 0);
+    QTest::newRow("320 x 200") << QRect(0, 0, 320, 200) << QPoint(0, 0);
+    QTest::newRow("high enough, too narrow") << QRect(0, 0, 640, 1024) << QPoint(0, 0);
+    QTest::newRow("wide enough, too low, beside another screen")
+        << QRect(1920, 30, 1024, 400) << QPoint(1920, 30);
+}
+
+void TestForm1::placement() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, topLeft);
+    const QSize frame(674, 426);
+    const QPoint at = Form1::placement(frame, available);
+    QCOMPARE(at, topLeft);
+    const QRect placed(at, frame);
+    QCOMPARE(available.contains(placed) || placed.topLeft() == available.topLeft(), true);
+}
+
+void TestForm1::screenRefusal_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("memory");
+    QTest::addColumn<QString>("refusal");
+    constexpr double kGigabyte = 1 << 30;
+    QTest::newRow("24 bits") << 24 << 1.0 << kGigabyte << "";
+    QTest::newRow("15 bits") << 15 << 1.0 << kGigabyte << "";
+    QTest::newRow("8 bits") << 8 << 1.0 << kGigabyte
+                            << "the screen has 8 bits per pixel; the window needs at least 15";
+    QTest::newRow("ratio 7") << 24 << 7.0 << kGigabyte << "";
+    QTest::newRow("ratio 48, the widest window") << 24 << 48.0 << 64 * kGigabyte << "";
+    QTest::newRow("ratio 49") << 24 << 49.0 << 64 * kGigabyte
+                              << "at a device pixel ratio of 49 the window would be 33026 x "
+                                 "20874 pixels, larger than a window can be (32767)";
+    QTest::newRow("ratio 100, with memory to spare")
+        << 24 << 100.0 << 1024 * kGigabyte
+        << "at a device pixel ratio of 100 the window would be 67400 x 42600 pixels, larger "
+           "than a window can be (32767)";
+    QTest::newRow("ratio 10 in 150 MB")
+        << 24 << 10.0 << 150.0 * (1 << 20)
+        << "at a device pixel ratio of 10 the window's pictures need 200 MB, more than the 150 MB "
+           "of memory there is";
+    QTest::newRow("ratio 1.5 in 2 MB")
+        << 24 << 1.5 << 2.0 * (1 << 20)
+        << "at a device pixel ratio of 1.5 the window's pictures need 4 MB, more than the 2 MB "
+           "of memory there is";
+}
+
+void TestForm1::screenRefusal() {
+    QFETCH(int, depth);
+    QFETCH(double, ratio);
+    QFETCH(double, memory);
+    QFETCH(QString, refusal);
+    QCOMPARE(QString::fromStdString(::screenRefusal(depth, ratio, memory)), refusal);
+}
+
+// The program itself refuses such a screen at start, with one line and status 1, before it
+// takes the memory: at a scale factor of 100 it used to fill 9 GB.
+void TestForm1::startRefused_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<qulonglong>("dataLimit");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("scale factor 100")
+        << "100" << 0ULL
+        << "fractal-figures: cannot start: at a device pixel ratio of 100 the window would be "
+           "67400 x 42600 pixels";
+    QTest::newRow("scale factor 10 in 150 MB")
+        << "10" << (150ULL << 20)
+        << "fractal-figures: cannot start: at a device pixel ratio of 10 the window's pictures "
+           "need 200 MB, more than the 150 MB";
+}
+
+void TestForm1::startRefused() {
+    QFETCH(QString, scale);
+    QFETCH(qulonglong, dataLimit);
+    QFETCH(QString, line);
+#if defined(__SANITIZE_ADDRESS__)
+    if (dataLimit != 0) {
+        QSKIP("the sanitizer's shadow memory does not fit under a data limit");
+    }
+#endif
+    // A runtime folder of its own, without which Qt says it made one.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_SCALE_FACTOR", scale);
+    program.setProcessEnvironment(environment);
+    if (dataLimit != 0) {
+        program.setChildProcessModifier([dataLimit] {
+            const rlimit limit{rlim_t(dataLimit), rlim_t(dataLimit)};
+            setrlimit(RLIMIT_DATA, &limit);
+        });
+    }
+    program.start(qEnvironmentVariable("FRACTAL_BIN") + "/fractal-figures", {});
+    QVERIFY(program.waitForStarted());
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program started instead of refusing the screen");
+    }
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QStringList lines =
+        QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(line), qPrintable(lines[0]));
+}
+
+// Made as the program makes it, so that a screen scaled below 100% is brought to 1 first.
+int main(int argc, char* argv[]) {
+    Application app(argc, argv);
+    app.raiseRatiosBelowOne();
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestForm1 test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, app.argc(), app.argv());
+}
 #include "tst_form1.moc"

@@ -199,6 +199,8 @@ void TestMoireWindow::wholeRunOnTheCanvas_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("cx");
     QTest::addColumn<int>("cy");
+    QTest::newRow("30 twips per pixel") << 0.5 << 141 << 106;
+    QTest::newRow("20 twips per pixel") << 0.75 << 212 << 159;
     QTest::newRow("15 twips per pixel") << 1.0 << 282 << 212;
     QTest::newRow("12 twips per pixel") << 1.25 << 353 << 266;
     QTest::newRow("7.5 twips per pixel") << 2.0 << 565 << 425;

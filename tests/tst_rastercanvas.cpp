@@ -107,6 +107,10 @@ void TestRasterCanvas::geometry_data() {
     QTest::addColumn<int>("origin");
     // The image lies between the border's inner edges on the device grid: at 125% those are
     // 2.5 and 703.75 device pixels, which the painter rounds to 3 and 704.
+    // Below 100%, as the trace tool draws: at 50% the inner edges are 1 and 281.5, which
+    // rounds to 282.
+    QTest::newRow("50%") << 0.5 << 281 << 211 << 30.0f << 1;
+    QTest::newRow("75%") << 0.75 << 420 << 315 << 20.0f << 2;
     QTest::newRow("96 dpi") << 1.0 << 561 << 421 << 15.0f << 2;
     QTest::newRow("125%") << 1.25 << 701 << 526 << 12.0f << 3;
     QTest::newRow("150%") << 1.5 << 842 << 632 << 10.0f << 3;

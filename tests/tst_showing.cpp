@@ -370,6 +370,8 @@ void TestShowing::closeStopsTheShowing() {
 
 void TestShowing::moireRunFollowsThePace_data() {
     QTest::addColumn<double>("ratio");
+    QTest::newRow("device pixel ratio 0.5") << 0.5;
+    QTest::newRow("device pixel ratio 0.75") << 0.75;
     QTest::newRow("device pixel ratio 1") << 1.0;
     QTest::newRow("device pixel ratio 2") << 2.0;
 }

@@ -10,13 +10,27 @@
 #include "support/tracetool.h"
 #include "trace/tracecanvas.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dirent.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <linux/capability.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -32,9 +46,34 @@ QString fields(int count, const QString& field) {
 }
 
 // Where the tool's standard streams go, for the failures that come from them.
-enum class Plumbing { Pipes, StdoutFull, StdoutClosed, StdinClosed, StdinDirectory, DataLimit };
+enum class Plumbing {
+    Pipes,
+    StdoutFull,
+    StdoutClosed,
+    StdoutToFile,
+    StdoutClosedPipe,
+    StdoutClosedPipeIgnored,
+    StdinClosed,
+    StdinDirectory,
+    DataLimit
+};
 
-std::function<void(QProcess&)> plumb(Plumbing plumbing) {
+// Standard output as a pipe whose reading end is already closed, as after `| head -1`.
+void closedPipeOnStdout() {
+    int ends[2];
+    if (pipe(ends) == 0) {
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[1]);
+    }
+}
+
+// The file that the StdoutToFile plumbing sends standard output to, in the row's folder.
+QString outputFile(const QString& dir) {
+    return dir + "/out";
+}
+
+std::function<void(QProcess&)> plumb(Plumbing plumbing, const QString& dir = {}) {
     // Enough for the tool and a picture at scale 1, too little for one at scale 8 (60 MB).
     constexpr rlim_t kDataLimit = 32 << 20;
     switch (plumbing) {
@@ -42,6 +81,23 @@ std::function<void(QProcess&)> plumb(Plumbing plumbing) {
         return {};
     case Plumbing::StdoutFull:
         return [](QProcess& p) { p.setStandardOutputFile("/dev/full"); };
+    case Plumbing::StdoutToFile:
+        return [dir](QProcess& p) { p.setStandardOutputFile(outputFile(dir)); };
+    case Plumbing::StdoutClosedPipe:
+        // A shell starts a pipeline's commands with SIGPIPE at its default, which ends them.
+        return [](QProcess& p) {
+            p.setChildProcessModifier([] {
+                closedPipeOnStdout();
+                std::signal(SIGPIPE, SIG_DFL);
+            });
+        };
+    case Plumbing::StdoutClosedPipeIgnored:
+        return [](QProcess& p) {
+            p.setChildProcessModifier([] {
+                closedPipeOnStdout();
+                std::signal(SIGPIPE, SIG_IGN);
+            });
+        };
     case Plumbing::StdoutClosed:
         return [](QProcess& p) { p.setChildProcessModifier([] { close(STDOUT_FILENO); }); };
     case Plumbing::StdinClosed:
@@ -59,8 +115,47 @@ std::function<void(QProcess&)> plumb(Plumbing plumbing) {
     return {};
 }
 
+// The names in a folder, hidden ones too, as bytes.
+QList<QByteArray> namesIn(const QString& folder) {
+    QList<QByteArray> names;
+    if (DIR* d = opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = readdir(d)) {
+            const QByteArray name = entry->d_name;
+            if (name != "." && name != "..") {
+                names << name;
+            }
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+mode_t currentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// What stands in the way of a new picture beside the old one.
+enum class Obstacle { FolderTakesNoNewFile, DiskFull, NoInodeLeft };
+
+// The status of a tool run whose child could not give up the right to write anywhere.
+constexpr int kCannotDropPrivilege = 125;
+
 } // namespace
 
+Q_DECLARE_METATYPE(Obstacle)
 Q_DECLARE_METATYPE(Plumbing)
 Q_DECLARE_METATYPE(BoxGeometry)
 
@@ -79,6 +174,12 @@ private slots:
     void numbers();
     void failures_data();
     void failures();
+    void pictureTargets_data();
+    void pictureTargets();
+    void oldPictureKept_data();
+    void oldPictureKept();
+    void fileNamesAreBytes();
+    void outOfMemoryIsOneLine();
     void scaledMoireMatchesTheWindow();
     void explicitBoxWinsOverScale();
     void moireStepsCountThePumps_data();
@@ -144,6 +245,10 @@ void TestTrace::exactLines_data() {
     QTest::newRow("snowflake in the entry colour")
         << QByteArray("style 4\npress 400 300\n")
         << QStringList{"Clear", "SetPoint 400 300", "SetPenColor 0x00FEFDFC", "LineTo 460 196"};
+    // As an editor saves a UTF-8 script with a mark in front.
+    QTest::newRow("byte-order mark first")
+        << QByteArray("\xEF\xBB\xBFstyle 1\npress 0.30000001 -12\n")
+        << QStringList{"Clear", "SetPenColor 0x0010D010", "SetPoint 0 -12", "LineTo 0 -132"};
     QTest::newRow("moire fans") << QByteArray("box 150 150 15 15\nmoire\n")
                                 << QStringList{"DrawLine 0 0 800 600 0xFFFFFFFF",
                                                "DrawLine 1 0 799 600 0x00000000"};
@@ -196,6 +301,8 @@ void TestTrace::malformedLines() {
 void TestTrace::png_data() {
     QTest::addColumn<QString>("scale");
     QTest::addColumn<QSize>("size");
+    QTest::newRow("0.5") << "0.5" << QSize(281, 211);
+    QTest::newRow("0.75") << "0.75" << QSize(420, 315);
     QTest::newRow("1") << "1" << QSize(561, 421);
     QTest::newRow("2") << "2" << QSize(1122, 842);
 }
@@ -255,6 +362,11 @@ void TestTrace::failures_data() {
                                  << "cannot write standard output: No space left on device";
     QTest::newRow("stdout closed") << leaf << QStringList() << Plumbing::StdoutClosed << 3
                                    << "cannot write standard output: Bad file descriptor";
+    QTest::newRow("stdout a closed pipe") << leaf << QStringList() << Plumbing::StdoutClosedPipe
+                                          << 3 << "cannot write standard output: Broken pipe";
+    QTest::newRow("stdout a closed pipe, SIGPIPE ignored")
+        << leaf << QStringList() << Plumbing::StdoutClosedPipeIgnored << 3
+        << "cannot write standard output: Broken pipe";
     QTest::newRow("stdin closed") << QByteArray() << QStringList() << Plumbing::StdinClosed << 3
                                   << "cannot read standard input: Bad file descriptor";
     QTest::newRow("stdin a directory") << QByteArray() << QStringList() << Plumbing::StdinDirectory
@@ -268,6 +380,9 @@ void TestTrace::failures_data() {
     QTest::newRow("png in no directory")
         << leaf << QStringList{"--png", "/nonexistent/x.png"} << Plumbing::Pipes << 3
         << "cannot write /nonexistent/x.png: No such file or directory";
+    QTest::newRow("png under a file")
+        << leaf << QStringList{"--png", "/proc/version/x.png"} << Plumbing::Pipes << 3
+        << "cannot write /proc/version/x.png: Not a directory";
     QTest::newRow("png over a directory") << leaf << QStringList{"--png", "/tmp"} << Plumbing::Pipes
                                           << 3 << "cannot write /tmp: Is a directory";
     QTest::newRow("picture too big for the memory")
@@ -297,6 +412,20 @@ void TestTrace::failures_data() {
     QTest::newRow("long token") << QByteArray("frob" + QByteArray(3000, 'x') + "\n")
                                 << QStringList() << Plumbing::Pipes << 2
                                 << "line 1: unknown event 'frobxxxxxxxxxxxxxxxxxxxx...' (expected";
+
+    // The picture would replace the trace, or be mixed into it.
+    QTest::newRow("png is the file stdout goes to")
+        << leaf << QStringList{"--png", "%dir/out"} << Plumbing::StdoutToFile << 2
+        << "--png %dir/out is standard output, where the trace goes";
+    QTest::newRow("png is stdout by another name")
+        << leaf << QStringList{"--png", "/dev/stdout"} << Plumbing::StdoutToFile << 2
+        << "--png /dev/stdout is standard output";
+    QTest::newRow("png is the pipe stdout goes to")
+        << leaf << QStringList{"--png", "/dev/stdout"} << Plumbing::Pipes << 2
+        << "--png /dev/stdout is standard output";
+    QTest::newRow("byte-order mark on a later line")
+        << QByteArray("style 1\n\xEF\xBB\xBFpress 400 300\n") << QStringList() << Plumbing::Pipes
+        << 2 << "line 2: unknown event '\\uFEFFpress'";
 
     QTest::newRow("png without a file")
         << leaf << QStringList{"--png"} << Plumbing::Pipes << 2 << "--png needs a file name";
@@ -328,7 +457,14 @@ void TestTrace::failures() {
         QSKIP("the sanitizer's shadow memory does not fit under a data limit");
     }
 #endif
-    const TraceRun run = runTraceTool(script, arguments, plumb(plumbing));
+    // %dir in a row stands for a scratch folder of its own.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (QString& argument : arguments) {
+        argument.replace("%dir", dir.path());
+    }
+    message.replace("%dir", dir.path());
+    const TraceRun run = runTraceTool(script, arguments, plumb(plumbing, dir.path()));
     QCOMPARE(run.status, status);
     const QStringList lines = run.error.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
@@ -338,6 +474,229 @@ void TestTrace::failures() {
         // The drawing after the stopped one is still played.
         QVERIFY(run.lines.contains("LineTo 400 180"));
     }
+    if (plumbing == Plumbing::StdoutToFile) {
+        // Refused before anything was written there.
+        QCOMPARE(QFileInfo(outputFile(dir.path())).size(), 0);
+    }
+}
+
+// Where a picture goes, and what it leaves there: the file named, whole, and nothing else.
+void TestTrace::pictureTargets_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a new file") << "new";
+    QTest::newRow("over an old picture, whose mode stays") << "old";
+    QTest::newRow("through a symbolic link, which stays") << "link";
+    QTest::newRow("to /dev/null, where standard output goes too") << "null";
+}
+
+void TestTrace::pictureTargets() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString picture = dir.filePath("leaf.png");
+    QString named = picture;
+    mode_t mode = 0666 & ~currentUmask();
+    if (kind == "old" || kind == "link") {
+        QFile old(picture);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an old picture");
+        old.close();
+        mode = 0640;
+        QVERIFY(chmod(QFile::encodeName(picture).constData(), mode) == 0);
+    }
+    if (kind == "link") {
+        named = dir.filePath("link.png");
+        QVERIFY(QFile::link("leaf.png", named));
+    }
+    if (kind == "null") {
+        named = "/dev/null";
+    }
+    const TraceRun run =
+        runTraceTool("style 1\npress 400 500\n", {"--png", named},
+                     [](QProcess& p) { p.setStandardOutputFile(QProcess::nullDevice()); });
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.status, 0);
+    if (kind == "null") {
+        return;
+    }
+    const QImage image(picture);
+    QCOMPARE(image.size(), QSize(561, 421));
+    QVERIFY(countOf(image, 0xFF10D010) > 1000);
+    QCOMPARE(modeOf(picture), mode);
+    QList<QByteArray> expected{"leaf.png"};
+    if (kind == "link") {
+        QVERIFY(QFileInfo(named).isSymLink());
+        expected.append("link.png");
+    }
+    QCOMPARE(namesIn(dir.path()), expected);
+}
+
+// Where no new file can be made beside the old picture, or the new one cannot be written
+// whole, the old picture stays as it was, byte for byte, and nothing is left beside it.
+void TestTrace::oldPictureKept_data() {
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder takes no new file")
+        << Obstacle::FolderTakesNoNewFile
+        << "cannot make a new file beside it to replace it whole: Permission denied";
+    QTest::newRow("disk full") << Obstacle::DiskFull << "No space left on device";
+    QTest::newRow("no inode left")
+        << Obstacle::NoInodeLeft
+        << "cannot make a new file beside it to replace it whole: No space left on device";
+}
+
+void TestTrace::oldPictureKept() {
+    QFETCH(Obstacle, obstacle);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath("pictures");
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (obstacle != Obstacle::FolderTakesNoNewFile) {
+        // A file system of its own, small enough to fill: only root may mount one.
+        const char* options = obstacle == Obstacle::DiskFull ? "size=64k" : "size=256k,nr_inodes=2";
+        if (mount("tmpfs", folderName.constData(), "tmpfs", 0, options) != 0) {
+            QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); "
+                                            "this case needs root")
+                                 .arg(std::strerror(errno))));
+        }
+    }
+    const auto unmount = qScopeGuard([&] {
+        chmod(folderName.constData(), 0755);
+        umount2(folderName.constData(), MNT_DETACH);
+    });
+
+    const QString picture = folder + "/old.png";
+    QCOMPARE(runTraceTool("style 4\npress 400 300\n", {"--png", picture},
+                          [](QProcess& p) { p.setStandardOutputFile(QProcess::nullDevice()); })
+                 .status,
+             0);
+    const QByteArray old = contentsOf(picture);
+    QVERIFY(old.startsWith("\x89PNG"));
+    std::function<void()> child;
+    if (obstacle == Obstacle::DiskFull) {
+        QFile fill(folder + "/fill");
+        QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, '\0');
+        while (fill.write(block) == block.size()) {
+        }
+    } else if (obstacle == Obstacle::FolderTakesNoNewFile) {
+        QVERIFY(chmod(folderName.constData(), 0555) == 0);
+        // Root writes anywhere; the tool runs without that right, as another user would.
+        child = [] {
+            if (geteuid() == 0 && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                                   prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
+                _exit(kCannotDropPrivilege);
+            }
+        };
+    }
+    const QList<QByteArray> before = namesIn(folder);
+
+    const TraceRun run =
+        runTraceTool("style 1\npress 400 300\nmoire\n", {"--png", picture}, [child](QProcess& p) {
+            p.setStandardOutputFile(QProcess::nullDevice());
+            if (child) {
+                p.setChildProcessModifier(child);
+            }
+        });
+    if (run.status == kCannotDropPrivilege) {
+        QSKIP("root cannot give up its right to write anywhere here (no CAP_SETPCAP)");
+    }
+    QCOMPARE(run.status, 3);
+    QCOMPARE(run.error, "fractal-trace: cannot write " + picture + ": " + reason + "\n");
+    QVERIFY(contentsOf(picture) == old);
+    QCOMPARE(namesIn(folder), before);
+}
+
+// A name is the bytes given, whatever their encoding: 0xFF alone is no UTF-8, and must not
+// become U+FFFD (EF BF BD), which would name another file.
+void TestTrace::fileNamesAreBytes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    shell.start("/bin/sh", {"-c", "exec \"$0\" --png \"$(printf '\\377.png')\"",
+                            qEnvironmentVariable("FRACTAL_BIN") + "/fractal-trace"});
+    QVERIFY(shell.waitForStarted());
+    shell.write("style 1\npress 400 300\n");
+    shell.closeWriteChannel();
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(namesIn(dir.path()), QList<QByteArray>{"\xFF.png"});
+    QFile picture;
+    const QByteArray path = QFile::encodeName(dir.path()) + "/\xFF.png";
+    FILE* file = std::fopen(path.constData(), "rb");
+    QVERIFY(file);
+    QVERIFY(picture.open(file, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(QImage::fromData(picture.readAll(), "png").size(), QSize(561, 421));
+    // QTemporaryDir would not find the file by a name made of UTF-16.
+    QVERIFY(unlink(path.constData()) == 0);
+}
+
+// However little memory there is, from too little for the picture to enough for all: status 4
+// and one line, or status 0 and the whole picture; never another status, a second line (such
+// as libpng's own), or a file left behind.
+void TestTrace::outOfMemoryIsOneLine() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizer's shadow memory does not fit under a data limit");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString picture = dir.filePath("leaf.png");
+    const auto runUnder = [&](rlim_t limit) {
+        QFile::remove(picture);
+        return runTraceTool("style 1\npress 400 300\n", {"--png", picture, "--scale", "4"},
+                            [limit](QProcess& p) {
+                                p.setStandardOutputFile(QProcess::nullDevice());
+                                p.setChildProcessModifier([limit] {
+                                    const rlimit data{limit, limit};
+                                    setrlimit(RLIMIT_DATA, &data);
+                                });
+                            });
+    };
+    const auto noPicture = [](const TraceRun& run) {
+        return run.error.contains("not enough memory for a picture");
+    };
+    // The least memory with which the picture is had, and the least with which all is done.
+    const auto least = [&](rlim_t low, rlim_t high, auto enough) {
+        while (high - low > (64 << 10)) {
+            const rlim_t middle = low + (high - low) / 2;
+            (enough(runUnder(middle)) ? high : low) = middle;
+        }
+        return high;
+    };
+    constexpr rlim_t kLow = 4 << 20;
+    constexpr rlim_t kHigh = 256 << 20;
+    QVERIFY(noPicture(runUnder(kLow)));
+    QCOMPARE(runUnder(kHigh).status, 0);
+    const rlim_t picture0 = least(kLow, kHigh, [&](const TraceRun& r) { return !noPicture(r); });
+    const rlim_t done = least(picture0, kHigh, [](const TraceRun& r) { return r.status == 0; });
+    qInfo("the picture is had with %lu bytes of data, all is done with %lu", picture0, done);
+    constexpr int kSteps = 16;
+    bool laterFailure = false;
+    for (int i = -1; i <= kSteps; ++i) {
+        const rlim_t limit = picture0 + (done - picture0) * rlim_t(std::max(i, 0)) / kSteps -
+                             (i < 0 ? (64 << 10) : 0);
+        const TraceRun run = runUnder(limit);
+        const QString where = QStringLiteral("under %1 bytes: %2").arg(limit).arg(run.error);
+        if (run.status == 0) {
+            QVERIFY2(run.error.isEmpty(), qPrintable(where));
+            QCOMPARE(QImage(picture).size(), QSize(2244, 1684));
+            continue;
+        }
+        QVERIFY2(run.status == 4, qPrintable(where));
+        QVERIFY2(run.error.startsWith("fractal-trace: not enough memory") &&
+                     run.error.count('\n') == 1 && run.error.endsWith('\n'),
+                 qPrintable(where));
+        QVERIFY2(namesIn(dir.path()).isEmpty(), qPrintable(where));
+        laterFailure = laterFailure || !noPicture(run);
+    }
+    // Between having the picture and being done there is room for a failure after drawing.
+    QVERIFY2(laterFailure || done - picture0 <= (64 << 10),
+             qPrintable(QStringLiteral("%1 to %2").arg(picture0).arg(done)));
 }
 
 // At scale 2 the default box has 7.5 twips per pixel, so the rings fill the whole picture

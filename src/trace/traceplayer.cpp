@@ -161,6 +161,10 @@ std::string TracePlayer::quote(std::string_view token) {
             out += escape;
         } else if (c == '\\') {
             out += "\\\\";
+        } else if (token.substr(i, 3) == "\xEF\xBB\xBF") {
+            // A byte-order mark, which would otherwise show as nothing at all.
+            out += "\\uFEFF";
+            i += 2;
         } else {
             out += char(c);
         }

@@ -38,7 +38,7 @@ public:
     WindowState& state() { return state_; }
 
     // A token as messages show it, in quotes: a short prefix of a long one, and control
-    // bytes such as NUL as escapes.
+    // bytes such as NUL and the invisible byte-order mark as escapes.
     static std::string quote(std::string_view token);
 
 private:

@@ -63,7 +63,7 @@ Form1::Form1(Showing::Mode mode, QWidget* parent)
     QFont textFont;
     textFont.setPixelSize(kTextPixels);
     setFont(textFont);
-    setFixedSize(twipsRect(0, 0, 10110, 6390).size());
+    setFixedSize(twipsRect(0, 0, kWidthTwips, kHeightTwips).size());
 
     picture_->move(0, 0);
 
@@ -180,11 +180,17 @@ void Form1::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         if (const QScreen* s = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
+            move(placement(frameGeometry().size(), s->availableGeometry()));
         }
     }
+}
+
+QPoint Form1::placement(const QSize& frame, const QRect& available) {
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        return available.topLeft();
+    }
+    return available.topLeft() + QPoint((available.width() - frame.width()) / 2,
+                                        (available.height() - frame.height()) / 2);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -22,6 +22,9 @@ class Form1 : public QWidget {
 
 public:
     static constexpr int kStyles = 5;
+    // The client area, 674 x 426 pixels at 15 twips per pixel.
+    static constexpr int kWidthTwips = 10110;
+    static constexpr int kHeightTwips = 6390;
 
     // The program starts in watching mode; a window made without a mode (as the tests make
     // it) draws instantly.
@@ -35,6 +38,11 @@ public:
     QPushButton* command() const { return command_; }
     // How drawings reach the screen: watching (the default) or instant.
     Showing* showing() const { return showing_; }
+
+    // Where a window whose frame has that size first goes in the screen's available area:
+    // centred when it fits, else at the area's top-left corner, so that what lies nearest the
+    // corner, the drawing box and the style selector, can be reached on the smallest screen.
+    static QPoint placement(const QSize& frame, const QRect& available);
 
     // Puts the drawing box's current picture on the clipboard (Ctrl+C).
     void copyPicture();

@@ -3,20 +3,26 @@
 // SPDX-License-Identifier: MIT
 
 // Starts the program: reads the command line, then one window, shown, then the event loop.
+#include "core/standardstreams.h"
 #include "raster/rastercanvas.h"
+#include "window/application.h"
 #include "window/displayopening.h"
 #include "window/form1.h"
 #include "window/imagethreads.h"
 #include "window/options.h"
+#include "window/picturebox.h"
+#include "window/screencheck.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -46,6 +52,7 @@ int printText(const QString& text, const char* what) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    holdStandardStreams();
     // Every option is read before the window system is touched, so that the help, the
     // version and a wrong option answer the same with a display or without one.
     const Options options = Options::parse(argumentsOf(argc, argv));
@@ -65,21 +72,35 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication::setApplicationName(kProgram);
-    std::optional<QApplication> app;
+    std::optional<Application> app;
     {
         const DisplayOpening opening(kProgram);
         app.emplace(argc, argv);
+        app->raiseRatiosBelowOne();
     }
     useOneImageThread();
     // Links the window to its desktop entry, whose icon the desktop shows for it.
     QGuiApplication::setDesktopFileName("org.example.FractalFigures");
     QApplication::setWindowIcon(QIcon(":/icons/org.example.FractalFigures-64.png"));
 
+    // A screen that the window cannot be painted on, or whose density would take more
+    // memory than there is, is refused before the window takes any.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const std::string refusal =
+            screenRefusal(screen->depth(), screen->devicePixelRatio(), usableMemory());
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "fractal-figures: cannot start: %s\n", refusal.c_str());
+            return 1;
+        }
+    }
+
     // On the stack: a close during a moire run must leave the window alive until every
-    // run has returned. Without the drawing box's picture there is no window to show.
+    // run has returned. Without the drawing box's picture there is no window to show: it is
+    // made at the screen's density here, where failing still ends the program.
     std::optional<Form1> form;
     try {
         form.emplace(options.instant ? Showing::Mode::Instant : Showing::Mode::Watching);
+        form->picture()->canvas().setDevicePixelRatio(form->picture()->devicePixelRatioF());
     } catch (const ImageAllocationError& e) {
         std::fprintf(stderr, "fractal-figures: cannot start: %s\n", e.what());
         return 1;
@@ -88,5 +109,5 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     form->show();
-    return app->exec();
+    return QApplication::exec();
 }

@@ -127,8 +127,8 @@ QString Options::helpText(bool withQtOptions) {
            QStringLiteral(
                "\nIn the window: Ctrl+I switches between watching and instant, Ctrl+C copies the\n"
                "picture. Exit status: 0 after the window is closed, 1 if it cannot be started\n"
-               "(no display, no memory for the picture) or this text cannot be written, 2 for a\n"
-               "wrong option.\n");
+               "(no display, a screen it cannot be shown on, no memory for its pictures) or\n"
+               "this text cannot be written, 2 for a wrong option.\n");
 }
 
 QString Options::versionText() {

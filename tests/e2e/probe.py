@@ -12,6 +12,9 @@ X requests (the display comes from $DISPLAY):
   ping WID SECONDS          send _NET_WM_PING; succeed once the program has answered it
   title WID                 the window's _NET_WM_NAME, its UTF-8 bytes as they are, whatever the
                             locale
+  mute-clipboard-manager SECONDS
+                            own CLIPBOARD_MANAGER for that long and never answer, as a hung
+                            clipboard manager would
 
 Pixel checks on window screenshots (binary PPM written by ImageMagick `import`):
   rect UX0 UY0 UX1 UY1 [MARGIN]   window pixels x0,y0,x1,y1 covering that rectangle of user units
@@ -309,6 +312,17 @@ def command_title(args):
     return 0
 
 
+def command_mute_clipboard_manager(args):
+    from Xlib import X
+
+    d = x_connect()
+    window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+    window.set_selection_owner(d.intern_atom("CLIPBOARD_MANAGER"), X.CurrentTime)
+    d.sync()
+    time.sleep(float(args[0]))
+    return 0
+
+
 def command_rect(args):
     ux0, uy0, ux1, uy1 = (float(v) for v in args[:4])
     margin = int(args[4]) if len(args) > 4 else 0
@@ -425,6 +439,7 @@ def command_bbox(args):
 COMMANDS = {
     "close": command_close,
     "click-close": command_click_close,
+    "mute-clipboard-manager": command_mute_clipboard_manager,
     "ping": command_ping,
     "title": command_title,
     "rect": command_rect,

@@ -76,13 +76,18 @@ PRESET
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fractal-e2e.XXXXXX")
-xvfb_pid= weston_pid= app_pid= wid= failures=0
+xvfb_pid= weston_pid= app_pid= wid= failures=0 helper_pid=
+extra_pids=()
 
 cleanup() {
     local status=$?
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
+    [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    for pid in "${extra_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null
     if [ "$status" -eq 0 ] && [ -z "${FRACTAL_E2E_KEEP:-}" ]; then
         rm -rf "$work"
@@ -109,11 +114,10 @@ expect() {
     fi
 }
 
-start_xvfb() {
-    # Large enough for the window at the dense screen's ratio.
-    local screen
-    screen=$(awk -v r="$RATIO" 'BEGIN { w = int(700 * r) + 1; h = int(460 * r) + 1;
-        printf "%dx%dx24", (w < 1024 ? 1024 : w), (h < 768 ? 768 : h) }')
+# launch_xvfb SCREEN: starts an Xvfb with one screen of SCREEN (WIDTHxHEIGHTxDEPTH) on a free
+# display number, and sets launched_pid and launched_display.
+launch_xvfb() {
+    local screen=$1
     local range=${FRACTAL_E2E_DISPLAYS:-200-299}
     local first=${range%-*} last=${range#*-}
     local size=$((last - first + 1)) offset=$((RANDOM % (last - first + 1))) i n
@@ -126,23 +130,46 @@ start_xvfb() {
         rm -f "$work/display"
         Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -displayfd 3 \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
+        launched_pid=$!
         for _ in $(seq 100); do
             if [ -s "$work/display" ]; then
-                export DISPLAY=":$n"
+                launched_display=":$n"
                 return 0
             fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break
+            kill -0 "$launched_pid" 2>/dev/null || break
             sleep 0.1
         done
         # Another server took the number first, or this one hung: try the next number.
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
+        kill "$launched_pid" 2>/dev/null || true
+        wait "$launched_pid" 2>/dev/null || true
+        launched_pid=
     done
     echo "e2e: no Xvfb could be started on displays $range" >&2
     cat "$work/xvfb.log" >&2
     exit 1
+}
+
+# The screen of the main server: large enough for the window at the dense screen's ratio.
+SCREEN_W=$(awk -v r="$RATIO" 'BEGIN { w = int(700 * r) + 1; print (w < 1024 ? 1024 : w) }')
+SCREEN_H=$(awk -v r="$RATIO" 'BEGIN { h = int(460 * r) + 1; print (h < 768 ? 768 : h) }')
+readonly SCREEN_W SCREEN_H
+
+start_xvfb() {
+    launch_xvfb "${SCREEN_W}x${SCREEN_H}x24"
+    xvfb_pid=$launched_pid
+    export DISPLAY=$launched_display
+}
+
+# other_xvfb SCREEN: an Xvfb of that screen besides the main one, for the program to be
+# started on with DISPLAY=$launched_display; it is ended with the test.
+other_xvfb() {
+    launch_xvfb "$1"
+    extra_pids+=("$launched_pid")
+}
+
+# position: the window's top-left corner on the screen, as X,Y.
+position() {
+    xdotool getwindowgeometry "$wid" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'
 }
 
 # shot NAME: a screenshot of the window into $work/NAME.ppm.
@@ -181,20 +208,31 @@ choose_style() {
     settle
 }
 
-# start_app NAME [VAR=VALUE]... [-- ARGUMENT...]: starts the program with those variables and
-# arguments, its standard error in $work/NAME.err, and waits for its window. There is no window
-# manager: wait for the window to be mapped, never for it to be active.
+# start_app NAME [--close FD] [VAR=VALUE]... [-- ARGUMENT...]: starts the program with those
+# variables and arguments, its standard error in $work/NAME.err (with FD 0, 1 or 2 closed when
+# asked), and waits for its window. There is no window manager: wait for the window to be
+# mapped, never for it to be active.
 start_app() {
-    local name=$1
+    local name=$1 close=
     shift
+    if [ "${1:-}" = --close ]; then
+        close=$2
+        shift 2
+    fi
     local vars=()
     while [ $# -gt 0 ] && [ "$1" != -- ]; do
         vars+=("$1")
         shift
     done
     [ $# -gt 0 ] && shift
-    env QT_QPA_PLATFORM=xcb "${vars[@]}" "$bin/fractal-figures" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" &
+    (
+        case $close in
+            0) exec 0<&- ;;
+            1) exec 1>&- ;;
+            2) exec 2>&- ;;
+        esac
+        exec env QT_QPA_PLATFORM=xcb "${vars[@]}" "$bin/fractal-figures" "$@"
+    ) >"$work/$name.out" 2>"$work/$name.err" &
     app_pid=$!
     # Found by the process id it carries, which holds in any locale; in the C locale Qt writes
     # the title's UTF-8 bytes into WM_NAME as if they were Latin-1, where xdotool --name
@@ -245,6 +283,9 @@ unset WAYLAND_DISPLAY
 # Instant mode: the checks below look at finished drawings.
 start_app app -- --instant
 echo "ok: window $wid titled $TITLE"
+[ "$(position)" = "$(((SCREEN_W - WINDOW_W) / 2)),$(((SCREEN_H - WINDOW_H) / 2))" ] &&
+    echo "ok: the window is centred on the screen" ||
+    fail "the window is at $(position) on a ${SCREEN_W}x$SCREEN_H screen, not centred"
 
 # Size and fixedness: the client area is 674 x 426 and cannot be resized.
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
@@ -560,6 +601,146 @@ sleep 0.2
 probe close "$wid"
 await_exit "close during the showing of a C figure" 1
 
+# A screen scaled below 100%. The toolkit cannot paint below a device pixel ratio of 1, so the
+# program says so in one line and draws at 1: the whole window as at 100%, a leaf shown at its
+# pace and a paced moire to its last pixel, each as the trace tool draws them at scale 1.
+start_app low QT_SCALE_FACTOR=0.5
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "${WINDOW_W}x$WINDOW_H" ] && echo "ok: at 0.5 the window is drawn at 1" ||
+    fail "at 0.5 the window is $geometry, expected ${WINDOW_W}x$WINDOW_H"
+expect "at 0.5: the line that says so" \
+    "$(grep -c '^fractal-figures: the toolkit cannot paint at a device pixel ratio of 0.5, below 1; the window is drawn at 1$' "$work/low.err" || true)" eq 1
+settle
+shot low-start
+expect "at 0.5: pixels of the window that differ from the start at 1" \
+    "$(probe differ "$work/low-start.ppm" "$work/start.ppm")" eq 0
+choose_style 1
+press_x=282 press_y=352
+click "$press_x" "$press_y"
+settle
+shot low-leaf
+read -r ux uy _ _ <<<"$(probe user "$press_x" "$press_y")"
+printf 'style 1\npress %s %s\n' "$ux" "$uy" | render low-leaf
+expect "at 0.5: leaf pixels that differ from the trace tool's drawing" \
+    "$(probe render "$work/low-leaf.ppm" "$work/low-leaf.png" --out "$LABEL")" eq 0
+click "$MOIRE_X" "$MOIRE_Y"
+finished=
+started=$SECONDS
+while [ $((SECONDS - started)) -lt 60 ]; do
+    shot low-progress
+    if [ "$(probe pixel "$work/low-progress.ppm" 2 2)" = "$MOIRE_LAST" ]; then
+        finished=yes
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$finished" ] && echo "ok: at 0.5 the paced moire reached its last pixel" ||
+    fail "at 0.5 the paced moire did not reach its last pixel within 60 s"
+settle
+shot low-moire
+expect "at 0.5: moire pixels that differ from the last pass" \
+    "$(probe moire "$work/low-moire.ppm" --out "$LABEL")" eq 0
+probe close "$wid"
+await_exit "close after the moire at 0.5" 2
+# Closed standard streams: the program starts with 0, 1 or 2 closed, and no file it opens may
+# take the closed descriptor. When the X connection took descriptor 2, the line that clicks past
+# the deepest nesting write to standard error went into the X socket, and the program then
+# waited for the X server for ever: presses drew nothing and a close was ignored.
+for fd in 0 1 2; do
+    start_app "closed-$fd" --close "$fd" -- --instant
+    xdotool mousemove --window "$wid" "$MOIRE_X" "$MOIRE_Y" click --repeat 100 --delay 1 1
+    probe ping "$wid" 30 || fail "descriptor $fd closed: no answer to a ping after the burst"
+    # The runs that the burst nested go on over a figure pressed into them, redrawing their
+    # rings, until the outermost has ended: press again until the figure stays.
+    drawn=0
+    for _ in $(seq 10); do
+        click 300 200
+        probe ping "$wid" 30 || break
+        sleep 0.3
+        shot "closed-$fd"
+        drawn=$(probe count "$work/closed-$fd.ppm" "$C_COLOUR" --in "$CLIENT")
+        [ "$drawn" -gt 2000 ] && break
+        sleep 1
+    done
+    expect "descriptor $fd closed: a press draws the C figure after a burst of moire clicks" \
+        "$drawn" gt 2000
+    if [ "$fd" != 2 ]; then
+        expect "descriptor $fd closed: clicks past the deepest nesting reported" \
+            "$(grep -c 'moire pattern not started' "$work/closed-$fd.err" || true)" eq 1
+    fi
+    probe close "$wid"
+    await_exit "descriptor $fd closed: close" 5
+done
+
+# Small screens: the window is centred where it fits, else at the top-left corner, where the
+# drawing box and the style selector can be reached (it used to go to -17,27 and -177,-113).
+# Part of the window lies off these screens, so the screenshots are of the whole screen.
+main_display=$DISPLAY
+for screen in 640x480 320x200; do
+    other_xvfb "${screen}x24"
+    DISPLAY=$launched_display
+    start_app "screen-$screen" -- --instant
+    [ "$(position)" = 0,0 ] && echo "ok: on a $screen screen the window is at 0,0" ||
+        fail "on a $screen screen the window is at $(position), expected 0,0"
+    click 100 100
+    probe ping "$wid" 30 || fail "on a $screen screen: no answer to a ping"
+    if [ "$screen" = 640x480 ]; then
+        # The box is wholly on this screen, and the window's corner is the screen's.
+        sleep 0.3
+        import -window root -depth 8 "ppm:$work/screen-$screen.ppm"
+        expect "on a $screen screen: a press draws the C figure" \
+            "$(probe count "$work/screen-$screen.ppm" "$C_COLOUR" --in "$CLIENT")" gt 2000
+    fi
+    probe close "$wid"
+    await_exit "on a $screen screen: close" 5
+done
+DISPLAY=$main_display
+
+# Screens the window cannot be shown on are refused at start, with one line and status 1: an
+# 8-bit screen, on which Qt paints no window and its style crashed, and a scale factor whose
+# pictures would take 21 GB (the window used to fill 9 GB within seconds).
+other_xvfb 1024x768x8
+eight_bit=$launched_display
+refuse() {
+    local what=$1 pattern=$2 status=0
+    shift 2
+    env QT_QPA_PLATFORM=xcb "$@" timeout 30 "$bin/fractal-figures" --instant \
+        >"$work/refused.out" 2>"$work/refused.err" || status=$?
+    expect "$what: exit status" "$status" eq 1
+    expect "$what: lines on standard error" "$(wc -l <"$work/refused.err")" eq 1
+    grep -q "^fractal-figures: cannot start: .*$pattern" "$work/refused.err" &&
+        echo "ok: $what: $(cat "$work/refused.err")" ||
+        fail "$what: $(cat "$work/refused.err")"
+}
+refuse "an 8-bit screen" "8 bits per pixel" DISPLAY="$eight_bit"
+refuse "scale factor 100" "device pixel ratio of 100 " QT_SCALE_FACTOR=100
+
+# A clipboard manager that never answers: at exit Qt hands the copied picture over to it and
+# waits up to 5 s for an answer, with no way to shorten the wait. The window goes at once.
+"$python" "$here/probe.py" mute-clipboard-manager 60 &
+helper_pid=$!
+sleep 0.5
+start_app clipboard -- --instant
+click 300 200
+settle || true
+xdotool key --window "$wid" ctrl+c
+settle || true
+probe close "$wid"
+gone=
+for _ in $(seq 20); do
+    if ! xdotool search --onlyvisible --name "^$TITLE\$" >/dev/null 2>&1; then
+        gone=yes
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$gone" ] && echo "ok: with a mute clipboard manager the window goes within 1 s" ||
+    fail "with a mute clipboard manager the window was still shown 1 s after the close"
+await_exit "close with a mute clipboard manager" 10
+kill "$helper_pid" 2>/dev/null || true
+wait "$helper_pid" 2>/dev/null || true
+helper_pid=
+
 # Wayland: the program as a native client of Debian's weston. Weston runs nested in this X
 # server (its headless backend has no input device, so nothing could press in the window or
 # close it): a pointer moved over weston's window reaches the program as Wayland input. Weston
@@ -659,6 +840,31 @@ else
         xdotool click 1
         await_exit "Wayland: close by the decoration's close button" 10
     fi
+fi
+
+# The X server goes away under a running program: Qt ends it with status 1 and one line, and
+# (against a sanitizer build) nothing that the libraries still held is reported as a leak.
+other_xvfb 1024x768x24
+DISPLAY=$launched_display
+start_app server-death -- --instant
+kill "$launched_pid"
+status=
+for _ in $(seq 200); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        status=0
+        wait "$app_pid" || status=$?
+        app_pid=
+        break
+    fi
+    sleep 0.05
+done
+DISPLAY=$main_display
+if [ -n "$status" ]; then
+    expect "the X server gone: exit status" "$status" eq 1
+    expect "the X server gone: sanitizer reports" \
+        "$(grep -c 'Sanitizer' "$work/server-death.err" || true)" eq 0
+else
+    fail "the program was still running 10 s after its X server went away"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -3,22 +3,25 @@
 // SPDX-License-Identifier: MIT
 
 // fractal-trace: replays events from standard input and prints every drawing operation.
+#include "core/standardstreams.h"
 #include "raster/rastercanvas.h"
 #include "trace/traceplayer.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QtGlobal>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,6 +40,9 @@ constexpr int kNoMemory = 4;
 constexpr double kMinScale = 0.1;
 constexpr double kMaxScale = 8;
 
+// What an editor may put before the first line of a UTF-8 text.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 constexpr char kHelp[] = R"(usage: fractal-trace [--png FILE [--scale S]] < events
 
 Replays events from standard input through the window's own logic and prints
@@ -53,7 +59,8 @@ Numbers are decimals such as 400, -1.5, +2 or 3e-2.
 
 Options:
   --png FILE      also draw into a picture, written to FILE as a PNG once
-                  every line has been played
+                  every line has been played; FILE is replaced whole, never
+                  truncated, and may not be where standard output goes
   --scale S       the picture's density, from 0.1 to 8 (default 1: 561 x 421
                   pixels); needs --png
   --help          show this text
@@ -67,7 +74,7 @@ Exit status:
   2  a wrong argument, or a malformed or too long line; nothing after it is
      played and no picture is written
   3  standard input could not be read, or the trace or the picture could not
-     be written
+     be written (also when standard output is a closed pipe)
   4  not enough memory
 )";
 
@@ -80,22 +87,8 @@ int usage(const std::string& message) {
     return kUsageError;
 }
 
-std::string systemError(const char* what, int error) {
-    return std::string(what) + ": " + std::strerror(error);
-}
-
-// A closed standard descriptor is taken by the next file opened, which would then receive
-// what was meant for it; /dev/null holds its place instead. Returns whether fd was open.
-bool holdStandardDescriptor(int fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
-        return true;
-    }
-    const int held = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (held != -1 && held != fd) {
-        dup2(held, fd);
-        close(held);
-    }
-    return false;
+std::string systemError(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
 }
 
 enum class Read { Line, End, TooLong, Error };
@@ -125,61 +118,242 @@ bool parseScale(const char* text, double& scale) {
     return r.ec == std::errc() && r.ptr == end && scale >= kMinScale && scale <= kMaxScale;
 }
 
-// A picture's file can be written only into a directory, and never over one; the rest of
-// what can go wrong shows only when it is written.
-bool checkPngPath(const QString& path, std::string& message) {
-    const QFileInfo info(path);
-    const bool ok = info.exists() ? !info.isDir() : QFileInfo(info.absolutePath()).isDir();
+// The picture's file name is used as the bytes given, whatever their encoding: a name that
+// is not UTF-8 names the file it names, and no other.
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether path is the file standard output writes to: the picture would replace the trace, or
+// be mixed into it. Both going to /dev/null loses nothing.
+bool isStandardOutput(const char* path) {
+    struct stat file {};
+    struct stat out {};
+    struct stat null {};
+    if (stat(path, &file) != 0 || fstat(STDOUT_FILENO, &out) != 0 || !sameFile(file, out)) {
+        return false;
+    }
+    return !(S_ISCHR(file.st_mode) && stat("/dev/null", &null) == 0 && sameFile(file, null));
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where the picture goes. A regular file, or none yet, is replaced whole by a new file made
+// beside it (beside the file a symbolic link points to, so that the link stays); a device or
+// a pipe is written in place.
+struct PictureTarget {
+    bool inPlace = false;
+    // The name as given, for messages, and the file it comes to.
+    std::string named;
+    std::string path;
+    bool exists = false;
+    mode_t mode = 0;
+};
+
+bool findTarget(const char* path, PictureTarget& target, std::string& message) {
+    const std::string named = path;
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        if (errno != ENOENT) {
+            message = systemError("cannot write " + named, errno);
+            return false;
+        }
+        // A new file: its folder must exist.
+        struct stat folder {};
+        const std::string folderName = folderOf(named);
+        const int error = stat(folderName.c_str(), &folder) != 0 ? errno
+                          : S_ISDIR(folder.st_mode)              ? 0
+                                                                 : ENOTDIR;
+        if (error != 0) {
+            message = systemError("cannot write " + named, error);
+            return false;
+        }
+        target.named = target.path = named;
+        return true;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        message = systemError("cannot write " + named, EISDIR);
+        return false;
+    }
+    target.exists = true;
+    target.mode = st.st_mode & 0777;
+    target.inPlace = !S_ISREG(st.st_mode);
+    target.named = target.path = named;
+    if (!target.inPlace) {
+        if (char* resolved = realpath(path, nullptr)) {
+            target.path = resolved;
+            std::free(resolved);
+        }
+    }
+    return true;
+}
+
+// Makes the new file that will replace the target, named so that it is hidden beside it,
+// with the mode the target has, or that a new file gets. Returns its descriptor, or -1 with
+// errno set.
+int makeReplacement(const PictureTarget& target, std::string& name) {
+    name = folderOf(target.path) + "/.fractal-trace-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd == -1) {
+        return -1;
+    }
+    mode_t mode = target.mode;
+    if (!target.exists) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    return fd;
+}
+
+// Whether a replacement can be made at all, asked before the events are played, so that a
+// folder that takes no new file is found before a long run rather than after it.
+bool canReplace(const PictureTarget& target, std::string& message) {
+    if (target.inPlace) {
+        return true;
+    }
+    std::string name;
+    const int fd = makeReplacement(target, name);
+    if (fd == -1) {
+        // An existing picture is never written over in place, where a full disk would leave
+        // part of it: it stays as it was.
+        message = systemError("cannot write " + target.named +
+                                  (target.exists ? ": cannot make a new file beside it to "
+                                                   "replace it whole"
+                                                 : ""),
+                              errno);
+        return false;
+    }
+    unlink(name.c_str());
+    close(fd);
+    return true;
+}
+
+bool writeAll(int fd, const QByteArray& data) {
+    const char* at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, at, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Writes the picture's bytes. A replacement reaches the disk before it takes the target's
+// name, so that a full disk, or a crash, leaves the old picture or none, never part of one.
+bool writePicture(const PictureTarget& target, const QByteArray& data, std::string& message) {
+    const std::string what = "cannot write " + target.named;
+    if (target.inPlace) {
+        const int fd = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const bool ok = fd != -1 && writeAll(fd, data);
+        const int error = errno;
+        if (fd != -1 && close(fd) != 0 && ok) {
+            message = systemError(what, errno);
+            return false;
+        }
+        if (!ok) {
+            message = systemError(what, error);
+        }
+        return ok;
+    }
+    std::string name;
+    const int fd = makeReplacement(target, name);
+    if (fd == -1) {
+        message = systemError(what, errno);
+        return false;
+    }
+    bool ok = writeAll(fd, data) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(name.c_str(), target.path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
-        message = systemError(("cannot write " + path.toStdString()).c_str(),
-                              info.exists() ? EISDIR : ENOENT);
+        unlink(name.c_str());
+        message = systemError(what, error);
     }
     return ok;
 }
 
-// Writes data into a file that exists and is not replaced, such as a device or a pipe.
-bool writeInPlace(const QString& path, const QByteArray& data, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(data) != data.size()) {
-        error = file.errorString();
-        return false;
+// While it lives, standard error goes to /dev/null and Qt's messages are dropped: libpng
+// reports running out of memory with warnings through Qt and a line of its own straight to
+// standard error, and Qt's plugin loader with lines of its own, where the tool's one line says
+// it instead.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ != -1 && null != -1) {
+            std::fflush(stderr);
+            dup2(null, STDERR_FILENO);
+        }
+        if (null != -1) {
+            close(null);
+        }
+        previous_ =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
-    return true;
-}
+    ~QuietStandardError() {
+        qInstallMessageHandler(previous_);
+        if (saved_ != -1) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
 
-// Writes the picture as a PNG. A regular file is replaced whole, so that a full disk leaves
-// the old file, or none, rather than a truncated picture; a device or a pipe, or a file in a
-// directory that takes no new files, is written in place.
-bool writePng(const QImage& image, const QString& path, QString& error) {
-    QByteArray data;
+private:
+    int saved_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+enum class Encoding { Done, NoEncoder, NoMemory };
+
+// Encodes the picture as a PNG in memory. The image is a valid one and the buffer grows as
+// far as the memory allows, so once there is an encoder the only way it can fail is for want
+// of memory: libpng's own allocations, or the buffer's.
+Encoding encodePng(const QImage& image, QByteArray& data) {
+    // Looking for an encoder loads Qt's image plugins, which say so when they find no memory.
+    const QuietStandardError quiet;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        error = writer.errorString();
-        return false;
+    if (!writer.canWrite()) {
+        return Encoding::NoEncoder;
     }
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        return writeInPlace(path, data, error);
+    try {
+        return writer.write(image) ? Encoding::Done : Encoding::NoMemory;
+    } catch (const std::bad_alloc&) {
+        // The buffer could not grow.
+        return Encoding::NoMemory;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return info.exists() && writeInPlace(path, data, error);
-    }
-    if (file.write(data) != data.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 int run(int argc, char* argv[]) {
-    const bool stdinOpen = holdStandardDescriptor(STDIN_FILENO);
-    const bool stdoutOpen = holdStandardDescriptor(STDOUT_FILENO);
-    holdStandardDescriptor(STDERR_FILENO);
+    const StandardStreams streams = holdStandardStreams();
+    // A closed pipe on standard output is a write error like any other, with its line and
+    // status, rather than a silent end by SIGPIPE (which a shell may or may not leave on).
+    std::signal(SIGPIPE, SIG_IGN);
 
     const char* pngPath = nullptr;
     const char* scaleText = nullptr;
@@ -187,8 +361,8 @@ int run(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            if (!stdoutOpen || std::fputs(kHelp, stdout) < 0 || std::fflush(stdout) != 0) {
-                report(systemError("cannot write standard output", stdoutOpen ? errno : EBADF));
+            if (!streams.output || std::fputs(kHelp, stdout) < 0 || std::fflush(stdout) != 0) {
+                report(systemError("cannot write standard output", streams.output ? errno : EBADF));
                 return kIoError;
             }
             return 0;
@@ -220,20 +394,24 @@ int run(int argc, char* argv[]) {
     if (scaleText && !pngPath) {
         return usage("--scale needs --png: it is the density of the picture");
     }
-    if (!stdinOpen) {
+    if (pngPath && isStandardOutput(pngPath)) {
+        return usage("--png " + std::string(pngPath) + " is standard output, where the trace goes");
+    }
+    if (!streams.input) {
         // Read from the /dev/null that holds its place, it would pass for an empty script.
         report(systemError("cannot read standard input", EBADF));
         return kIoError;
     }
-    if (!stdoutOpen) {
+    if (!streams.output) {
         report(systemError("cannot write standard output", EBADF));
         return kIoError;
     }
 
+    PictureTarget target;
     std::unique_ptr<RasterCanvas> raster;
     if (pngPath) {
         std::string message;
-        if (!checkPngPath(QString::fromLocal8Bit(pngPath), message)) {
+        if (!findTarget(pngPath, target, message) || !canReplace(target, message)) {
             report(message);
             return kIoError;
         }
@@ -267,6 +445,10 @@ int run(int argc, char* argv[]) {
                    std::to_string(TracePlayer::kMaxLineLength) + " bytes");
             return kUsageError;
         }
+        // A script saved by an editor that marks UTF-8 begins with a byte-order mark.
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) {
+            line.erase(0, sizeof kByteOrderMark - 1);
+        }
         const TracePlayer::Outcome outcome = player.play(line, message);
         if (outcome != TracePlayer::Outcome::Played) {
             log.flush();
@@ -289,10 +471,22 @@ int run(int argc, char* argv[]) {
         return kIoError;
     }
 
-    QString error;
-    if (raster && !writePng(raster->image(), QString::fromLocal8Bit(pngPath), error)) {
-        report("cannot write " + std::string(pngPath) + ": " + error.toStdString());
-        return kIoError;
+    if (raster) {
+        QByteArray data;
+        const Encoding encoding = encodePng(raster->image(), data);
+        if (encoding == Encoding::NoEncoder) {
+            report("cannot write " + target.named + ": this Qt has no PNG encoder");
+            return kIoError;
+        }
+        if (encoding == Encoding::NoMemory) {
+            report("not enough memory to encode the picture as a PNG");
+            return kNoMemory;
+        }
+        raster.reset();
+        if (!writePicture(target, data, message)) {
+            report(message);
+            return kIoError;
+        }
     }
     return status;
 }
@@ -303,7 +497,8 @@ int main(int argc, char* argv[]) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        report("not enough memory");
+        // Without building a string, which may need the memory that is missing.
+        std::fputs("fractal-trace: not enough memory\n", stderr);
         return kNoMemory;
     }
 }
