@@ -41,6 +41,12 @@ const StyleButton kStyleButtons[Form1::kStyles] = {
     {"雪花", twipsRect(300, 2040, 795, 315), "雪花：每按一次转 15 度、颜色循环变化的雪花"},
 };
 
+// The controls keep the places and sizes that the window was laid out with, in twips, whatever
+// the desktop's font: their texts are drawn at the size that layout was made for, 12 pixels
+// (9 points at 96 dots per inch), in the desktop's own family. A desktop's larger font (KDE's
+// 10 points, GNOME's 11) would cut them off; a denser screen scales them with everything else.
+constexpr int kTextPixels = 12;
+
 // The option buttons in tab order, which the arrow keys follow as well.
 constexpr int kStyleTabOrder[Form1::kStyles] = {0, 1, 2, 4, 3};
 
@@ -54,6 +60,9 @@ Form1::Form1(Showing::Mode mode, QWidget* parent)
       command_(new QPushButton(this)), showing_(new Showing(picture_, this)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
+    QFont textFont;
+    textFont.setPixelSize(kTextPixels);
+    setFont(textFont);
     setFixedSize(twipsRect(0, 0, kWidthTwips, kHeightTwips).size());
 
     picture_->move(0, 0);
@@ -154,6 +163,16 @@ void Form1::copyPicture() {
 void Form1::toggleShowingMode() {
     showing_->setMode(showing_->mode() == Showing::Mode::Watching ? Showing::Mode::Instant
                                                                   : Showing::Mode::Watching);
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The window has no maximise button, but Qt's own decoration on Wayland always draws one,
+    // and a window manager may maximise by a shortcut: the window stays at its fixed size
+    // and says so, instead of showing a maximised state that it cannot fill.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
 }
 
 void Form1::showEvent(QShowEvent* event) {
