@@ -21,6 +21,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,9 +110,12 @@ private slots:
     void window();
     void controls_data();
     void controls();
+    void maximisingIsRefused();
     void tabOrder();
     void hintLabel();
     void chineseGlyphs();
+    void textsFitAtAnyDesktopFont_data();
+    void textsFitAtAnyDesktopFont();
     void initialState();
     void optionClickRecordsStyleOnly();
     void pressClearsAndDraws();
@@ -210,6 +216,17 @@ void TestForm1::controls() {
     }
 }
 
+void TestForm1::maximisingIsRefused() {
+    form_->setWindowState(Qt::WindowMaximized);
+    QTest::qWait(50);
+    QVERIFY(!(form_->windowState() & Qt::WindowMaximized));
+    QCOMPARE(form_->size(), QSize(674, 426));
+    form_->showMaximized();
+    QTest::qWait(50);
+    QVERIFY(!form_->isMaximized());
+    QCOMPARE(form_->size(), QSize(674, 426));
+}
+
 void TestForm1::tabOrder() {
     const QList<QWidget*> expected = {form_->picture(),   form_->optStyle(0), form_->optStyle(1),
                                       form_->optStyle(2), form_->optStyle(4), form_->optStyle(3),
@@ -245,6 +262,78 @@ void TestForm1::hintLabel() {
         }
     }
     QVERIFY2(dark > 20, "the hint label's text is not visible");
+}
+
+void TestForm1::textsFitAtAnyDesktopFont_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("points");
+    for (const char* style : {"Fusion", "Windows"}) {
+        for (int points = 8; points <= 14; ++points) {
+            QTest::addRow("%s, %d pt", style, points) << QString::fromLatin1(style) << points;
+        }
+    }
+}
+
+// The desktop's font, from KDE's 10 points to a large 14, leaves every text of the window
+// whole in the control that the layout gives it, which keeps its place and size.
+void TestForm1::textsFitAtAnyDesktopFont() {
+    QFETCH(QString, style);
+    QFETCH(int, points);
+    const QFont desktopFont = QApplication::font();
+    const QString desktopStyle = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(style));
+    QFont font = desktopFont;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(desktopFont);
+        QApplication::setStyle(QStyleFactory::create(desktopStyle));
+    });
+
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // An option button draws its text in the part of itself beside the indicator.
+    for (int i = 0; i < kStyleCount; ++i) {
+        const QRadioButton* button = form.optStyle(i);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button) &
+            button->rect();
+        const QFontMetrics metrics = button->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(button->text()) <= room.width() &&
+                     metrics.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 needs %2x%3 in %4x%5")
+                                .arg(button->text())
+                                .arg(metrics.horizontalAdvance(button->text()))
+                                .arg(metrics.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+    const QLabel* label = form.picture()->hintLabel();
+    QVERIFY2(label->sizeHint().width() <= label->width() &&
+                 label->sizeHint().height() <= label->height(),
+             qPrintable(QStringLiteral("the hint needs %1x%2")
+                            .arg(label->sizeHint().width())
+                            .arg(label->sizeHint().height())));
+    // The frame's title and the button's text, with the margins their style draws around them.
+    const QGroupBox* frame = form.frame();
+    QVERIFY2(
+        frame->minimumSizeHint().width() <= frame->width(),
+        qPrintable(QStringLiteral("the frame needs %1").arg(frame->minimumSizeHint().width())));
+    const QPushButton* command = form.command();
+    const QStyle* buttonStyle = command->style();
+    const int margins =
+        2 * (buttonStyle->pixelMetric(QStyle::PM_ButtonMargin, nullptr, command) +
+             buttonStyle->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, command));
+    const QFontMetrics metrics = command->fontMetrics();
+    QVERIFY2(metrics.horizontalAdvance(command->text()) + margins <= command->width() &&
+                 metrics.height() + 4 <= command->height(),
+             qPrintable(QStringLiteral("the button needs %1x%2")
+                            .arg(metrics.horizontalAdvance(command->text()) + margins)
+                            .arg(metrics.height() + 4)));
 }
 
 // Without a font that has Chinese glyphs the texts would show as empty boxes.
@@ -506,28 +595,32 @@ void TestForm1::closingSetsClosing() {
 void TestForm1::accessibleNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QAccessible::Role>("role");
+    // The drawing box is a canvas to a screen reader, not the bare frame that it is to Qt.
     QTest::newRow("Picture1") << "Picture1"
-                              << "图片框";
+                              << "图片框" << QAccessible::Canvas;
     QTest::newRow("Frame1") << "Frame1"
-                            << "选择式样：";
+                            << "选择式样：" << QAccessible::Grouping;
     QTest::newRow("optStyle0") << "optStyle0"
-                               << "\"C\"图形";
+                               << "\"C\"图形" << QAccessible::RadioButton;
     QTest::newRow("optStyle2") << "optStyle2"
-                               << "灌木丛";
+                               << "灌木丛" << QAccessible::RadioButton;
     QTest::newRow("optStyle4") << "optStyle4"
-                               << "雪花";
+                               << "雪花" << QAccessible::RadioButton;
     QTest::newRow("Command1") << "Command1"
-                              << "莫尔图案";
+                              << "莫尔图案" << QAccessible::Button;
 }
 
 void TestForm1::accessibleNames() {
     QFETCH(QString, name);
     QFETCH(QString, accessibleName);
+    QFETCH(QAccessible::Role, role);
     QWidget* w = form_->findChild<QWidget*>(name);
     QVERIFY(w);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    QCOMPARE(iface->role(), role);
     QVERIFY2(iface->text(QAccessible::Description).size() > 4, qPrintable(name));
 }
 

@@ -5,6 +5,8 @@
 // Formatting of the trace lines.
 #include "trace/tracelog.h"
 
+#include "trace/floattext.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -27,10 +29,10 @@ TraceLog& TraceLog::op(const char* name) {
 }
 
 TraceLog& TraceLog::number(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
+    char text[kFloatTextSize];
+    char* end = FloatToText(text, value);
     buffer_ += ' ';
-    buffer_.append(text, result.ptr);
+    buffer_.append(text, end);
     return *this;
 }
 

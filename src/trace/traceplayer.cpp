@@ -7,6 +7,7 @@
 
 #include "dispatch/dispatch.h"
 #include "dispatch/styles.h"
+#include "trace/floattext.h"
 
 #include <charconv>
 #include <cstdio>
@@ -83,12 +84,11 @@ Number parseFloat(std::string_view text, float& value) {
     if (i != n) {
         return Number::NotANumber;
     }
-    const char* end = text.data() + n;
-    const auto r = std::from_chars(text.data() + body, end, value);
-    if (r.ec == std::errc() && r.ptr == end) {
+    const std::errc read = FloatFromText(text.data() + body, text.data() + n, value);
+    if (read == std::errc()) {
         return Number::Ok;
     }
-    if (r.ec != std::errc::result_out_of_range) {
+    if (read != std::errc::result_out_of_range) {
         return Number::NotANumber;
     }
     const std::int64_t magnitude =

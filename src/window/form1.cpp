@@ -30,6 +30,12 @@
 
 namespace {
 
+// The controls keep the places and sizes that the window was laid out with, in twips, whatever
+// the desktop's font: their texts are drawn at the size that layout was made for, 12 pixels
+// (9 points at 96 dots per inch), in the desktop's own family. A desktop's larger font (KDE's
+// 10 points, GNOME's 11) would cut them off; a denser screen scales them with everything else.
+constexpr int kTextPixels = 12;
+
 // The option buttons in tab order, which the arrow keys follow as well.
 constexpr std::array<int, kStyleCount> kStyleTabOrder = StylesInTabOrder();
 
@@ -60,6 +66,9 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
       showing_(new Showing(player_, picture_, this)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
+    QFont textFont;
+    textFont.setPixelSize(kTextPixels);
+    setFont(textFont);
     setFixedSize(twipsRect(0, 0, kWidthTwips, kHeightTwips).size());
 
     picture_->move(0, 0);
@@ -165,6 +174,16 @@ void Form1::copyPicture() {
 void Form1::toggleShowingMode() {
     showing_->setMode(player_.mode() == Player::Mode::Watching ? Player::Mode::Instant
                                                                : Player::Mode::Watching);
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The window has no maximise button, but Qt's own decoration on Wayland always draws one,
+    // and a window manager may maximise by a shortcut: the window stays at its fixed size
+    // and says so, instead of showing a maximised state that it cannot fill.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
 }
 
 void Form1::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 #include "core/standardstreams.h"
 #include "raster/rastercanvas.h"
 #include "window/application.h"
+#include "window/displayopening.h"
 #include "window/form1.h"
 #include "window/imagethreads.h"
 #include "window/options.h"
@@ -16,45 +17,67 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
+constexpr const char* kProgram = "fractal-figures";
 constexpr int kUsageError = 2;
+constexpr int kWriteError = 1;
 
-std::vector<std::string> argumentsAfterName(int argc, char* argv[]) {
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+// Prints the help or the version; a full disk or a closed output is reported, not hidden.
+int printText(const QString& text, const char* what) {
+    const QByteArray bytes = text.toLocal8Bit();
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
+        std::fflush(stdout) == 0) {
+        return 0;
+    }
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram, what, std::strerror(errno));
+    return kWriteError;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     holdStandardStreams();
-    // --help and --version answer without a display. The other options are read once the
-    // toolkit has taken its own (such as -platform) out of the list.
-    Options options = Options::parse(argumentsAfterName(argc, argv));
-    if (options.action == Options::Action::Help) {
-        std::fputs(Options::usage().c_str(), stdout);
-        return 0;
-    }
-    if (options.action == Options::Action::Version) {
-        std::fputs(Options::version().c_str(), stdout);
-        return 0;
+    // Every option is read before the window system is touched, so that the help, the
+    // version and a wrong option answer the same with a display or without one.
+    const Options options = Options::parse(argumentsOf(argc, argv));
+    switch (options.action) {
+    case Options::Action::Help:
+        return printText(Options::helpText(false), "the help");
+    case Options::Action::HelpAll:
+        return printText(Options::helpText(true), "the help");
+    case Options::Action::Version:
+        return printText(Options::versionText(), "the version");
+    case Options::Action::Error:
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, options.error.toLocal8Bit().constData(),
+                     Options::helpText(false).toLocal8Bit().constData());
+        return kUsageError;
+    case Options::Action::Run:
+        break;
     }
 
-    Application app(argc, argv);
-    options = Options::parse(app.arguments());
-    if (options.action == Options::Action::Error) {
-        std::fprintf(stderr, "fractal-figures: %s\n%s", options.error.c_str(),
-                     Options::usage().c_str());
-        return kUsageError;
+    QApplication::setApplicationName(kProgram);
+    std::optional<Application> app;
+    {
+        const DisplayOpening opening(kProgram);
+        app.emplace(argc, argv);
+        app->raiseRatiosBelowOne();
     }
-    app.raiseRatiosBelowOne();
-    QApplication::setApplicationName("fractal-figures");
     useOneImageThread();
     // Links the window to its desktop entry, whose icon the desktop shows for it.
     QGuiApplication::setDesktopFileName("org.example.FractalFigures");

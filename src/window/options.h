@@ -2,24 +2,26 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The program's command line.
+// The program's command line, read before the window system is touched.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <QString>
+#include <QStringList>
 
 struct Options {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, HelpAll, Version, Error };
 
     Action action = Action::Run;
     // --instant: every drawing reaches the screen as fast as the machine allows.
     bool instant = false;
     // For Error: the one line that says what is wrong.
-    std::string error;
+    QString error;
 
-    // Reads the arguments after the program's name, once the toolkit has taken its own.
-    static Options parse(const std::vector<std::string>& arguments);
+    // Reads the whole command line, the program's name first. Qt's own options (-platform,
+    // -style, ...) are accepted and left in place for the toolkit, which takes them later.
+    static Options parse(const QStringList& arguments);
 
-    static std::string usage();
-    static std::string version();
+    // The usage text of --help; with Qt's own options, that of --help-all.
+    static QString helpText(bool withQtOptions);
+    static QString versionText();
 };

@@ -6,6 +6,7 @@
 #include "window/picturebox.h"
 #include "window/twips.h"
 
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,6 +18,28 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+// Screen readers are told that the box is a canvas, where Qt's own interface for a frame says
+// only that it is a border.
+QAccessibleInterface* accessibleCanvas(const QString& className, QObject* object) {
+    if (className == QLatin1String(PictureBox::staticMetaObject.className()) &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
+    }
+    return nullptr;
+}
+
+void installAccessibleCanvas() {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleCanvas);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this)) {
     setObjectName("Picture1");
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -25,9 +48,11 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     setCursor(Qt::WhatsThisCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleCanvas();
     setAccessibleName(QStringLiteral("图片框"));
-    setAccessibleDescription(
-        QStringLiteral("按下任意鼠标键，清空图片框并画出所选的图形；Ctrl+C 复制图片"));
+    setAccessibleDescription(QStringLiteral(
+        "白色图片框，显示所选的递归图形和莫尔图案。按下任意鼠标键，清空图片框并画出所选的图形；"
+        "Ctrl+C 复制图片"));
 
     // The hint sits on the client area; presses on it belong to the box.
     label_->setObjectName("Label1");

@@ -10,6 +10,8 @@ X requests (the display comes from $DISPLAY):
   close WID                 send WM_DELETE_WINDOW, the close request a window manager sends
   click-close WID X Y COUNT click COUNT times at window-relative (X, Y), then close as above
   ping WID SECONDS          send _NET_WM_PING; succeed once the program has answered it
+  title WID                 the window's _NET_WM_NAME, its UTF-8 bytes as they are, whatever the
+                            locale
   mute-clipboard-manager SECONDS
                             own CLIPBOARD_MANAGER for that long and never answer, as a hung
                             clipboard manager would
@@ -19,11 +21,16 @@ Pixel checks on window screenshots (binary PPM written by ImageMagick `import`):
   user PX PY                       user units of a press at window pixel (PX, PY), as the window
                                    computes them, then the same rounded to whole units
   count IMG COLOUR [--in R] [--out R]...
-                                   pixels of COLOUR (RRGGBB, "any", "nonwhite", or "tinted":
-                                   neither white nor grey) inside R (default all) and outside every --out R
+                                   pixels of COLOUR (RRGGBB, "any", "nonwhite", "dark" as text is
+                                   drawn, "tinted": neither white nor grey, or !RRGGBB: any other
+                                   colour than that one) inside R (default all) and outside every --out R
   colours IMG [--in R] [--out R]...
                                    number of distinct colours there
   pixel IMG X Y                    the colour at (X, Y)
+  extent IMG COLOUR [--in R]       the rectangle x0 y0 x1 y1 that holds every pixel of COLOUR
+                                   there, or "none"
+  ink IMG R                        leftmost and rightmost column of R that holds dark pixels, as
+                                   text is drawn, or "none"
   differ IMG1 IMG2 [--in R] [--out R]...
                                    number of pixels that differ
   render IMG PNG [--out R]...      pixels of the client area that differ from a PNG of the client
@@ -168,6 +175,11 @@ def colour_matcher(text):
         return lambda p: True
     if text == "nonwhite":
         return lambda p: p != (255, 255, 255)
+    if text.startswith("!"):
+        other = colour_matcher(text[1:])
+        return lambda p: not other(p)
+    if text == "dark":
+        return lambda p: max(p) < 96
     if text == "tinted":
         return lambda p: not (p[0] == p[1] == p[2])
     value = int(text, 16)
@@ -288,6 +300,18 @@ def command_ping(args):
     return 1
 
 
+def command_title(args):
+    d = x_connect()
+    window = d.create_resource_object("window", int(args[0], 0))
+    name = window.get_full_property(d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING"))
+    d.close()
+    if name is None:
+        return 1
+    value = name.value
+    sys.stdout.buffer.write(value if isinstance(value, bytes) else bytes(value))
+    return 0
+
+
 def command_mute_clipboard_manager(args):
     from Xlib import X
 
@@ -329,6 +353,26 @@ def command_colours(args):
 def command_pixel(args):
     image = read_ppm(args[0])
     print(hex_colour(image.at(int(args[1]), int(args[2]))))
+
+
+def command_extent(args):
+    image = read_ppm(args[0])
+    inside, outside, _ = parse_region(args[2:], image)
+    matches = colour_matcher(args[1])
+    points = [(x, y) for x, y in region_points(image, inside, outside) if matches(image.at(x, y))]
+    if not points:
+        print("none")
+    else:
+        xs, ys = [x for x, _ in points], [y for _, y in points]
+        print(min(xs), min(ys), max(xs), max(ys))
+
+
+def command_ink(args):
+    image = read_ppm(args[0])
+    x0, y0, x1, y1 = parse_rect(args[1])
+    dark = colour_matcher("dark")
+    columns = [x for x in range(x0, x1 + 1) if any(dark(image.at(x, y)) for y in range(y0, y1 + 1))]
+    print(f"{min(columns)} {max(columns)}" if columns else "none")
 
 
 def command_differ(args):
@@ -397,12 +441,15 @@ COMMANDS = {
     "click-close": command_click_close,
     "mute-clipboard-manager": command_mute_clipboard_manager,
     "ping": command_ping,
+    "title": command_title,
     "rect": command_rect,
     "user": command_user,
     "count": command_count,
     "colours": command_colours,
     "pixel": command_pixel,
     "differ": command_differ,
+    "ink": command_ink,
+    "extent": command_extent,
     "render": command_render,
     "moire": command_moire,
     "bbox": command_bbox,

@@ -41,7 +41,7 @@ if [ -z "$bin" ] || [ ! -x "$bin/fractal-figures" ] || [ ! -x "$bin/fractal-trac
     exit 1
 fi
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import weston; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "e2e: SKIP: $tool is not installed (scripts/setup --test installs it)"
         exit "$SKIP"
@@ -76,12 +76,13 @@ PRESET
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fractal-e2e.XXXXXX")
-xvfb_pid= app_pid= wid= failures=0 helper_pid=
+xvfb_pid= weston_pid= app_pid= wid= failures=0 helper_pid=
 extra_pids=()
 
 cleanup() {
     local status=$?
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
     [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     for pid in "${extra_pids[@]}"; do
@@ -233,10 +234,19 @@ start_app() {
         exec env QT_QPA_PLATFORM=xcb "${vars[@]}" "$bin/fractal-figures" "$@"
     ) >"$work/$name.out" 2>"$work/$name.err" &
     app_pid=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$TITLE\$" | head -n 1) || true
+    # Found by the process id it carries, which holds in any locale; in the C locale Qt writes
+    # the title's UTF-8 bytes into WM_NAME as if they were Latin-1, where xdotool --name
+    # cannot match them. The title itself is read from _NET_WM_NAME, as bytes.
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) || true
     if [ -z "$wid" ]; then
-        echo "FAIL: no visible window titled $TITLE within 30 s"
+        echo "FAIL: no visible window of the program within 30 s"
         cat "$work/$name.err"
+        exit 1
+    fi
+    local title
+    title=$(probe title "$wid") || true
+    if [ "$title" != "$TITLE" ]; then
+        echo "FAIL: the window is titled '$title', expected $TITLE"
         exit 1
     fi
 }
@@ -493,6 +503,58 @@ done
 probe close "$wid"
 await_exit "close after the moire at device pixel ratio $RATIO" 10
 
+# The desktop's font, KDE's 10 points or a large 14, read from kdeglobals as Qt reads a KDE
+# desktop's settings: the window's texts stay whole in their places, the same at both sizes.
+# The colours of the same file show that the desktop's settings reach the program.
+readonly DESKTOP_BACKGROUND=C8DCF0
+# Window-relative rectangles of the texts: the five option buttons, the button, the hint and
+# the frame's title line.
+readonly TEXTS=(588,28,652,48 588,56,640,76 588,84,648,104 588,112,656,132 588,140,640,160
+    584,232,652,256 16,12,116,28 568,4,672,20)
+for points in 10 14; do
+    mkdir -p "$work/kde$points"
+    cat >"$work/kde$points/kdeglobals" <<KDE
+[General]
+font=Sans Serif,$points,-1,5,50,0,0,0,0,0
+
+[Colors:Window]
+BackgroundNormal=200,220,240
+ForegroundNormal=0,0,0
+
+[Colors:Button]
+BackgroundNormal=200,220,240
+ForegroundNormal=0,0,0
+
+[Colors:View]
+BackgroundNormal=255,255,255
+ForegroundNormal=0,0,0
+
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=255,255,255
+KDE
+    start_app "font$points" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 \
+        XDG_CONFIG_HOME="$work/kde$points" -- --instant
+    settle
+    shot "font$points"
+    expect "$points pt desktop font: the desktop's background reaches the window" \
+        "$(probe count "$work/font$points.ppm" "$DESKTOP_BACKGROUND" --in 620,300,660,400)" eq 4141
+    probe close "$wid"
+    await_exit "close at a $points pt desktop font" 10
+done
+expect "desktop fonts: pixels that differ between 10 and 14 pt" \
+    "$(probe differ "$work/font10.ppm" "$work/font14.ppm")" eq 0
+for text in "${TEXTS[@]}"; do
+    read -r first last <<<"$(probe ink "$work/font14.ppm" "$text")"
+    right=${text%,*}
+    right=${right##*,}
+    if [ "$first" = none ]; then
+        fail "14 pt desktop font: no text in $text"
+    else
+        expect "14 pt desktop font: the text in $text ends inside it" "$last" lt "$right"
+    fi
+done
+
 # Watching mode, as the program starts by default: the C figure is seen refining over a few
 # seconds and ends as the instant one; a moire run lasts long enough to press a leaf into it and
 # start a second run inside it, and a close then ends both at once.
@@ -678,6 +740,107 @@ await_exit "close with a mute clipboard manager" 10
 kill "$helper_pid" 2>/dev/null || true
 wait "$helper_pid" 2>/dev/null || true
 helper_pid=
+
+# Wayland: the program as a native client of Debian's weston. Weston runs nested in this X
+# server (its headless backend has no input device, so nothing could press in the window or
+# close it): a pointer moved over weston's window reaches the program as Wayland input. Weston
+# follows the pointer's moves rather than its place, so every move first runs into the output's
+# top-left corner, where weston's pointer stops, and goes on from there.
+readonly WESTON_W=900 WESTON_H=640 WESTON_BACKGROUND=204060
+wayland_pointer() {
+    xdotool mousemove --window "$weston_wid" $((WESTON_W - 1)) $((WESTON_H - 1))
+    sleep 0.05
+    xdotool mousemove --window "$weston_wid" 0 0
+    sleep 0.05
+    xdotool mousemove --window "$weston_wid" "$1" "$2"
+    sleep 0.2
+}
+# Screenshots are taken with the pointer parked in the output's bottom-right corner, which the
+# pixel checks leave out.
+readonly PARKED=$((WESTON_W - 40)),$((WESTON_H - 40)),$((WESTON_W - 1)),$((WESTON_H - 1))
+wayland_shot() {
+    wayland_pointer $((WESTON_W - 2)) $((WESTON_H - 2))
+    sleep 0.3
+    import -window "$weston_wid" -depth 8 "ppm:$work/$1.ppm"
+}
+socket=fractal-e2e-$$
+cat >"$work/weston.ini" <<INI
+[core]
+idle-time=0
+
+[shell]
+background-color=0xff$WESTON_BACKGROUND
+panel-position=none
+INI
+weston --backend=x11-backend.so --use-pixman --socket="$socket" --width=$WESTON_W \
+    --height=$WESTON_H --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
+weston_pid=$!
+weston_wid=$(timeout 20 xdotool search --sync --onlyvisible --class '^Weston Compositor$' | head -n 1) ||
+    true
+for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    sleep 0.1
+done
+if [ -z "$weston_wid" ] || [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+    fail "weston did not start: $(tail -n 5 "$work/weston.log")"
+else
+    # Against the sanitizer build every address check holds here too, but not the leak check:
+    # Qt's Wayland plugin leaves libwayland's objects behind at exit, and it is unloaded before
+    # the check runs, so that its allocations cannot be named in a suppression.
+    leaks=()
+    [ -n "${ASAN_OPTIONS:-}" ] && leaks=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
+    env -u DISPLAY "${leaks[@]}" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" \
+        "$bin/fractal-figures" --instant >"$work/wayland.out" 2>"$work/wayland.err" &
+    app_pid=$!
+    # Mapped when the drawing box's white client area is shown whole.
+    box=none
+    for _ in $(seq 60); do
+        wayland_shot wayland-start
+        box=$(probe extent "$work/wayland-start.ppm" FFFFFF --out "$PARKED")
+        [ "$box" != none ] && [ "$(probe count "$work/wayland-start.ppm" FFFFFF)" -gt 200000 ] && break
+        sleep 0.25
+    done
+    read -r bx0 by0 _ _ <<<"$box"
+    if [ "$box" = none ]; then
+        fail "Wayland: the window was not shown within 15 s"
+    else
+        # The drawing box's top-left corner is the first white pixel, that of the light lower
+        # line of its sunken border; its width and height are read along a line and a column
+        # that cross nothing else white (the option buttons' indicators are white too).
+        read -r _ _ bx1 _ <<<"$(probe extent "$work/wayland-start.ppm" FFFFFF \
+            --in "$bx0,$((by0 + 300)),$((WESTON_W - 1)),$((by0 + 300))")"
+        read -r _ _ _ by1 <<<"$(probe extent "$work/wayland-start.ppm" FFFFFF \
+            --in "$((bx0 + 200)),$by0,$((bx0 + 200)),$((WESTON_H - 1))")"
+        expect "Wayland: the drawing box is 565 wide" $((bx1 - bx0 + 1)) eq 565
+        expect "Wayland: the drawing box is 425 high" $((by1 - by0 + 1)) eq 425
+        # The window, from the box's corner on, is 674 x 426; Qt's decoration lies around it,
+        # as wide on the left, the right and the bottom.
+        left=$bx0 top=$by0
+        read -r wx0 wy0 wx1 wy1 <<<"$(probe extent "$work/wayland-start.ppm" "!$WESTON_BACKGROUND" \
+            --out "$PARKED")"
+        edge=$((left - wx0))
+        expect "Wayland: the window is 674 wide" $((wx1 - edge - left + 1)) eq "$WINDOW_W"
+        expect "Wayland: the window is 426 high" $((wy1 - edge - top + 1)) eq "$WINDOW_H"
+        expect "Wayland: the decoration's border" "$edge" le 10
+        expect "Wayland: the decoration's title bar" $((top - wy0)) gt 10
+        # A press draws the C figure, as on X11.
+        wayland_pointer $((left + 300)) $((top + 200))
+        xdotool click 1
+        wayland_shot wayland-c-figure
+        expect "Wayland: a press draws the C figure" \
+            "$(probe count "$work/wayland-c-figure.ppm" "$C_COLOUR")" gt 2000
+        # Qt's decoration has a maximise button; the window stays as it is.
+        wayland_pointer $((wx1 - edge - 38)) $((top - 14))
+        xdotool click 1
+        wayland_shot wayland-maximise
+        expect "Wayland: pixels that differ after a click on the maximise button" \
+            "$(probe differ "$work/wayland-c-figure.ppm" "$work/wayland-maximise.ppm")" eq 0
+        # The decoration's close button closes the window.
+        wayland_pointer $((wx1 - edge - 14)) $((top - 14))
+        xdotool click 1
+        await_exit "Wayland: close by the decoration's close button" 10
+    fi
+fi
 
 # The X server goes away under a running program: Qt ends it with status 1 and one line, and
 # (against a sanitizer build) nothing that the libraries still held is reported as a leak.

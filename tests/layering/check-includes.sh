@@ -4,10 +4,11 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Checks that every quoted include in src/ and tools/ names its layer ("layer/file.h") and
-# points to the file's own layer or one below it. The layers, bottom first: core; figures and
-# moire side by side; dispatch; pixels; player; raster; trace; window. A tool may include the layers of
-# its table row and its own files, as "<tool>/file.h".
+# Checks that every quoted include in src/, tools/ and web/ names its layer ("layer/file.h")
+# and points to the file's own layer or one below it. The layers, bottom first: core; figures
+# and moire side by side; dispatch; pixels; player; raster; trace; window. A tool may include
+# the layers of its table row and its own files, as "<tool>/file.h"; the browser edition's
+# bindings in web/ only the layers without Qt.
 set -euo pipefail
 cd "$1"
 
@@ -24,6 +25,7 @@ declare -A allowed=(
     [window]="core figures moire dispatch pixels player raster"
     [tools/trace]="core figures moire dispatch pixels raster trace"
     [tools/bench]="core figures moire dispatch pixels player raster window"
+    [web]="core figures moire dispatch pixels player trace"
 )
 
 status=0
@@ -31,6 +33,7 @@ while IFS= read -r -d '' file; do
     case "$file" in
         src/*) layer=${file#src/}; layer=${layer%%/*}; own=$layer ;;
         tools/*) layer=$(dirname "$file"); own=${layer#tools/} ;;
+        web/*) layer=web; own=web ;;
     esac
     [ -n "${allowed[$layer]+set}" ] || { echo "FAIL: $file is in no known layer ($layer)"; status=1; continue; }
     while IFS= read -r target; do
@@ -47,7 +50,7 @@ while IFS= read -r -d '' file; do
             status=1
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find src tools \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+done < <(find src tools web \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 
 [ "$status" -eq 0 ] && echo "PASS: every include names its layer and points down the layers"
 exit "$status"

@@ -8,12 +8,14 @@
 # hold every file, that the desktop entry and AppStream metainfo validate and agree, that the
 # manual page renders and names every option, that the changelog and the metainfo carry the
 # project's version, that the icons are the program's own leaf, that lintian has nothing to say
-# at error or warning level, that the source tree is REUSE compliant, that the package depends
-# on Qt 6 and the Chinese font, and that the packaged program starts.
-# Usage: check-package.sh BUILD_DIR VERSION CMAKE CPACK. Exits 77 when a Debian tool is missing.
+# at error or warning level nor any hardening remark at any level, that the program is built
+# without floating-point contraction, that the source tree is REUSE compliant, that the package
+# depends on Qt 6 and the Chinese font, that the packaged program starts, and that the package
+# built twice in two other folders is the same to the byte.
+# Usage: check-package.sh BUILD_DIR VERSION CMAKE CPACK. A tool that a check needs and that is
+# missing fails the test by name: no check is skipped.
 set -euo pipefail
 
-readonly SKIP=77
 readonly APP_ID=org.example.FractalFigures
 readonly ICON_SIZES=(48 64 128 256)
 readonly DEPENDS=(libqt6core6 libqt6gui6 libqt6widgets6 fonts-wqy-microhei)
@@ -25,13 +27,15 @@ fi
 build=$1 version=$2 cmake=$3 cpack=$4
 source=$(cd "$(dirname "$0")/../.." && pwd)
 
+missing=()
 for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps dpkg-parsechangelog \
-    lintian reuse man compare; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "packaging: SKIP: $tool is not installed (scripts/setup --test installs it)"
-        exit "$SKIP"
-    fi
+    lintian reuse git man compare file readelf ar cmp; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "packaging: FAIL: not installed: ${missing[*]} (scripts/setup --test installs them)"
+    exit 1
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fractal-packaging.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -111,7 +115,13 @@ fi
 entry() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$desktop"; }
 action() { sed -n "/^\[Desktop Action instant\]/,/^\[/s/^$1=//p" "$desktop"; }
 [ "$(entry Name)" = "Fractal Figures" ] || fail "desktop Name is '$(entry Name)'"
-[ "$(entry 'Name\[zh_CN\]')" = "分形图形演示" ] || fail "desktop Name[zh_CN] is '$(entry 'Name\[zh_CN\]')'"
+# Chinese desktops in every region find the program by its Chinese name.
+for locale in zh zh_CN zh_TW; do
+    name=$(entry "Name\\[$locale\\]")
+    case $locale in zh_TW) want=分形圖形演示 ;; *) want=分形图形演示 ;; esac
+    [ "$name" = "$want" ] || fail "desktop Name[$locale] is '$name', expected $want"
+    [ -n "$(action "Name\\[$locale\\]")" ] || fail "the instant action has no Name[$locale]"
+done
 [ "$(entry Exec)" = fractal-figures ] || fail "desktop Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = "$APP_ID" ] || fail "desktop Icon is '$(entry Icon)'"
 [ "$(entry Actions)" = "instant;" ] || fail "desktop Actions is '$(entry Actions)'"
@@ -123,6 +133,9 @@ grep -q "<binary>fractal-figures</binary>" "$metainfo" || fail "metainfo does no
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "metainfo has no release $version, the project's version"
 grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo has no project_license MIT"
+for control in pointing keyboard; do
+    grep -q "<control>$control</control>" "$metainfo" || fail "metainfo does not support the $control control"
+done
 echo "checked: desktop entry and metainfo agree"
 
 # 3. The manual page renders without a warning, with a NAME line that whatis can read, and
@@ -180,15 +193,14 @@ else
     fail "make-icons: $(cat "$work/icons.log")"
 fi
 
-# 6. The source tree is REUSE compliant; only a git work tree says which files are the project's.
-if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    if out=$(reuse --root "$source" lint 2>&1); then
-        echo "checked: reuse lint"
-    else
-        fail "reuse lint: $out"
-    fi
+# 6. The source tree is REUSE compliant; only a git work tree says which files are the project's
+# (without one, reuse would judge every file of the build folders too).
+if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    fail "reuse lint cannot run: $source is not a git work tree"
+elif out=$(reuse --root "$source" lint 2>&1); then
+    echo "checked: reuse lint"
 else
-    echo "note: $source is not a git work tree; reuse lint not run"
+    fail "reuse lint: $out"
 fi
 
 # 7. cpack -G DEB, and the package's control fields.
@@ -208,14 +220,33 @@ for package in "${DEPENDS[@]}"; do
 done
 echo "checked: package $(basename "$deb"), Depends: $depends"
 
-# 8. lintian has nothing to say at error or warning level. No tag is suppressed.
+# 8. lintian has nothing to say at error or warning level, and no hardening remark at any
+# level down to the pedantic and informational ones. No tag is suppressed.
 status=0
-out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || status=$?
-remarks=$(grep -E '^[EW]: ' <<<"$out" || true)
+out=$(lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "$deb" \
+    2>&1) || status=$?
+remarks=$(grep -E '^[EW]: |hardening' <<<"$out" || true)
 if [ "$status" -ne 0 ] || [ -n "$remarks" ]; then
     fail "lintian (status $status): $out"
 else
-    echo "checked: lintian --fail-on error,warning"
+    echo "checked: lintian --pedantic --display-info: no error, warning or hardening tag"
+    grep -E '^[IP]: ' <<<"$out" | sed 's/^/note: lintian: /' || true
+fi
+
+# The hardening flags leave floating-point contraction off: every compilation unit of the
+# program, as its debug information records the compiler's flags, was built with
+# -ffp-contract=off as the last word on contraction, and with the stack protector.
+producers=$(readelf -p .debug_str "$build/bin/fractal-figures" | sed -n 's/^ *\[ *[0-9a-f]*\]  //p' |
+    grep '^GNU C' || true)
+if [ -z "$producers" ]; then
+    fail "$build/bin/fractal-figures records no compiler flags"
+else
+    while read -r producer; do
+        contraction=$(grep -oE -- '-ffp-contract=[a-z]+' <<<"$producer" | tail -n 1)
+        [ "$contraction" = -ffp-contract=off ] && grep -q -- '-fstack-protector-strong' <<<"$producer" ||
+            fail "a part of the program was built with: $producer"
+    done <<<"$producers"
+    echo "checked: the program is built with -ffp-contract=off and -fstack-protector-strong"
 fi
 
 # 9. dpkg -x into a scratch root: the same files under /usr, and a program that starts.
@@ -229,6 +260,37 @@ QT_QPA_PLATFORM=offscreen timeout 2 "$work/root/usr/bin/fractal-figures" >"$work
 # Still running when the timeout ends it: it started and waited for events.
 [ "$status" -eq 124 ] && echo "checked: the packaged program starts" ||
     { cat "$work/run.log"; fail "the packaged program ended with status $status within 2 s"; }
+
+# 10. Reproducible: the package built twice more, from the same sources in two other folders of
+# different depths and at other times, is the same to the byte.
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+repro=()
+for dir in "$work/repro/one" "$work/repro/two/a/little/deeper"; do
+    mkdir -p "$dir"
+    if "$cmake" -S "$source" -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE="$build_type" \
+        -DBUILD_TESTING=OFF >"$dir.log" 2>&1 &&
+        "$cmake" --build "$dir" --target fractal-figures package-docs >>"$dir.log" 2>&1 &&
+        "$cpack" -G DEB --config "$dir/CPackConfig.cmake" -B "$dir/deb" >>"$dir.log" 2>&1; then
+        repro+=("$dir"/deb/*.deb)
+    else
+        tail -n 20 "$dir.log"
+        fail "the package could not be built again in $dir"
+    fi
+done
+if [ ${#repro[@]} -eq 2 ]; then
+    if cmp -s "${repro[0]}" "${repro[1]}"; then
+        echo "checked: the package built in two other folders is the same to the byte ($(sha256sum <"${repro[0]}" | cut -c1-16))"
+    else
+        for i in 0 1; do
+            mkdir -p "$work/unpacked$i"
+            (cd "$work/unpacked$i" && ar x "${repro[$i]}" && mkdir data &&
+                tar -xf data.tar.* -C data && tar -tvf data.tar.* >data.list)
+        done
+        differing=$(diff -rq "$work/unpacked0" "$work/unpacked1" 2>&1 | head -n 10 || true)
+        fail "the package differs when built in another folder: $differing"
+    fi
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "packaging: $failures check(s) failed"

@@ -22,7 +22,7 @@ set -e
 [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "expected one line, got: $message"
 case "$message" in *display*) ;; *) fail "message does not name the display: $message" ;; esac
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
     command -v "$tool" >/dev/null || fail "$tool is missing; scripts/setup --test installs it"
 done
 
@@ -46,8 +46,12 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 FRACTAL_RUN_BUILT=1 scripts/run >"$work/run.log" 2>&1 &
 program=$!
-window=$(timeout 120 xdotool search --sync --onlyvisible --name "分形图形演示" | head -n 1) ||
+# Found by its process id (scripts/run ends by exec), which holds in any locale; the title is
+# read back from _NET_WM_NAME in a UTF-8 locale, so that xprop shows it as it is.
+window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$program" | head -n 1) ||
     fail "no window appeared; scripts/run said: $(tail -n 5 "$work/run.log")"
+title=$(LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME)
+[ "$title" = '_NET_WM_NAME(UTF8_STRING) = "分形图形演示"' ] || fail "the window's title is $title"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "674x426" ] || fail "window is $geometry, expected 674x426"
 kill -0 "$program" || fail "the program is no longer running"

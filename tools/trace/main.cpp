@@ -7,6 +7,7 @@
 #include "dispatch/styles.h"
 #include "raster/rastercanvas.h"
 #include "trace/traceplayer.h"
+#include "trace/tracescript.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -31,18 +32,14 @@
 
 namespace {
 
-// The exit statuses, as --help lists them.
-constexpr int kStopped = 1;
-constexpr int kUsageError = 2;
-constexpr int kIoError = 3;
-constexpr int kNoMemory = 4;
+using trace_exit::kIoError;
+using trace_exit::kNoMemory;
+using trace_exit::kStopped;
+using trace_exit::kUsageError;
 
 // From a picture of 57 x 43 pixels to one of 4488 x 3368 (60 MB).
 constexpr double kMinScale = 0.1;
 constexpr double kMaxScale = 8;
-
-// What an editor may put before the first line of a UTF-8 text.
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 constexpr char kHelp[] = R"(usage: fractal-trace [--png FILE [--scale S]] < events
 
@@ -96,30 +93,6 @@ int usage(const std::string& message) {
     return kUsageError;
 }
 
-std::string systemError(const std::string& what, int error) {
-    return what + ": " + std::strerror(error);
-}
-
-enum class Read { Line, End, TooLong, Error };
-
-// Reads one line without its newline, never holding more than the longest line allowed.
-Read readLine(std::FILE* in, std::string& line) {
-    line.clear();
-    for (int c; (c = getc_unlocked(in)) != EOF;) {
-        if (c == '\n') {
-            return Read::Line;
-        }
-        if (line.size() == TracePlayer::kMaxLineLength) {
-            return Read::TooLong;
-        }
-        line += char(c);
-    }
-    if (std::ferror(in)) {
-        return Read::Error;
-    }
-    return line.empty() ? Read::End : Read::Line;
-}
-
 bool parseScale(const char* text, double& scale) {
     const char* end = text + std::strlen(text);
     const char* begin = *text == '+' ? text + 1 : text;
@@ -171,7 +144,7 @@ bool findTarget(const char* path, PictureTarget& target, std::string& message) {
     struct stat st {};
     if (stat(path, &st) != 0) {
         if (errno != ENOENT) {
-            message = systemError("cannot write " + named, errno);
+            message = SystemError("cannot write " + named, errno);
             return false;
         }
         // A new file: its folder must exist.
@@ -181,14 +154,14 @@ bool findTarget(const char* path, PictureTarget& target, std::string& message) {
                           : S_ISDIR(folder.st_mode)              ? 0
                                                                  : ENOTDIR;
         if (error != 0) {
-            message = systemError("cannot write " + named, error);
+            message = SystemError("cannot write " + named, error);
             return false;
         }
         target.named = target.path = named;
         return true;
     }
     if (S_ISDIR(st.st_mode)) {
-        message = systemError("cannot write " + named, EISDIR);
+        message = SystemError("cannot write " + named, EISDIR);
         return false;
     }
     target.exists = true;
@@ -234,7 +207,7 @@ bool canReplace(const PictureTarget& target, std::string& message) {
     if (fd == -1) {
         // An existing picture is never written over in place, where a full disk would leave
         // part of it: it stays as it was.
-        message = systemError("cannot write " + target.named +
+        message = SystemError("cannot write " + target.named +
                                   (target.exists ? ": cannot make a new file beside it to "
                                                    "replace it whole"
                                                  : ""),
@@ -272,18 +245,18 @@ bool writePicture(const PictureTarget& target, const QByteArray& data, std::stri
         const bool ok = fd != -1 && writeAll(fd, data);
         const int error = errno;
         if (fd != -1 && close(fd) != 0 && ok) {
-            message = systemError(what, errno);
+            message = SystemError(what, errno);
             return false;
         }
         if (!ok) {
-            message = systemError(what, error);
+            message = SystemError(what, error);
         }
         return ok;
     }
     std::string name;
     const int fd = makeReplacement(target, name);
     if (fd == -1) {
-        message = systemError(what, errno);
+        message = SystemError(what, errno);
         return false;
     }
     bool ok = writeAll(fd, data) && fsync(fd) == 0;
@@ -298,7 +271,7 @@ bool writePicture(const PictureTarget& target, const QByteArray& data, std::stri
     }
     if (!ok) {
         unlink(name.c_str());
-        message = systemError(what, error);
+        message = SystemError(what, error);
     }
     return ok;
 }
@@ -372,7 +345,7 @@ int run(int argc, char* argv[]) {
         if (arg == "--help" || arg == "-h") {
             if (!streams.output || std::fputs(helpText().c_str(), stdout) < 0 ||
                 std::fflush(stdout) != 0) {
-                report(systemError("cannot write standard output", streams.output ? errno : EBADF));
+                report(SystemError("cannot write standard output", streams.output ? errno : EBADF));
                 return kIoError;
             }
             return 0;
@@ -409,11 +382,11 @@ int run(int argc, char* argv[]) {
     }
     if (!streams.input) {
         // Read from the /dev/null that holds its place, it would pass for an empty script.
-        report(systemError("cannot read standard input", EBADF));
+        report(SystemError("cannot read standard input", EBADF));
         return kIoError;
     }
     if (!streams.output) {
-        report(systemError("cannot write standard output", EBADF));
+        report(SystemError("cannot write standard output", EBADF));
         return kIoError;
     }
 
@@ -435,50 +408,9 @@ int run(int argc, char* argv[]) {
 
     TraceLog log(stdout);
     TracePlayer player(log, raster.get());
-    std::string line;
-    std::string message;
-    int status = 0;
-    for (long number = 1;; ++number) {
-        const Read read = readLine(stdin, line);
-        if (read == Read::End) {
-            break;
-        }
-        if (read == Read::Error) {
-            const int error = errno;
-            log.flush();
-            report(systemError("cannot read standard input", error));
-            return kIoError;
-        }
-        if (read == Read::TooLong) {
-            log.flush();
-            report("line " + std::to_string(number) + ": longer than " +
-                   std::to_string(TracePlayer::kMaxLineLength) + " bytes");
-            return kUsageError;
-        }
-        // A script saved by an editor that marks UTF-8 begins with a byte-order mark.
-        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) {
-            line.erase(0, sizeof kByteOrderMark - 1);
-        }
-        const TracePlayer::Outcome outcome = player.play(line, message);
-        if (outcome != TracePlayer::Outcome::Played) {
-            log.flush();
-        }
-        if (log.writeError() != 0) {
-            report(systemError("cannot write standard output", log.writeError()));
-            return kIoError;
-        }
-        if (outcome != TracePlayer::Outcome::Played) {
-            report("line " + std::to_string(number) + ": " + message);
-            if (outcome == TracePlayer::Outcome::Malformed) {
-                return kUsageError;
-            }
-            status = kStopped;
-        }
-    }
-    log.flush();
-    if (log.writeError() != 0) {
-        report(systemError("cannot write standard output", log.writeError()));
-        return kIoError;
+    const int status = PlayScript(stdin, player, log, report);
+    if (status != 0 && status != kStopped) {
+        return status;
     }
 
     if (raster) {
@@ -493,6 +425,7 @@ int run(int argc, char* argv[]) {
             return kNoMemory;
         }
         raster.reset();
+        std::string message;
         if (!writePicture(target, data, message)) {
             report(message);
             return kIoError;

@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The module's host functions (web/bindings.cpp), handed on to the worker's FractalHost
+// (web/site/worker.js), which owns the event ring and the frame in shared memory.
+mergeInto(LibraryManager.library, {
+    fractal_host_attach: function (pixels, width, height) {
+        FractalHost.attach(pixels, width, height);
+    },
+    fractal_host_pump: function (runs) {
+        return FractalHost.pump(runs);
+    },
+    fractal_host_next_event: function (record) {
+        return FractalHost.nextEvent(HEAP32, record >> 2);
+    },
+    fractal_host_present: function (copy) {
+        FractalHost.present(HEAPU8, copy);
+    },
+    fractal_host_handled: function (runs) {
+        FractalHost.handled(runs);
+    },
+});
