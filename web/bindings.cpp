@@ -2,122 +2,185 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The module's bindings: the window's state, generator and canvas, and the page's events
-// handled through the window's own dispatch. Events reach the module in two ways: at rest the
-// host calls fractal_drain; during a moire run the canvas's pump asks the host for them, so
-// that a press draws its figure and a click starts a second run inside the pump, as on the
-// desktop. The host functions are the page's side, in JavaScript.
+// The module's bindings: the window's state, generator, canvas and player, and the page's
+// events handled as the window handles them. Events reach the module in three ways: at rest
+// the worker's loop sleeps on the event ring and takes them; during a moire run the canvas's
+// pump takes them, so that a press draws its figure and a click starts a second run inside the
+// pump, as on the desktop; and a paced run's waits take them as they arrive. The host
+// functions are the worker's side, in JavaScript.
 #include "core/random.h"
 #include "core/windowstate.h"
 #include "dispatch/dispatch.h"
 #include "dispatch/styles.h"
+#include "moire/moire.h"
+#include "pixels/mirrorsteps.h"
+#include "player/player.h"
 #include "web/webcanvas.h"
+#include "web/webshowing.h"
 
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
 extern "C" {
-// Tells the host where the pixels are: width x height, four bytes each, row by row.
-void fractal_host_attach(const std::uint32_t* pixels, int width, int height);
-// A pump inside runs moire runs: bit 0 of the result says that a frame is due, the rest how
-// many events wait.
+// Sleeps until an event waits in the ring or `milliseconds` have passed; forever when negative.
+void fractal_host_sleep(double milliseconds);
+// Tells the page how many moire runs go on; returns how many events wait.
 int fractal_host_pump(int runs);
-// Takes the oldest waiting event into record (kind, index, x, y; x and y are the bits of
-// singles); returns 0 when none waits.
+// Takes the oldest waiting event into record (kRecordWords words, laid out as Record below);
+// returns 0 when none waits.
 int fractal_host_next_event(std::int32_t* record);
-// Shows the pixels; copy is the number of the copy request they answer, or 0.
-void fractal_host_present(int copy);
+// Shows the picture, width x height pixels of four bytes (red, green, blue, alpha); copy is the
+// number of the copy request it answers, or 0.
+void fractal_host_present(const std::uint8_t* rgba, int width, int height, int copy);
 // One event has been handled to its end; runs moire runs are still going on.
 void fractal_host_handled(int runs);
 }
 
 namespace {
 
-// The kinds of event record, as the page's script writes them.
-enum Kind : std::int32_t { kPress = 1, kStyle = 2, kMoire = 3, kCopy = 4 };
+// An event as the page's script writes it into the ring: its kind and index, two words that
+// are a press's point in user units (the bits of singles) or a new density's client area in
+// device pixels, and that density, a double in the last two words.
+struct Record {
+    std::int32_t kind;
+    std::int32_t index;
+    std::int32_t first;
+    std::int32_t second;
+    double ratio;
 
-void pump();
+    static float single(std::int32_t bits) {
+        float value;
+        static_assert(sizeof value == sizeof bits);
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    float x() const { return single(first); }
+    float y() const { return single(second); }
+};
+constexpr int kRecordWords = 6;
+static_assert(sizeof(Record) == kRecordWords * sizeof(std::int32_t));
+
+enum Kind : std::int32_t {
+    kPress = 1,
+    kStyle = 2,
+    kMoire = 3,
+    kCopy = 4,
+    kPlayer = 5,
+    kResize = 6,
+};
+
+void handleEvents();
+void present(int copy = 0);
 
 struct Session {
-    Session(int width, int height, double ratio) : canvas(width, height, ratio, pump) {
+    Session(int width, int height, double ratio, bool instant)
+        : canvas(width, height, ratio), player(canvas),
+          showing(player, canvas, {fractal_host_sleep, handleEvents, [] { present(); }}) {
         FormLoad(state);
+        showing.setMode(instant ? Player::Mode::Instant : Player::Mode::Watching);
     }
     WindowState state;
     Random random;
     WebCanvas canvas;
+    Player player;
+    WebShowing showing;
 };
 
 std::unique_ptr<Session> session;
 
-float singleOf(std::int32_t bits) {
-    float value;
-    static_assert(sizeof value == sizeof bits);
-    __builtin_memcpy(&value, &bits, sizeof value);
-    return value;
+// A run on the box's canvas takes the pixel canvas's own steps, with the pump's quiet calls in
+// registers, as in the desktop window.
+static_assert(moire_detail::HasMirrorSteps<WebCanvas>);
+static_assert(moire_detail::HasQuietSteps<MirrorSteps>);
+
+void present(int copy) {
+    WebCanvas& canvas = session->canvas;
+    fractal_host_present(canvas.rgba(), canvas.width(), canvas.height(), copy);
+    canvas.throttle().noteWholeImagePainted();
 }
 
-void handle(const std::int32_t* record) {
+void resize(Session& s, int width, int height, double ratio) {
+    try {
+        s.canvas.resize(width, height, ratio);
+    } catch (const std::bad_alloc&) {
+        // The picture stays at its old density, which the page then scales to the screen.
+        std::fprintf(stderr,
+                     "fractal-figures: not enough memory for a picture of %d x %d pixels; the "
+                     "drawing box keeps its density\n",
+                     width, height);
+    }
+}
+
+void handle(const Record& record) {
     Session& s = *session;
-    int copy = 0;
-    switch (record[0]) {
+    switch (record.kind) {
     case kPress:
-        Picture1MouseDown(s.state, s.canvas, s.random, singleOf(record[2]), singleOf(record[3]));
+        // A press, a moire click and a copy first bring a showing to its end, so that they see
+        // the picture they would have seen had they waited.
+        s.player.finish();
+        Picture1MouseDown(s.state, s.player.canvas(), s.random, record.x(), record.y());
+        s.player.showQueued();
+        present();
         break;
     case kStyle:
-        if (record[1] >= 0 && record[1] < kStyleCount) {
-            OptStyleClick(s.state, record[1]);
+        if (record.index >= 0 && record.index < kStyleCount) {
+            OptStyleClick(s.state, record.index);
         }
         break;
     case kMoire:
-        Command1Click(s.state, s.canvas);
+        s.player.finish();
+        if (s.player.mode() == Player::Mode::Watching) {
+            Command1Click(s.state, s.player.queue());
+        } else {
+            Command1Click(s.state, s.canvas);
+        }
+        present();
         break;
     case kCopy:
-        copy = record[1];
+        // The copy is answered with the pixels as they are at this point of the event order.
+        s.player.finish();
+        present(record.index);
+        break;
+    case kPlayer:
+        s.showing.control(record.index);
+        break;
+    case kResize:
+        resize(s, record.first, record.second, record.ratio);
+        present();
         break;
     default:
         break;
     }
-    // What a handler drew is shown when it ends; a copy is answered with the pixels as they
-    // are at this point of the event order.
-    if (s.canvas.takeChanged() || copy != 0) {
-        fractal_host_present(copy);
-    }
     fractal_host_handled(s.state.moireRuns);
 }
 
-void drain() {
-    std::int32_t record[4];
-    while (fractal_host_next_event(record)) {
+void handleEvents() {
+    if (!session || fractal_host_pump(session->state.moireRuns) == 0) {
+        return;
+    }
+    std::int32_t words[kRecordWords];
+    while (fractal_host_next_event(words)) {
+        Record record;
+        std::memcpy(&record, words, sizeof record);
         handle(record);
     }
 }
 
-void pump() {
-    if (!session) {
-        return;
-    }
-    const int answer = fractal_host_pump(session->state.moireRuns);
-    if ((answer & 1) && session->canvas.takeChanged()) {
-        fractal_host_present(0);
-    }
-    if (answer >> 1) {
-        drain();
-    }
-}
-
-// The engine runs new code unoptimised at first and swaps in its optimised form only at a
-// later call, which it specialises for the pump that the first calls saw: the first moire,
-// one long call, would run unoptimised to its end. A run over a small box at start-up, with
-// the same pump, takes the pattern's code through that first call; until the session exists
-// the pump returns at once.
+// The engine runs new code at first in a quick form and swaps in its optimised form only at a
+// later call: the first moire, one long call, would run in the quick form to its end. A run
+// over a small box at start-up takes the pattern's code through that first call.
 void warmUp() {
     constexpr double kSmallRatio = 0.3;
     WindowState state;
     WebCanvas canvas(int(box::kClientWidth * kSmallRatio), int(box::kClientHeight * kSmallRatio),
-                     kSmallRatio, pump);
+                     kSmallRatio);
+    canvas.throttle().setClock(&WebShowing::now);
+    canvas.throttle().setPump([] {});
     Command1Click(state, canvas);
 }
 
@@ -125,24 +188,24 @@ void warmUp() {
 
 extern "C" {
 
-// Makes the box for a client area of width x height device pixels at the page's density;
-// returns 0, or 1 when there is not memory enough for it.
-EMSCRIPTEN_KEEPALIVE int fractal_start(int width, int height, double devicePixelRatio) {
+// Makes the box for a client area of width x height device pixels at the page's density, in
+// watching mode unless instant; returns 0, or 1 when there is not memory enough for it.
+EMSCRIPTEN_KEEPALIVE int fractal_start(int width, int height, double devicePixelRatio,
+                                       int instant) {
     try {
         warmUp();
-        session = std::make_unique<Session>(width, height, devicePixelRatio);
+        session = std::make_unique<Session>(width, height, devicePixelRatio, instant != 0);
     } catch (const std::bad_alloc&) {
         return 1;
     }
-    fractal_host_attach(session->canvas.pixels(), width, height);
-    fractal_host_present(0);
+    present();
     return 0;
 }
 
-// Handles every waiting event, each to its end.
-EMSCRIPTEN_KEEPALIVE void fractal_drain() {
+// At rest: sleeps until the next event or frame of a showing, and handles it.
+EMSCRIPTEN_KEEPALIVE void fractal_idle() {
     if (session) {
-        drain();
+        session->showing.idle();
     }
 }
 }

@@ -5,8 +5,8 @@
 // The module's host functions (web/bindings.cpp), handed on to the worker's FractalHost
 // (web/site/worker.js), which owns the event ring and the frame in shared memory.
 mergeInto(LibraryManager.library, {
-    fractal_host_attach: function (pixels, width, height) {
-        FractalHost.attach(pixels, width, height);
+    fractal_host_sleep: function (milliseconds) {
+        FractalHost.sleep(milliseconds);
     },
     fractal_host_pump: function (runs) {
         return FractalHost.pump(runs);
@@ -14,8 +14,8 @@ mergeInto(LibraryManager.library, {
     fractal_host_next_event: function (record) {
         return FractalHost.nextEvent(HEAP32, record >> 2);
     },
-    fractal_host_present: function (copy) {
-        FractalHost.present(HEAPU8, copy);
+    fractal_host_present: function (rgba, width, height, copy) {
+        FractalHost.present(HEAPU8.subarray(rgba, rgba + 4 * width * height), width, height, copy);
     },
     fractal_host_handled: function (runs) {
         FractalHost.handled(runs);

@@ -2,43 +2,65 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The browser edition's canvas. Lines, boxes and circles are left to the rasteriser over a
-// plain pixel buffer that the desktop window shares; until it is moved out of the Qt layer
-// they keep only the pen and the current point, and the box shows the moire's pixels.
+// The browser edition's canvas: its pixels, their scaling to a new density and their
+// conversion to the page's byte order.
 #include "web/webcanvas.h"
+
+#include <cstddef>
+#include <new>
+#include <utility>
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+std::size_t pixelCount(int width, int height) {
+    if (width < 1 || height < 1) {
+        throw std::bad_alloc();
+    }
+    return std::size_t(width) * std::size_t(height);
+}
 
 } // namespace
 
-WebCanvas::WebCanvas(int width, int height, double devicePixelRatio, Pump pump)
-    : width_(width), height_(height),
-      twipsPerPixel_(float(box::kTwipsPerLogicalPixel / devicePixelRatio)), pump_(pump),
-      pixels_(std::size_t(width) * std::size_t(height), kWhite) {}
-
-void WebCanvas::Clear() {
-    std::fill(pixels_.begin(), pixels_.end(), kWhite);
-    changed_ = true;
+WebCanvas::WebCanvas(int width, int height, double devicePixelRatio)
+    : pixels_(pixelCount(width, height), kWhitePixel) {
+    rgba_.reserve(pixels_.size());
+    setBuffer({pixels_.data(), width, width, height}, devicePixelRatio);
 }
 
-void WebCanvas::SetPoint(float x, float y) {
-    currentX_ = x;
-    currentY_ = y;
+void WebCanvas::resize(int width, int height, double devicePixelRatio) {
+    if (width == this->width() && height == this->height() &&
+        devicePixelRatio == this->devicePixelRatio()) {
+        return;
+    }
+    std::vector<std::uint32_t> pixels(pixelCount(width, height));
+    std::vector<std::uint32_t> rgba;
+    rgba.reserve(pixels.size());
+    // Each new pixel takes the old pixel under its centre, as a toolkit's unsmoothed scaling
+    // of an image does.
+    const PixelBuffer& old = buffer();
+    for (int y = 0; y < height; ++y) {
+        const int from = int((2 * std::int64_t(y) + 1) * old.height / (2 * std::int64_t(height)));
+        const std::uint32_t* source = old.bits + std::ptrdiff_t(from) * old.stride;
+        std::uint32_t* target = pixels.data() + std::ptrdiff_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            target[x] = source[(2 * std::int64_t(x) + 1) * old.width / (2 * std::int64_t(width))];
+        }
+    }
+    pixels_ = std::move(pixels);
+    rgba_ = std::move(rgba);
+    setBuffer({pixels_.data(), width, width, height}, devicePixelRatio);
 }
 
-void WebCanvas::LineTo(float x, float y) {
-    currentX_ = x;
-    currentY_ = y;
+const std::uint8_t* WebCanvas::rgba() {
+    // The pixel canvas holds 0xFFRRGGBB, which in memory is blue, green, red, alpha; the page
+    // wants red first.
+    rgba_.resize(pixels_.size());
+    const std::uint32_t* from = pixels_.data();
+    std::uint32_t* to = rgba_.data();
+    const std::size_t n = pixels_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t v = from[i];
+        to[i] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    }
+    return reinterpret_cast<const std::uint8_t*>(rgba_.data());
 }
-
-void WebCanvas::DrawLine(float, float, float, float) {}
-
-void WebCanvas::DrawLine(float, float, float, float, Color) {}
-
-void WebCanvas::DrawBox(float, float, float, float) {}
-
-void WebCanvas::DrawCircle(float, float, float) {}
-
-void WebCanvas::DrawCircle(float, float, float, Color) {}

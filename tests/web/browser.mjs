@@ -5,7 +5,7 @@
 // What the browser tests and the web bench share: the site served on a free port of this
 // machine, and Debian's Chromium, headless, driven over the DevTools protocol.
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -77,7 +77,8 @@ export async function launchChromium(executablePath, { ratio } = {}) {
 }
 
 // Opens the page and waits until its worker is ready; console errors and uncaught errors
-// collect in errors.
+// collect in errors. The page's size and density are set by emulation unless ratio is null,
+// when the screen's own density holds.
 export async function openPage(browser, url, { width = 800, height = 600, ratio = 1 } = {}) {
     const page = await browser.newPage();
     const errors = [];
@@ -88,7 +89,9 @@ export async function openPage(browser, url, { width = 800, height = 600, ratio 
     });
     page.on("pageerror", (error) => errors.push(String(error)));
     page.on("requestfailed", (request) => errors.push(`failed: ${request.url()}`));
-    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    if (ratio !== null) {
+        await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    }
     await page.goto(url, { waitUntil: "load" });
     await page.waitForFunction(() => document.documentElement.dataset.ready === "true" ||
                                      !document.getElementById("status").hidden,
@@ -100,4 +103,103 @@ export async function openPage(browser, url, { width = 800, height = 600, ratio 
 export async function settled(page, timeout = 120000) {
     await page.waitForFunction(() => fractalPage.handled() === fractalPage.posted(),
                                { timeout, polling: 20 });
+}
+
+// The native trace tool's picture of script at a scale, as a data: URL of its PNG. With a
+// frozen clock library (tests/support/frozenclock.cpp) the shrubs' reseeds draw as under the
+// page's frozen clock (frozenClockSite).
+export function tracePicture(trace, script, scale, { frozenClock } = {}) {
+    const dir = mkdtempSync(join(tmpdir(), "fractal-web-test-"));
+    try {
+        const png = join(dir, "picture.png");
+        const env = frozenClock ? { ...process.env, LD_PRELOAD: frozenClock } : process.env;
+        execFileSync(trace, ["--png", png, "--scale", String(scale)],
+                     { input: script, env, stdio: ["pipe", "ignore", "inherit"] });
+        return `data:image/png;base64,${readFileSync(png).toString("base64")}`;
+    } finally {
+        rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+// A copy of the site whose worker's clock stands still at 5 s, as the trace tool's does under
+// the frozen clock library: a shrub's reseed then draws the same shrubs. Only instant drawing
+// works there, which never waits for the clock. Resolves to { dir, remove }.
+export function frozenClockSite(site) {
+    const dir = mkdtempSync(join(tmpdir(), "fractal-frozen-site-"));
+    cpSync(site, dir, { recursive: true });
+    const worker = join(dir, "worker.js");
+    const text = readFileSync(worker, "utf8");
+    const mark = '"use strict";\n';
+    if (!text.includes(mark)) {
+        throw new Error("worker.js has no place for the frozen clock");
+    }
+    writeFileSync(worker, text.replace(mark, `${mark}performance.now = () => 5000;\n`));
+    return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// How many pixels of the box's canvas differ from the picture at url, and the sizes of both;
+// with scaled, the picture is first scaled to the box's size, each pixel taking the one under
+// its centre. Pictures of different sizes are compared where they overlap.
+export function compareWithPicture(page, url, { scaled = false } = {}) {
+    return page.evaluate(async (url, scaled) => {
+        const picture = new Image();
+        picture.src = url;
+        await picture.decode();
+        const box = document.getElementById("box");
+        const [width, height] = scaled ? [box.width, box.height] : [picture.width, picture.height];
+        const scratch = new OffscreenCanvas(width, height);
+        const context = scratch.getContext("2d");
+        context.imageSmoothingEnabled = false;
+        context.drawImage(picture, 0, 0, width, height);
+        const expected = context.getImageData(0, 0, width, height).data;
+        const shown = box.getContext("2d").getImageData(0, 0, box.width, box.height).data;
+        // Where the two differ in size, the part they share, from the top-left corner.
+        let differing = 0;
+        for (let y = 0; y < Math.min(height, box.height); ++y) {
+            for (let x = 0; x < Math.min(width, box.width); ++x) {
+                const e = 4 * (y * width + x);
+                const s = 4 * (y * box.width + x);
+                if (expected[e] !== shown[s] || expected[e + 1] !== shown[s + 1] ||
+                    expected[e + 2] !== shown[s + 2]) {
+                    ++differing;
+                }
+            }
+        }
+        return { differing, picture: [width, height], box: [box.width, box.height] };
+    }, url, scaled);
+}
+
+// Waits for the frame that shows everything handled so far.
+export async function shownAll(page, timeout) {
+    await settled(page, timeout);
+    await page.waitForFunction(() => new Promise((resolve) => {
+        const sequence = fractalPage.presents();
+        const look = () => (fractalPage.shown().sequence === sequence ? resolve(true)
+                                                                      : requestAnimationFrame(look));
+        requestAnimationFrame(look);
+    }), { timeout: 20000 });
+}
+
+// The box's picture as the page shows it, as a data: URL of a PNG.
+export function boxPicture(page) {
+    return page.evaluate(() => document.getElementById("box").toDataURL("image/png"));
+}
+
+// A press in the box at (x, y) CSS pixels from its client area's top-left corner, with a
+// mouse button (0 left, 2 right); resolves to the point posted, in user units.
+export async function pressBox(page, x, y, button = "left") {
+    const rect = await page.evaluate(() => {
+        const r = document.getElementById("box").getBoundingClientRect();
+        return { left: r.left, top: r.top };
+    });
+    const before = await page.evaluate(() => fractalPage.posted());
+    await page.mouse.click(rect.left + x, rect.top + y, { button });
+    await page.waitForFunction((before) => fractalPage.posted() > before, {}, before);
+    return page.evaluate(() => fractalPage.lastPress());
+}
+
+// The trace tool's line for a press at a point in user units: the shortest decimals of the
+// singles, which it reads back to the same singles.
+export function pressLine([x, y]) {
+    return `press ${x} ${y}\n`;
 }

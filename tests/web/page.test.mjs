@@ -2,19 +2,22 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The browser edition's page in headless Chromium: its texts and layout, the keyboard, the
-// box's device pixels, moire runs with presses and nested clicks against the trace tool's
-// picture, the copy to the clipboard, and a main thread that never blocks during a run.
+// The browser edition's page in headless Chromium, drawing instantly: its texts and layout, the
+// keyboard, the box's device pixels, every style's press and moire runs with presses and
+// nested clicks against the trace tool's picture, a new density while the page is open, the
+// copy to the clipboard, and a main thread that never blocks during a run.
 //
-// usage: node --test page.test.mjs, with FRACTAL_TRACE naming the native fractal-trace; the
-// site is build-web/site (cmake --build --preset web). Exits 77, a skip, without Chromium.
+// usage: node --test page.test.mjs, with FRACTAL_TRACE naming the native fractal-trace and
+// FRACTAL_FROZEN_CLOCK its frozen clock library; the site is build-web/site (cmake --build
+// --preset web). Exits 77, a skip, without Chromium.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { findChromium, launchChromium, openPage, serveSite, settled, sourceDir } from "./browser.mjs";
+import {
+    boxPicture, compareWithPicture, findChromium, frozenClockSite, launchChromium, openPage,
+    pressBox, pressLine, serveSite, settled, shownAll, sourceDir, tracePicture,
+} from "./browser.mjs";
 
 const chromiumPath = findChromium();
 if (!chromiumPath) {
@@ -23,8 +26,11 @@ if (!chromiumPath) {
 }
 const site = join(sourceDir, "build-web", "site");
 const trace = process.env.FRACTAL_TRACE;
+const frozenClock = process.env.FRACTAL_FROZEN_CLOCK;
 
 let served;
+let frozen;
+let servedFrozen;
 // One browser for each screen density the tests ask for, started at the first test that asks.
 const browsers = new Map();
 
@@ -39,6 +45,8 @@ before(async () => {
     assert.ok(existsSync(join(site, "fractal.wasm")),
               `${site} is not built: cmake --preset web && cmake --build --preset web`);
     served = await serveSite(site);
+    frozen = frozenClockSite(site);
+    servedFrozen = await serveSite(frozen.dir);
 });
 
 after(async () => {
@@ -46,10 +54,15 @@ after(async () => {
         await chromium.close();
     }
     served?.stop();
+    servedFrozen?.stop();
+    frozen?.remove();
 });
 
-async function withPage({ ratio = 1 }, body) {
-    const { page, errors } = await openPage(await browserAt(ratio), served.url, { ratio });
+// Opens the page, drawing instantly as with the desktop's --instant unless watching; on the
+// site whose clock stands still when frozen.
+async function withPage({ ratio = 1, watching = false, frozenSite = false }, body) {
+    const url = (frozenSite ? servedFrozen : served).url + (watching ? "" : "?instant");
+    const { page, errors } = await openPage(await browserAt(ratio), url, { ratio });
     try {
         await body(page);
         assert.deepEqual(errors, [], "the page logged errors");
@@ -58,57 +71,24 @@ async function withPage({ ratio = 1 }, body) {
     }
 }
 
-// The trace tool's picture of script at scale, as a data: URL of its PNG.
-function tracePicture(script, scale) {
-    const dir = mkdtempSync(join(tmpdir(), "fractal-web-test-"));
-    try {
-        const png = join(dir, "picture.png");
-        execFileSync(trace, ["--png", png, "--scale", String(scale)], { input: script,
-                                                                         stdio: ["pipe", "ignore", "inherit"] });
-        return `data:image/png;base64,${readFileSync(png).toString("base64")}`;
-    } finally {
-        rmSync(dir, { recursive: true, force: true });
-    }
-}
-
-// How many pixels of the box's canvas differ from the picture at url, and the sizes of both.
-function compareWithPicture(page, url) {
-    return page.evaluate(async (url) => {
-        const picture = new Image();
-        picture.src = url;
-        await picture.decode();
-        const box = document.getElementById("box");
-        const scratch = new OffscreenCanvas(picture.width, picture.height);
-        const context = scratch.getContext("2d");
-        context.drawImage(picture, 0, 0);
-        const expected = context.getImageData(0, 0, picture.width, picture.height).data;
-        const shown = box.getContext("2d").getImageData(0, 0, box.width, box.height).data;
-        let differing = 0;
-        for (let i = 0; i < Math.min(expected.length, shown.length); i += 4) {
-            if (expected[i] !== shown[i] || expected[i + 1] !== shown[i + 1] ||
-                expected[i + 2] !== shown[i + 2]) {
-                ++differing;
-            }
-        }
-        return { differing, picture: [picture.width, picture.height], box: [box.width, box.height] };
-    }, url);
-}
-
-// Waits for the frame that shows everything handled so far.
-async function shownAll(page) {
-    await settled(page);
-    await page.waitForFunction(() => new Promise((resolve) =>
-        requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
+function picture(script, scale, options) {
+    return tracePicture(trace, script, scale, options);
 }
 
 describe("the page", () => {
-    it("loads isolated, with the window's texts, and no error", () =>
-        withPage({}, async (page) => {
+    it("loads isolated, with the window's texts and places from the style table, and no error", () =>
+        withPage({ watching: true }, async (page) => {
             const texts = await page.evaluate(() => ({
                 title: document.title,
                 isolated: crossOriginIsolated,
                 legend: document.querySelector("#Frame1 legend").textContent,
                 options: [...document.querySelectorAll("#Frame1 label")].map((l) => l.textContent),
+                descriptions: [...document.querySelectorAll("#Frame1 label")].map((l) => l.title),
+                tabOrder: document.getElementById("Frame1").dataset.tabOrder,
+                frameHeight: document.getElementById("Frame1").getBoundingClientRect().height,
+                tops: [...document.querySelectorAll("#Frame1 label")].map((l) =>
+                    l.getBoundingClientRect().top - document.getElementById("Frame1")
+                        .getBoundingClientRect().top),
                 command: document.getElementById("Command1").textContent,
                 hint: document.getElementById("Label1").textContent,
                 checked: document.querySelector('input[name="optStyle"]:checked').value,
@@ -121,6 +101,15 @@ describe("the page", () => {
                 isolated: true,
                 legend: "选择式样：",
                 options: ['"C"图形', "树叶", "灌木丛", "高大的树", "雪花"],
+                descriptions: ["C 曲线：在固定位置画 101 遍，一遍比一遍细",
+                               "树叶：从按下的位置向上长出的绿色树叶",
+                               "灌木丛：随机位置的六丛灌木",
+                               "高大的树：按下的位置及其左上方的两棵树",
+                               "雪花：每按一次转 15 度、颜色循环变化的雪花"],
+                tabOrder: "0 1 2 4 3",
+                // 2655 twips, and the buttons 360, 780, 1200, 1620 and 2040 twips from the top.
+                frameHeight: 177,
+                tops: [24, 52, 80, 108, 136],
                 command: "莫尔图案",
                 hint: "请点击图片框",
                 checked: "0",
@@ -206,13 +195,107 @@ describe("the keyboard", () => {
         }));
 });
 
+// Each style pressed at a place of its own, in CSS pixels from the client area's corner; the
+// shrubs reseed from the clock, which stands still on the frozen site as under the trace tool's
+// frozen clock library.
+const kPresses = [
+    { style: 0, at: [10, 10], button: "left" },
+    { style: 1, at: [200, 380], button: "right" },
+    { style: 2, at: [100, 100], button: "left", frozenSite: true },
+    { style: 3, at: [280, 400], button: "middle" },
+    { style: 4, at: [150, 150], button: "left" },
+];
+
+describe("a press", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+    for (const ratio of [1, 2, 1.5]) {
+        for (const { style, at, button, frozenSite } of kPresses) {
+            it(`of style ${style} draws the trace tool's picture at a device pixel ratio of ${ratio}`,
+               { skip: frozenSite && !frozenClock && "FRACTAL_FROZEN_CLOCK is not set" }, () =>
+                withPage({ ratio, frozenSite }, async (page) => {
+                    await page.click(`#optStyle${style}`);
+                    const point = await pressBox(page, ...at, button);
+                    // The page maps the press onto the 800 x 600 user units of the client area.
+                    assert.ok(Math.abs(point[0] - at[0] * 800 / 561) < 1e-3 &&
+                              Math.abs(point[1] - at[1] * 600 / 421) < 1e-3, String(point));
+                    await shownAll(page);
+                    const result = await compareWithPicture(
+                        page, picture(`style ${style}\n${pressLine(point)}`, ratio,
+                                      { frozenClock: frozenSite && frozenClock }));
+                    assert.deepEqual(result.box, result.picture);
+                    assert.equal(result.differing, 0);
+                }));
+        }
+    }
+
+    it("on the border draws nothing", () =>
+        withPage({}, async (page) => {
+            await page.click("#optStyle1");
+            const before = await page.evaluate(() => fractalPage.posted());
+            const rect = await page.evaluate(() => {
+                const r = document.getElementById("Picture1").getBoundingClientRect();
+                return { left: r.left, top: r.top };
+            });
+            await page.mouse.click(rect.left + 1, rect.top + 200);
+            await page.mouse.click(rect.left + 200, rect.top + 1);
+            assert.equal(await page.evaluate(() => fractalPage.posted()), before);
+        }));
+});
+
+// Chromium's headless screens stand for the learner's: a screen whose density changes (its
+// scaling set anew) and a second screen of another density that the window moves to. Emulating
+// a density instead would leave the canvas's device pixels as they were.
+describe("a new density while the page is open", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+    it("re-creates the box in every device pixel, keeping what was drawn, scaled", () =>
+        withPage({ ratio: null }, async (page) => {
+            const session = await page.createCDPSession();
+            const { screenInfos } = await session.send("Emulation.getScreenInfos");
+            assert.equal(screenInfos[0].devicePixelRatio, 1);
+            await page.click("#optStyle1");
+            const point = await pressBox(page, 200, 380);
+            await shownAll(page);
+            const leaf = picture(`style 1\n${pressLine(point)}`, 1);
+            const boxWidth = (width) =>
+                page.waitForFunction((width) => document.getElementById("box").width === width,
+                                     { timeout: 20000 }, width);
+
+            await session.send("Emulation.updateScreen", { screenId: screenInfos[0].id,
+                                                           devicePixelRatio: 2 });
+            await boxWidth(1122);
+            await shownAll(page);
+            let result = await compareWithPicture(page, leaf, { scaled: true });
+            assert.deepEqual(result.box, [1122, 842]);
+            assert.equal(result.differing, 0);
+            // What is drawn from now on is drawn at the new density: the moire's rings fill the
+            // box's real pixels.
+            await page.click("#Command1");
+            await shownAll(page);
+            result = await compareWithPicture(page, picture("moire\n", 2));
+            assert.deepEqual(result.box, result.picture);
+            assert.equal(result.differing, 0);
+
+            // Another screen, whose box is no whole multiple of the first.
+            await session.send("Emulation.addScreen", { left: 4000, top: 0, width: 1600,
+                                                        height: 1200, devicePixelRatio: 1.5 });
+            const { windowId } = await session.send("Browser.getWindowForTarget");
+            await session.send("Browser.setWindowBounds", { windowId,
+                                                            bounds: { left: 4100, top: 10 } });
+            await boxWidth(842);
+            await page.click("#Command1");
+            await shownAll(page);
+            result = await compareWithPicture(page, picture("moire\n", 1.5));
+            assert.deepEqual(result.box, result.picture);
+            assert.equal(result.differing, 0);
+            await session.detach();
+        }));
+});
+
 describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
-    for (const ratio of [1, 2]) {
+    for (const ratio of [1, 2, 1.5]) {
         it(`ends with the trace tool's picture at a device pixel ratio of ${ratio}`, () =>
             withPage({ ratio }, async (page) => {
                 await page.click("#Command1");
                 await shownAll(page);
-                const result = await compareWithPicture(page, tracePicture("moire\n", ratio));
+                const result = await compareWithPicture(page, picture("moire\n", ratio));
                 assert.deepEqual(result.box, result.picture);
                 assert.equal(result.differing, 0);
             }));
@@ -258,7 +341,7 @@ describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
             assert.equal(seen.longest, 0, "a main-thread task took more than 50 ms");
             await shownAll(page);
             // The runs' last passes set every pixel over the figures the presses drew.
-            const result = await compareWithPicture(page, tracePicture("moire\n", 1));
+            const result = await compareWithPicture(page, picture("moire\n", 1));
             assert.equal(result.differing, 0);
             assert.equal(await page.evaluate(() => fractalPage.runs()), 0);
         }));

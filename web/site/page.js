@@ -14,29 +14,35 @@
     const kClientHeight = 421;
     const kUserWidth = 800;
     const kUserHeight = 600;
-    // The option buttons in tab order, which the arrow keys follow, wrapping round.
-    const kStyleTabOrder = [0, 1, 2, 4, 3];
     // A press reported in CSS pixels comes back to its device pixel up to a rounding error.
     const kTolerance = 1e-6;
 
     const box = document.getElementById("box");
     const picture = document.getElementById("Picture1");
+    const frameOfStyles = document.getElementById("Frame1");
     const command = document.getElementById("Command1");
     const status = document.getElementById("status");
-    const options = [...document.querySelectorAll('#Frame1 input[name="optStyle"]')];
+    const options = [...frameOfStyles.querySelectorAll('input[name="optStyle"]')];
+    // The option buttons in tab order, which the arrow keys follow, wrapping round.
+    const styleTabOrder = frameOfStyles.dataset.tabOrder.split(" ").map(Number);
 
-    let ring = null;
-    let ringFloats = null;
-    let frame = null;
+    let control = null;
+    let controlFloats = null;
+    let controlDoubles = null;
     let framePixels = null;
+    let frameGeneration = 0;
     let image = null;
     let context = null;
-    let shownSequence = 0;
+    let shownSequence = -1;
+    let shown = { sequence: 0, taken: 0, at: 0 };
     let head = 0;
     // Events the ring had no room for, posted as soon as it has.
     const backlog = [];
     let copies = 0;
     const copyWaiters = new Map();
+    // The client area's size in device pixels and the density last told to the worker.
+    let told = null;
+    let lastPress = null;
 
     function fail(message) {
         status.textContent = message;
@@ -44,49 +50,78 @@
         console.error(`fractal-figures: ${message}`);
     }
 
-    function post(kind, index = 0, x = 0, y = 0) {
-        backlog.push([kind, index, x, y]);
+    // Queues an event: kind, index, two words (a point's singles, or whole numbers) and a
+    // double.
+    function post(kind, index = 0, first = 0, second = 0, ratio = 0, whole = false) {
+        backlog.push([kind, index, first, second, ratio, whole]);
         flush();
     }
 
     function flush() {
-        if (!ring) {
+        if (!control) {
             return;
         }
         let posted = false;
-        while (backlog.length > 0 && head - Atomics.load(ring, S.kTail) < S.kSlots) {
-            const [kind, index, x, y] = backlog.shift();
-            const at = S.kRingHeaderWords + (head % S.kSlots) * S.kRecordWords;
-            ring[at] = kind;
-            ring[at + 1] = index;
-            ringFloats[at + 2] = x;
-            ringFloats[at + 3] = y;
+        while (backlog.length > 0 && head - Atomics.load(control, S.kTail) < S.kSlots) {
+            const [kind, index, first, second, ratio, whole] = backlog.shift();
+            const at = S.recordAt(head);
+            control[at] = kind;
+            control[at + 1] = index;
+            if (whole) {
+                control[at + 2] = first;
+                control[at + 3] = second;
+            } else {
+                controlFloats[at + 2] = first;
+                controlFloats[at + 3] = second;
+            }
+            controlDoubles[(at + 4) >> 1] = ratio;
             head = (head + 1) | 0;
-            Atomics.store(ring, S.kHead, head);
+            Atomics.store(control, S.kHead, head);
             posted = true;
         }
         if (posted) {
-            Atomics.notify(ring, S.kHead);
+            Atomics.notify(control, S.kHead);
         }
     }
 
-    // Copies the latest present into the canvas, unless the worker is writing it right now.
+    // Copies the latest present into the canvas, unless the worker is writing it right now or
+    // it went to a frame the page has not received yet.
     function show() {
         flush();
-        if (!frame) {
-            return;
-        }
-        const sequence = Atomics.load(frame, S.kSequence);
-        if (sequence !== shownSequence && Atomics.compareExchange(frame, S.kLock, 0, 1) === 0) {
-            image.data.set(framePixels);
-            const copy = Atomics.load(frame, S.kCopy);
-            shownSequence = Atomics.load(frame, S.kSequence);
-            Atomics.store(frame, S.kLock, 0);
-            Atomics.notify(frame, S.kLock);
-            context.putImageData(image, 0, 0);
-            answerCopies(copy);
+        const sequence = Atomics.load(control, S.kSequence);
+        if (framePixels && sequence !== shownSequence &&
+            Atomics.compareExchange(control, S.kLock, 0, 1) === 0) {
+            let copy = -1;
+            let taken = 0;
+            if (Atomics.load(control, S.kGeneration) === frameGeneration) {
+                image.data.set(framePixels);
+                copy = Atomics.load(control, S.kCopy);
+                taken = Atomics.load(control, S.kTaken);
+                shownSequence = Atomics.load(control, S.kSequence);
+            }
+            Atomics.store(control, S.kLock, 0);
+            Atomics.notify(control, S.kLock);
+            if (copy >= 0) {
+                context.putImageData(image, 0, 0);
+                shown = { sequence: shownSequence, taken, at: performance.now() };
+                answerCopies(copy);
+            }
         }
         requestAnimationFrame(show);
+    }
+
+    // A new size of the box comes with a frame of its own.
+    function adoptFrame({ frame, width, height, generation }) {
+        framePixels = new Uint8Array(frame);
+        frameGeneration = generation;
+        if (box.width !== width || box.height !== height) {
+            box.width = width;
+            box.height = height;
+        }
+        if (!image || image.width !== width || image.height !== height) {
+            image = context.createImageData(width, height);
+        }
+        shownSequence = -1;
     }
 
     // A copy is answered by the first present at or after its place among the events.
@@ -126,14 +161,15 @@
         if (px < 0 || py < 0 || px >= box.width || py >= box.height) {
             return;
         }
-        post(S.kPress, 0, (Math.max(atX, 0) * kUserWidth) / box.width,
-             (Math.max(atY, 0) * kUserHeight) / box.height);
+        lastPress = [Math.fround((Math.max(atX, 0) * kUserWidth) / box.width),
+                     Math.fround((Math.max(atY, 0) * kUserHeight) / box.height)];
+        post(S.kPress, 0, ...lastPress);
     }
 
     function stepStyle(from, step) {
-        const place = kStyleTabOrder.indexOf(from);
-        const next = options[kStyleTabOrder[(place + step + kStyleTabOrder.length) %
-                                            kStyleTabOrder.length]];
+        const place = styleTabOrder.indexOf(from);
+        const next = options[styleTabOrder[(place + step + styleTabOrder.length) %
+                                           styleTabOrder.length]];
         next.focus();
         next.click();
     }
@@ -153,24 +189,56 @@
         });
         command.addEventListener("click", () => post(S.kMoire));
         document.addEventListener("keydown", (event) => {
-            if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "c") {
+            if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) {
+                return;
+            }
+            const key = event.key.toLowerCase();
+            if (key === "c") {
                 event.preventDefault();
                 copyPicture();
+            } else if (key === "i") {
+                event.preventDefault();
+                post(S.kPlayer, S.kToggleMode);
             }
         });
     }
 
-    // The canvas's size in device pixels, exactly as the screen lays it out.
-    function deviceSize() {
+    // Watches the canvas's size in device pixels, exactly as the screen lays it out, and the
+    // density: zooming the page or moving it to another screen changes both. Resolves with the
+    // first size.
+    function watchDeviceSize() {
         return new Promise((resolve) => {
-            const observer = new ResizeObserver((entries) => {
-                observer.disconnect();
-                const size = entries[0].devicePixelContentBoxSize?.[0];
-                resolve(size ? [size.inlineSize, size.blockSize]
-                             : [Math.round(kClientWidth * devicePixelRatio),
-                                Math.round(kClientHeight * devicePixelRatio)]);
-            });
-            observer.observe(box);
+            let size = null;
+            const check = () => {
+                const now = [...size, devicePixelRatio];
+                if (!told) {
+                    told = now;
+                    resolve(now);
+                } else if (now.some((value, i) => value !== told[i])) {
+                    told = now;
+                    post(S.kResize, 0, now[0], now[1], now[2], true);
+                }
+            };
+            new ResizeObserver((entries) => {
+                const device = entries[0].devicePixelContentBoxSize?.[0];
+                size = device ? [device.inlineSize, device.blockSize]
+                              : [Math.round(kClientWidth * devicePixelRatio),
+                                 Math.round(kClientHeight * devicePixelRatio)];
+                check();
+            }).observe(box, { box: "device-pixel-content-box" });
+            // A new density that leaves the size as it was reaches no resize observer; the
+            // check waits two frames, for the observer to have seen a new size first.
+            const watchRatio = () => {
+                matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", () => {
+                    requestAnimationFrame(() => requestAnimationFrame(() => {
+                        if (size) {
+                            check();
+                        }
+                    }));
+                    watchRatio();
+                }, { once: true });
+            };
+            watchRatio();
         });
     }
 
@@ -180,39 +248,41 @@
             fail("页面没有跨源隔离（需要 Cross-Origin-Opener-Policy 与 Cross-Origin-Embedder-Policy），无法运行");
             return;
         }
-        const [width, height] = await deviceSize();
+        const [width, height, ratio] = await watchDeviceSize();
         box.width = width;
         box.height = height;
         context = box.getContext("2d", { alpha: false });
-        image = context.createImageData(width, height);
-        const ringBuffer = new SharedArrayBuffer(S.ringBytes());
-        const frameBuffer = new SharedArrayBuffer(S.frameBytes(width, height));
+        const controlBuffer = new SharedArrayBuffer(S.controlBytes());
         const worker = new Worker("worker.js");
         worker.onerror = (event) => fail(`程序出错：${event.message}`);
         worker.onmessage = (event) => {
             if (event.data.error) {
                 fail(event.data.error);
-                return;
+            } else if (event.data.frame) {
+                adoptFrame(event.data);
+            } else if (event.data.ready) {
+                document.documentElement.dataset.ready = "true";
+                requestAnimationFrame(show);
             }
-            ring = new Int32Array(ringBuffer);
-            ringFloats = new Float32Array(ringBuffer);
-            frame = new Int32Array(frameBuffer, 0, S.kFrameHeaderWords);
-            framePixels = new Uint8Array(frameBuffer, 4 * S.kFrameHeaderWords);
-            document.documentElement.dataset.ready = "true";
-            flush();
-            requestAnimationFrame(show);
         };
-        worker.postMessage({ ring: ringBuffer, frame: frameBuffer, width, height,
-                             ratio: devicePixelRatio });
+        control = new Int32Array(controlBuffer);
+        controlFloats = new Float32Array(controlBuffer);
+        controlDoubles = new Float64Array(controlBuffer);
+        // As the desktop program's --instant, ?instant starts the page in instant mode.
+        const instant = new URLSearchParams(location.search).has("instant");
+        worker.postMessage({ control: controlBuffer, width, height, ratio, instant });
     }
 
     // What the tests and the bench read: how many events were posted and handled to their end,
-    // and how many moire runs are going on.
+    // how many moire runs are going on, the latest frame shown (its present, the events taken
+    // by then and when it was shown) and the last press posted, in user units.
     self.fractalPage = Object.freeze({
         posted: () => head + backlog.length,
-        handled: () => (frame ? Atomics.load(frame, S.kHandled) : 0),
-        runs: () => (frame ? Atomics.load(frame, S.kRuns) : 0),
-        presents: () => (frame ? Atomics.load(frame, S.kSequence) : 0),
+        handled: () => (control ? Atomics.load(control, S.kHandled) : 0),
+        runs: () => (control ? Atomics.load(control, S.kRuns) : 0),
+        presents: () => (control ? Atomics.load(control, S.kSequence) : 0),
+        shown: () => shown,
+        lastPress: () => lastPress,
     });
 
     start();

@@ -4,38 +4,49 @@
 
 // The layout of the memory that the page and the module's worker share, loaded by both.
 //
-// The event ring: two counters, then kSlots records of four 32-bit words (kind, index, x, y;
-// x and y are singles in user units). Only the page writes the head (events posted) and only
-// the worker the tail (events taken); a record is written before the head passes it.
+// The control block, made by the page: a header of 32-bit words, then the event ring of
+// kSlots records of kRecordWords words: kind, index, two words (a press's x and y as singles
+// in user units, or a new density's client area in device pixels) and a double (the new
+// density). Only the page writes the head (events posted) and only the worker the tail (events
+// taken); a record is written before the head passes it.
 //
-// The frame: a header of 32-bit words, then the box's pixels, four bytes each (red, green,
-// blue, alpha), row by row. Whoever holds the lock word may touch the pixels: the worker
+// The frame, made by the worker for each size of the box and sent to the page: the box's
+// pixels, four bytes each (red, green, blue, alpha), row by row. Whoever holds the lock word may
+// touch the pixels and the words about them (sequence, copy, taken, generation): the worker
 // while it presents, the page while it copies them out.
 "use strict";
 
 const FractalShared = Object.freeze({
-    kSlots: 4096,
-    kRecordWords: 4,
     kHead: 0,
     kTail: 1,
-    kRingHeaderWords: 2,
+    kLock: 2,
+    kSequence: 3, // presents so far
+    kCopy: 4, // the copy request that the latest present answers, or 0
+    kTaken: 5, // the events taken by the time of the latest present
+    kGeneration: 6, // the frame the latest present went to
+    kHandled: 7, // events handled to their end
+    kRuns: 8, // moire runs going on
+    kHeaderWords: 10,
 
-    kLock: 0,
-    kSequence: 1, // presents so far
-    kCopy: 2, // the copy request that the latest present answers, or 0
-    kHandled: 3, // events handled to their end
-    kRuns: 4, // moire runs going on
-    kFrameHeaderWords: 8,
+    kSlots: 4096,
+    kRecordWords: 6,
 
+    // The kinds of event.
     kPress: 1,
     kStyle: 2,
     kMoire: 3,
     kCopyRequest: 4,
+    kPlayer: 5,
+    kResize: 6,
 
-    ringBytes() {
-        return 4 * (this.kRingHeaderWords + this.kSlots * this.kRecordWords);
+    // The player's events, the index of a kPlayer record.
+    kToggleMode: 0,
+
+    controlBytes() {
+        return 4 * (this.kHeaderWords + this.kSlots * this.kRecordWords);
     },
-    frameBytes(width, height) {
-        return 4 * this.kFrameHeaderWords + 4 * width * height;
+    // Where record number n starts, in words.
+    recordAt(n) {
+        return this.kHeaderWords + (n % this.kSlots) * this.kRecordWords;
     },
 });

@@ -1,0 +1,100 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// Binding the player to the page.
+#include "web/webshowing.h"
+
+#include "core/boxgeometry.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+
+WebShowing::WebShowing(Player& player, WebCanvas& canvas, Host host)
+    : player_(player), canvas_(canvas), host_(std::move(host)) {
+    player_.setClock(&WebShowing::now);
+    player_.setWait([this](PlayerClock::time_point until) { waitForEvents(until); });
+    player_.setRepaint([this] { host_.present(); });
+    player_.setTicking([this](bool on) { setTicking(on); });
+    canvas_.throttle().setClock(&WebShowing::now);
+    canvas_.throttle().setPump([this] { pump(); });
+    setMode(player_.mode());
+}
+
+PlayerClock::time_point WebShowing::now() {
+    const std::chrono::duration<double, std::milli> since(emscripten_get_now());
+    return PlayerClock::time_point(std::chrono::duration_cast<PlayerClock::duration>(since));
+}
+
+void WebShowing::setMode(Player::Mode mode) {
+    player_.setMode(mode);
+    PumpThrottle& throttle = canvas_.throttle();
+    throttle.setSchedulePresent([this] { host_.present(); });
+    if (mode == Player::Mode::Watching) {
+        throttle.setPresent([] {});
+    } else {
+        throttle.setPresent([this] { host_.present(); });
+    }
+}
+
+void WebShowing::control(int which) {
+    switch (which) {
+    case kToggleMode:
+        setMode(player_.mode() == Player::Mode::Watching ? Player::Mode::Instant
+                                                         : Player::Mode::Watching);
+        break;
+    default:
+        break;
+    }
+}
+
+void WebShowing::pump() {
+    host_.handleEvents();
+    tick();
+}
+
+void WebShowing::waitForEvents(PlayerClock::time_point until) {
+    for (;;) {
+        host_.handleEvents();
+        tick();
+        if (now() >= until) {
+            return;
+        }
+        host_.sleep(millisecondsUntil(ticking_ ? std::min(until, nextFrame_) : until));
+    }
+}
+
+void WebShowing::idle() {
+    host_.sleep(ticking_ ? millisecondsUntil(nextFrame_) : -1.0);
+    host_.handleEvents();
+    tick();
+}
+
+void WebShowing::setTicking(bool on) {
+    if (on && !ticking_) {
+        nextFrame_ = now() + box::kFrameTime;
+    }
+    ticking_ = on;
+}
+
+void WebShowing::tick() {
+    if (!ticking_) {
+        return;
+    }
+    const PlayerClock::time_point at = now();
+    if (at < nextFrame_) {
+        return;
+    }
+    // Frames keep to their grid; one that came late is not made up for by a burst.
+    nextFrame_ += box::kFrameTime;
+    if (nextFrame_ <= at) {
+        nextFrame_ = at + box::kFrameTime;
+    }
+    player_.advance();
+}
+
+double WebShowing::millisecondsUntil(PlayerClock::time_point when) const {
+    return std::max(0.0, std::chrono::duration<double, std::milli>(when - now()).count());
+}

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The player bound to the page: its clock, its waits on the event ring, its frames, the
+// presents of the box in each mode, and the player's own events from the page.
+#pragma once
+
+#include "player/player.h"
+#include "web/webcanvas.h"
+
+#include <functional>
+
+// What the window's Showing does with Qt's timers and repaints, done with the worker's clock
+// and its sleep on the event ring: while the player asks for ticks, advance() is called every
+// frame, whether the module is at rest, inside a moire run's pump or inside a paced run's wait;
+// a wait handles every event that arrives until its time.
+class WebShowing {
+public:
+    // What the module's event loop gives the showing.
+    struct Host {
+        // Sleeps until an event waits or `milliseconds` have passed; forever when negative.
+        std::function<void(double milliseconds)> sleep;
+        // Handles every waiting event, each to its end.
+        std::function<void()> handleEvents;
+        // Shows the whole box on the page.
+        std::function<void()> present;
+    };
+
+    // The player's events, as the page posts them.
+    enum Control : int {
+        // Ctrl+I: watching to instant and back.
+        kToggleMode = 0,
+    };
+
+    // Gives the player the worker's clock and wait and the canvas the presents of the mode.
+    WebShowing(Player& player, WebCanvas& canvas, Host host);
+    WebShowing(const WebShowing&) = delete;
+    WebShowing& operator=(const WebShowing&) = delete;
+
+    // The worker's steady clock, the page's performance.now().
+    static PlayerClock::time_point now();
+
+    // The player's mode, with the presents the mode wants: in watching mode what a showing
+    // draws is presented by its frames and a paced run's pixels by the canvas's throttle; in
+    // instant mode the throttle presents everything.
+    void setMode(Player::Mode mode);
+    // One of the player's events from the page.
+    void control(int which);
+
+    // A real pump of the canvas: handles the waiting events, then a frame if one is due.
+    void pump();
+    // The player's wait: handles events and frames until `until`.
+    void waitForEvents(PlayerClock::time_point until);
+    // At rest: sleeps until the next event or frame, and handles it.
+    void idle();
+
+private:
+    void setTicking(bool on);
+    // Advances the player if it is ticking and its frame is due.
+    void tick();
+    double millisecondsUntil(PlayerClock::time_point when) const;
+
+    Player& player_;
+    WebCanvas& canvas_;
+    Host host_;
+    bool ticking_ = false;
+    PlayerClock::time_point nextFrame_{};
+};
