@@ -75,12 +75,12 @@ enum Kind : std::int32_t {
 };
 
 void handleEvents();
-void present(int copy = 0);
+void present(int copy);
 
 struct Session {
     Session(int width, int height, double ratio, bool instant)
         : canvas(width, height, ratio), player(canvas),
-          showing(player, canvas, {fractal_host_sleep, handleEvents, [] { present(); }}) {
+          showing(player, canvas, {fractal_host_sleep, handleEvents, present}) {
         FormLoad(state);
         showing.setMode(instant ? Player::Mode::Instant : Player::Mode::Watching);
     }
@@ -101,7 +101,6 @@ static_assert(moire_detail::HasQuietSteps<MirrorSteps>);
 void present(int copy) {
     WebCanvas& canvas = session->canvas;
     fractal_host_present(canvas.rgba(), canvas.width(), canvas.height(), copy);
-    canvas.throttle().noteWholeImagePainted();
 }
 
 void resize(Session& s, int width, int height, double ratio) {
@@ -125,7 +124,7 @@ void handle(const Record& record) {
         s.player.finish();
         Picture1MouseDown(s.state, s.player.canvas(), s.random, record.x(), record.y());
         s.player.showQueued();
-        present();
+        s.showing.update();
         break;
     case kStyle:
         if (record.index >= 0 && record.index < kStyleCount) {
@@ -139,19 +138,19 @@ void handle(const Record& record) {
         } else {
             Command1Click(s.state, s.canvas);
         }
-        present();
+        s.showing.update();
         break;
     case kCopy:
         // The copy is answered with the pixels as they are at this point of the event order.
         s.player.finish();
-        present(record.index);
+        s.showing.present(record.index);
         break;
     case kPlayer:
         s.showing.control(record.index);
         break;
     case kResize:
         resize(s, record.first, record.second, record.ratio);
-        present();
+        s.showing.update();
         break;
     default:
         break;
@@ -198,7 +197,7 @@ EMSCRIPTEN_KEEPALIVE int fractal_start(int width, int height, double devicePixel
     } catch (const std::bad_alloc&) {
         return 1;
     }
-    present();
+    session->showing.present();
     return 0;
 }
 

@@ -16,7 +16,7 @@ WebShowing::WebShowing(Player& player, WebCanvas& canvas, Host host)
     : player_(player), canvas_(canvas), host_(std::move(host)) {
     player_.setClock(&WebShowing::now);
     player_.setWait([this](PlayerClock::time_point until) { waitForEvents(until); });
-    player_.setRepaint([this] { host_.present(); });
+    player_.setRepaint([this] { update(); });
     player_.setTicking([this](bool on) { setTicking(on); });
     canvas_.throttle().setClock(&WebShowing::now);
     canvas_.throttle().setPump([this] { pump(); });
@@ -31,11 +31,11 @@ PlayerClock::time_point WebShowing::now() {
 void WebShowing::setMode(Player::Mode mode) {
     player_.setMode(mode);
     PumpThrottle& throttle = canvas_.throttle();
-    throttle.setSchedulePresent([this] { host_.present(); });
+    throttle.setSchedulePresent([this] { present(); });
     if (mode == Player::Mode::Watching) {
         throttle.setPresent([] {});
     } else {
-        throttle.setPresent([this] { host_.present(); });
+        throttle.setPresent([this] { present(); });
     }
 }
 
@@ -48,6 +48,12 @@ void WebShowing::control(int which) {
     default:
         break;
     }
+}
+
+void WebShowing::present(int copy) {
+    updateWanted_ = false;
+    host_.present(copy);
+    canvas_.throttle().noteWholeImagePainted();
 }
 
 void WebShowing::pump() {
@@ -80,19 +86,18 @@ void WebShowing::setTicking(bool on) {
 }
 
 void WebShowing::tick() {
-    if (!ticking_) {
-        return;
-    }
     const PlayerClock::time_point at = now();
-    if (at < nextFrame_) {
-        return;
+    if (ticking_ && at >= nextFrame_) {
+        // Frames keep to their grid; one that came late is not made up for by a burst.
+        nextFrame_ += box::kFrameTime;
+        if (nextFrame_ <= at) {
+            nextFrame_ = at + box::kFrameTime;
+        }
+        player_.advance();
     }
-    // Frames keep to their grid; one that came late is not made up for by a burst.
-    nextFrame_ += box::kFrameTime;
-    if (nextFrame_ <= at) {
-        nextFrame_ = at + box::kFrameTime;
+    if (updateWanted_) {
+        present();
     }
-    player_.advance();
 }
 
 double WebShowing::millisecondsUntil(PlayerClock::time_point when) const {

@@ -14,7 +14,8 @@
 // What the window's Showing does with Qt's timers and repaints, done with the worker's clock
 // and its sleep on the event ring: while the player asks for ticks, advance() is called every
 // frame, whether the module is at rest, inside a moire run's pump or inside a paced run's wait;
-// a wait handles every event that arrives until its time.
+// a wait handles every event that arrives until its time. As the window's update(), a repaint
+// that the player or a handler asks for is one present once the events at hand are handled.
 class WebShowing {
 public:
     // What the module's event loop gives the showing.
@@ -23,8 +24,8 @@ public:
         std::function<void(double milliseconds)> sleep;
         // Handles every waiting event, each to its end.
         std::function<void()> handleEvents;
-        // Shows the whole box on the page.
-        std::function<void()> present;
+        // Shows the whole box on the page, answering the copy request numbered copy (or none).
+        std::function<void(int copy)> present;
     };
 
     // The player's events, as the page posts them.
@@ -48,6 +49,11 @@ public:
     // One of the player's events from the page.
     void control(int which);
 
+    // The box is to be shown again once the events at hand are handled.
+    void update() { updateWanted_ = true; }
+    // Shows the box at once, answering the copy request numbered copy (or none).
+    void present(int copy = 0);
+
     // A real pump of the canvas: handles the waiting events, then a frame if one is due.
     void pump();
     // The player's wait: handles events and frames until `until`.
@@ -57,7 +63,7 @@ public:
 
 private:
     void setTicking(bool on);
-    // Advances the player if it is ticking and its frame is due.
+    // Advances the player if it is ticking and its frame is due, then presents what is wanted.
     void tick();
     double millisecondsUntil(PlayerClock::time_point when) const;
 
@@ -65,5 +71,6 @@ private:
     WebCanvas& canvas_;
     Host host_;
     bool ticking_ = false;
+    bool updateWanted_ = false;
     PlayerClock::time_point nextFrame_{};
 };

@@ -91,20 +91,17 @@
         const sequence = Atomics.load(control, S.kSequence);
         if (framePixels && sequence !== shownSequence &&
             Atomics.compareExchange(control, S.kLock, 0, 1) === 0) {
-            let copy = -1;
-            let taken = 0;
+            let taken = -1;
             if (Atomics.load(control, S.kGeneration) === frameGeneration) {
                 image.data.set(framePixels);
-                copy = Atomics.load(control, S.kCopy);
                 taken = Atomics.load(control, S.kTaken);
                 shownSequence = Atomics.load(control, S.kSequence);
             }
             Atomics.store(control, S.kLock, 0);
             Atomics.notify(control, S.kLock);
-            if (copy >= 0) {
+            if (taken >= 0) {
                 context.putImageData(image, 0, 0);
                 shown = { sequence: shownSequence, taken, at: performance.now() };
-                answerCopies(copy);
             }
         }
         requestAnimationFrame(show);
@@ -124,14 +121,18 @@
         shownSequence = -1;
     }
 
-    // A copy is answered by the first present at or after its place among the events.
-    function answerCopies(copy) {
-        for (const [id, resolve] of copyWaiters) {
-            if (id <= copy) {
-                copyWaiters.delete(id);
-                box.toBlob(resolve, "image/png");
-            }
+    // The worker answers a copy with the picture as it was at the copy's place among the
+    // events, which goes to the clipboard as a PNG.
+    function answerCopy({ copy, width, height, pixels }) {
+        const resolve = copyWaiters.get(copy);
+        if (!resolve) {
+            return;
         }
+        copyWaiters.delete(copy);
+        const scratch = new OffscreenCanvas(width, height);
+        scratch.getContext("2d").putImageData(
+            new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
+        scratch.convertToBlob({ type: "image/png" }).then(resolve);
     }
 
     function copyPicture() {
@@ -260,6 +261,8 @@
                 fail(event.data.error);
             } else if (event.data.frame) {
                 adoptFrame(event.data);
+            } else if (event.data.copy) {
+                answerCopy(event.data);
             } else if (event.data.ready) {
                 document.documentElement.dataset.ready = "true";
                 requestAnimationFrame(show);

@@ -12,8 +12,8 @@
 //
 // The frame, made by the worker for each size of the box and sent to the page: the box's
 // pixels, four bytes each (red, green, blue, alpha), row by row. Whoever holds the lock word may
-// touch the pixels and the words about them (sequence, copy, taken, generation): the worker
-// while it presents, the page while it copies them out.
+// touch the pixels and the words about them (sequence, taken, generation): the worker while it
+// presents, the page while it copies them out.
 "use strict";
 
 const FractalShared = Object.freeze({
@@ -21,12 +21,11 @@ const FractalShared = Object.freeze({
     kTail: 1,
     kLock: 2,
     kSequence: 3, // presents so far
-    kCopy: 4, // the copy request that the latest present answers, or 0
-    kTaken: 5, // the events taken by the time of the latest present
-    kGeneration: 6, // the frame the latest present went to
-    kHandled: 7, // events handled to their end
-    kRuns: 8, // moire runs going on
-    kHeaderWords: 10,
+    kTaken: 4, // the events taken by the time of the latest present
+    kGeneration: 5, // the frame the latest present went to
+    kHandled: 6, // events handled to their end
+    kRuns: 7, // moire runs going on
+    kHeaderWords: 8,
 
     kSlots: 4096,
     kRecordWords: 6,

@@ -6,7 +6,8 @@
 // sends one message with the shared control block; from then on the worker sleeps on the event
 // ring and hands each event to the module, whose moire runs and paced waits take the events
 // that arrive meanwhile, as the desktop window does. The frames go to the page through shared
-// memory as well; only a frame of a new size is sent as a message.
+// memory as well; only a frame of a new size and the picture a copy asked for are sent as
+// messages.
 "use strict";
 
 importScripts("shared.js", "fractal.js");
@@ -58,10 +59,15 @@ const FractalHost = {
             postMessage({ frame: this.frame.buffer, width, height, generation });
         }
         this.frame.set(pixels);
-        Atomics.store(this.control, S.kCopy, copy);
         Atomics.store(this.control, S.kTaken, this.tail);
         Atomics.add(this.control, S.kSequence, 1);
         Atomics.store(this.control, S.kLock, 0);
+        if (copy !== 0) {
+            // The copy's own pixels, which the next present may not overwrite before the page
+            // has them.
+            const copied = pixels.slice();
+            postMessage({ copy, width, height, pixels: copied.buffer }, [copied.buffer]);
+        }
     },
     handled(runs) {
         Atomics.store(this.control, S.kRuns, runs);
