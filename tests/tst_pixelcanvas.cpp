@@ -97,6 +97,7 @@ class TestPixelCanvas : public QObject {
 private slots:
     void rowsLongerThanThePicture();
     void withoutABufferNothingIsDrawn();
+    void pumpIsThrottled_data();
     void pumpIsThrottled();
     void firstPumpAfterDrawingIsReal_data();
     void firstPumpAfterDrawingIsReal();
@@ -133,9 +134,21 @@ void TestPixelCanvas::withoutABufferNothingIsDrawn() {
     QCOMPARE(canvas.buffer().bits, nullptr);
 }
 
+void TestPixelCanvas::pumpIsThrottled_data() {
+    QTest::addColumn<int>("every");
+    QTest::newRow("the steady clock's count") << 0;
+    // A clock that costs more to read, as a browser worker's does, is looked at less often.
+    QTest::newRow("a dearer clock") << 8192;
+    QTest::newRow("every call") << 1;
+}
+
 void TestPixelCanvas::pumpIsThrottled() {
-    constexpr int kEvery = PumpThrottle::kPumpClockEvery;
+    QFETCH(int, every);
+    const int kEvery = every == 0 ? PumpThrottle::kPumpClockEvery : every;
     PlainCanvas c;
+    if (every != 0) {
+        c.canvas.throttle().setClockEvery(every);
+    }
     c.canvas.PumpEvents(); // without a pump it does nothing at all
     int pumps = 0;
     c.canvas.throttle().setPump([&] { ++pumps; });
@@ -145,6 +158,8 @@ void TestPixelCanvas::pumpIsThrottled() {
         c.canvas.PumpEvents();
     }
     QCOMPARE(pumps, 1);
+    // The moire's steps count down the same calls between two looks.
+    QCOMPARE(c.canvas.mirrorSteps(282, 212).quiet(), kEvery - 1);
     // Short of the pump interval, the next look does not pump; once it has passed, it does.
     c.clock.now += PumpThrottle::kPumpInterval - 1us;
     for (int i = 0; i < kEvery; ++i) {

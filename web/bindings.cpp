@@ -170,17 +170,22 @@ void handleEvents() {
     }
 }
 
-// The engine runs new code at first in a quick form and swaps in its optimised form only at a
-// later call: the first moire, one long call, would run in the quick form to its end. A run
-// over a small box at start-up takes the pattern's code through that first call.
+// The engine runs new code at first in a quick form, and swaps in its optimised form only at a
+// later call, specialised for the calls it saw: the first moire, one long call, would run in
+// the quick form to its end. Two runs at start-up over a box of the window's size, with the
+// same binding of the player and the throttle as the box's but a host that does nothing, take
+// the pattern's code through those first calls (some 20 ms). Measured at a density of 2: the
+// learner's first run then takes 51 ms instead of 66, the later ones 41.
 void warmUp() {
-    constexpr double kSmallRatio = 0.3;
+    constexpr int kRuns = 2;
     WindowState state;
-    WebCanvas canvas(int(box::kClientWidth * kSmallRatio), int(box::kClientHeight * kSmallRatio),
-                     kSmallRatio);
-    canvas.throttle().setClock(&WebShowing::now);
-    canvas.throttle().setPump([] {});
-    Command1Click(state, canvas);
+    WebCanvas canvas(box::kClientWidth, box::kClientHeight, 1.0);
+    Player player(canvas);
+    WebShowing showing(player, canvas, {[](double) {}, [] {}, [](int) {}});
+    showing.setMode(Player::Mode::Instant);
+    for (int i = 0; i < kRuns; ++i) {
+        Command1Click(state, canvas);
+    }
 }
 
 } // namespace

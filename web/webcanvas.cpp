@@ -7,6 +7,7 @@
 #include "web/webcanvas.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -53,12 +54,22 @@ void WebCanvas::resize(int width, int height, double devicePixelRatio) {
 
 const std::uint8_t* WebCanvas::rgba() {
     // The pixel canvas holds 0xFFRRGGBB, which in memory is blue, green, red, alpha; the page
-    // wants red first.
+    // wants red first. Two pixels at a time, in 64-bit words, which halves the work of a
+    // present without needing the engine's vector instructions.
     rgba_.resize(pixels_.size());
     const std::uint32_t* from = pixels_.data();
     std::uint32_t* to = rgba_.data();
     const std::size_t n = pixels_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    constexpr std::uint64_t kKept = 0xFF00FF00FF00FF00ull;
+    constexpr std::uint64_t kLow = 0x000000FF000000FFull;
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        std::uint64_t v;
+        std::memcpy(&v, from + i, sizeof v);
+        v = (v & kKept) | ((v >> 16) & kLow) | ((v & kLow) << 16);
+        std::memcpy(to + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) {
         const std::uint32_t v = from[i];
         to[i] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
     }

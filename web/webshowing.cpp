@@ -12,6 +12,17 @@
 #include <algorithm>
 #include <chrono>
 
+namespace {
+
+// The worker's clock, performance.now(), takes a quarter of a microsecond or more to read, ten
+// times the steady clock of a desktop: a moire run drawn instantly looks at it every so many
+// steps instead of every PumpThrottle::kPumpClockEvery, some 60 microseconds of steps, still far
+// inside the pump interval. A paced run's steps are slow, and its pixels are presented when it
+// looks: it keeps the throttle's own count.
+constexpr int kInstantPumpClockEvery = 8192;
+
+} // namespace
+
 WebShowing::WebShowing(Player& player, WebCanvas& canvas, Host host)
     : player_(player), canvas_(canvas), host_(std::move(host)) {
     player_.setClock(&WebShowing::now);
@@ -34,8 +45,10 @@ void WebShowing::setMode(Player::Mode mode) {
     throttle.setSchedulePresent([this] { present(); });
     if (mode == Player::Mode::Watching) {
         throttle.setPresent([] {});
+        throttle.setClockEvery(PumpThrottle::kPumpClockEvery);
     } else {
         throttle.setPresent([this] { present(); });
+        throttle.setClockEvery(kInstantPumpClockEvery);
     }
 }
 

@@ -48,7 +48,7 @@ void PumpThrottle::presented(Clock::time_point start, Clock::time_point end, boo
 }
 
 bool PumpThrottle::pumpIfDue() {
-    countdown_ = kPumpClockEvery;
+    countdown_ = clockEvery_;
     if (!pump_) {
         return false;
     }

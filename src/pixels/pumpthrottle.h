@@ -7,13 +7,14 @@
 
 #include "core/boxgeometry.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <utility>
 
 // A moire run calls PumpEvents a million times, and handing every call to the toolkit would
 // cost seconds; presenting after every drawing operation would cost more. The throttle answers
-// most pump calls at once: every kPumpClockEvery-th call it reads its clock, and once
+// most pump calls at once: every kPumpClockEvery-th call (or as set) it reads its clock, and once
 // kPumpInterval has passed since the previous real pump ended it pumps for real: if a present
 // is due, the schedule-present hook first (so that the event processing paints the box), then
 // the pump hook, which should let the toolkit handle every pending event. The first call after
@@ -41,6 +42,10 @@ public:
     // Reads the steady clock, unless given another.
     PumpThrottle();
     void setClock(Now now) { now_ = std::move(now); }
+    // How many PumpEvents calls there are to each look at the clock, from the next look on: more
+    // for a clock that costs more to read than the steady clock's few tens of nanoseconds (a
+    // browser worker's takes a quarter of a microsecond).
+    void setClockEvery(int calls) { clockEvery_ = std::max(calls, 1); }
 
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
     void setSchedulePresent(std::function<void()> schedule) {
@@ -95,6 +100,7 @@ private:
     std::function<void()> schedulePresent_;
     std::function<void()> present_;
     int countdown_ = 0;
+    int clockEvery_ = kPumpClockEvery;
     bool pumpNow_ = true;
     bool shown_ = false;
     unsigned drawCalls_ = 0;

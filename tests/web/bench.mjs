@@ -2,25 +2,40 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The browser edition's bench: whole moire runs in headless Chromium, clicked on the page
-// and timed until the worker has handled them, against the same runs with pumps that never
-// reach the page (the module's own cost, without looking at the event ring or presenting);
-// the longest gaps between the page's main-thread tasks and between its frames meanwhile, and
-// its longest task over 50 ms. Pages of the two kinds are opened by turns.
+// The browser edition's bench, in headless Chromium at device pixel ratios 1 and 2:
+// - whole moire runs in instant mode, clicked on the page and timed until the page hears that
+//   the worker has handled them, against the native window's run (fractal-bench's moire rows,
+//   from a process run between the page's rounds) and against the same page with pumps that
+//   never reach the event ring (the module's own cost); the longest gaps between the page's
+//   main-thread tasks and between its frames meanwhile, and its longest task over 50 ms;
+// - a press of each style, from the pointer event to the animation frame that shows the
+//   press's first present, in milliseconds and in frames (1: the very next frame): at rest in
+//   instant mode, and during the showing of the press before in watching mode;
+// - the site's files and their compressed size.
+// Every round opens the pages of each kind by turns.
 //
-// usage (from tests/web, after cmake --build --preset web):
-//   node bench.mjs [--rounds N] [--ratio R]
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+// usage (from tests/web, after cmake --build --preset web and, for the native rows, the default
+// build):
+//   node bench.mjs [--rounds N] [--presses N] [--native ../../build/bin/fractal-bench]
+import { spawnSync } from "node:child_process";
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
+         writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
+import { gzipSync } from "node:zlib";
 import { findChromium, launchChromium, openPage, serveSite, sourceDir } from "./browser.mjs";
 
-const { values } = parseArgs({ options: { rounds: { type: "string", default: "5" },
-                                         ratio: { type: "string", default: "1" } } });
+const { values } = parseArgs({ options: {
+    rounds: { type: "string", default: "3" },
+    presses: { type: "string", default: "6" },
+    native: { type: "string", default: join(sourceDir, "build", "bin", "fractal-bench") },
+} });
 const rounds = Number(values.rounds);
-const ratio = Number(values.ratio);
+const presses = Number(values.presses);
 const kRunsPerPage = 8;
+const kRatios = [1, 2];
+const kMoireGoal = 1.5;
 
 const site = join(sourceDir, "build-web", "site");
 const quiet = mkdtempSync(join(tmpdir(), "fractal-bench-"));
@@ -30,77 +45,221 @@ const text = readFileSync(worker, "utf8");
 if (!text.includes("    pump(runs) {\n")) {
     throw new Error("worker.js has no pump() to quieten");
 }
-writeFileSync(worker, text.replace("    pump(runs) {\n", "    pump(runs) {\n        return 0;\n"));
+// During a run the quiet copy's pumps find no event waiting and leave the page's count alone.
+writeFileSync(worker, text.replace("    pump(runs) {\n",
+                                   "    pump(runs) {\n        if (runs > 0) return 0;\n"));
 
 const served = await serveSite(site);
 const servedQuiet = await serveSite(quiet);
-const chromium = await launchChromium(findChromium(), { ratio });
-const kinds = [["moire run through the page", served.url], ["the same, pumps not reaching the page", servedQuiet.url]];
-const results = new Map(kinds.map(([name]) => [name, { first: [], later: [], gap: [], frame: [], long: [] }]));
-const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
+const chromiums = new Map();
+for (const ratio of kRatios) {
+    chromiums.set(ratio, await launchChromium(findChromium(), { ratio }));
+}
 
-for (let round = 0; round < rounds; ++round) {
-    for (const [name, url] of kinds) {
-        const { page, errors } = await openPage(chromium.browser, url, { width: 900, height: 600, ratio });
-        const r = await page.evaluate(async (runs) => {
-            let gap = 0, last = performance.now(), probing = true, longest = 0;
-            let frame = 0, frameLast = performance.now();
-            const observer = new PerformanceObserver((list) => {
-                for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
-            });
-            observer.observe({ type: "longtask" });
-            const channel = new MessageChannel();
-            channel.port1.onmessage = () => {
-                const now = performance.now();
-                gap = Math.max(gap, now - last);
-                last = now;
-                if (probing) channel.port2.postMessage(0);
-            };
-            channel.port2.postMessage(0);
-            const onFrame = () => {
-                const now = performance.now();
-                frame = Math.max(frame, now - frameLast);
-                frameLast = now;
-                if (probing) requestAnimationFrame(onFrame);
-            };
-            requestAnimationFrame(onFrame);
-            const times = [];
-            for (let i = 0; i < runs; ++i) {
-                const start = performance.now();
-                document.getElementById("Command1").click();
-                while (fractalPage.handled() !== fractalPage.posted()) {
-                    await new Promise((resolve) => setTimeout(resolve, 0));
-                }
-                times.push(performance.now() - start);
-            }
-            probing = false;
-            observer.disconnect();
-            return { times, gap, frame, longest };
-        }, kRunsPerPage);
-        if (errors.length > 0) {
-            throw new Error(`${name}: ${errors.join("; ")}`);
+const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
+const rows = new Map();
+function note(name, value) {
+    if (!rows.has(name)) {
+        rows.set(name, []);
+    }
+    rows.get(name).push(value);
+}
+
+// Whole moire runs on a page, each from its click until the page hears that it was handled.
+async function moireRuns(url, ratio) {
+    const { page, errors } = await openPage(chromiums.get(ratio).browser, `${url}?instant`,
+                                            { width: 900, height: 600, ratio });
+    const r = await page.evaluate(async (runs) => {
+        let gap = 0, last = performance.now(), probing = true, longest = 0;
+        let frame = 0, frameLast = performance.now();
+        const observer = new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+        });
+        observer.observe({ type: "longtask" });
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+            const now = performance.now();
+            gap = Math.max(gap, now - last);
+            last = now;
+            if (probing) channel.port2.postMessage(0);
+        };
+        channel.port2.postMessage(0);
+        const onFrame = () => {
+            const now = performance.now();
+            frame = Math.max(frame, now - frameLast);
+            frameLast = now;
+            if (probing) requestAnimationFrame(onFrame);
+        };
+        requestAnimationFrame(onFrame);
+        const times = [];
+        for (let i = 0; i < runs; ++i) {
+            const target = fractalPage.posted() + 1;
+            const start = performance.now();
+            document.getElementById("Command1").click();
+            await fractalPage.whenHandled(target);
+            times.push(performance.now() - start);
+            await new Promise((resolve) => setTimeout(resolve, 20));
         }
-        const m = results.get(name);
-        m.first.push(r.times[0]);
-        m.later.push(median(r.times.slice(1)));
-        m.gap.push(r.gap);
-        m.frame.push(r.frame);
-        m.long.push(r.longest);
-        await page.close();
+        probing = false;
+        observer.disconnect();
+        return { times, gap, frame, longest };
+    }, kRunsPerPage);
+    if (errors.length > 0) {
+        throw new Error(errors.join("; "));
+    }
+    await page.close();
+    return r;
+}
+
+// Presses of every style, each from its pointer event to the frame that first shows it; in
+// watching mode each press comes during the showing of the one before.
+async function pressFrames(ratio, watching) {
+    const { page, errors } = await openPage(chromiums.get(ratio).browser,
+                                            `${served.url}${watching ? "" : "?instant"}`,
+                                            { width: 900, height: 600, ratio });
+    const r = await page.evaluate(async (presses, watching) => {
+        const picture = document.getElementById("Picture1");
+        const rect = picture.getBoundingClientRect();
+        const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+        // The time of the latest animation frame, which every callback of a frame is given.
+        let lastFrame = 0;
+        let counting = true;
+        const count = (time) => {
+            lastFrame = time;
+            if (counting) requestAnimationFrame(count);
+        };
+        requestAnimationFrame(count);
+        const byStyle = [];
+        for (let style = 0; style < 5; ++style) {
+            document.getElementById(`optStyle${style}`).click();
+            const latencies = [];
+            for (let i = 0; i < presses; ++i) {
+                // At any moment of a frame, as a person's press comes.
+                await new Promise((resolve) => setTimeout(resolve, (i * 7) % 17));
+                const target = fractalPage.posted() + 1;
+                const start = performance.now();
+                const frameBefore = lastFrame;
+                picture.dispatchEvent(new PointerEvent("pointerdown", {
+                    clientX: rect.left + 100 + 40 * i, clientY: rect.top + 300, bubbles: true }));
+                while (fractalPage.shown().taken - target < 0) {
+                    await frame();
+                }
+                const shown = fractalPage.shown();
+                latencies.push({ ms: shown.at - start,
+                                 frames: Math.round((shown.frame - frameBefore) * 60 / 1000) });
+                if (watching) {
+                    // The next press comes during this one's showing.
+                    await new Promise((resolve) => setTimeout(resolve, 150));
+                } else {
+                    await fractalPage.whenHandled(target);
+                    await frame();
+                }
+            }
+            byStyle.push(latencies);
+        }
+        counting = false;
+        return byStyle;
+    }, presses, watching);
+    if (errors.length > 0) {
+        throw new Error(errors.join("; "));
+    }
+    await page.close();
+    return r;
+}
+
+// The native window's moire rows, from a short run of fractal-bench (whose other rows, from
+// too few trials, may miss their goals: status 3).
+function nativeMoire() {
+    const run = spawnSync(values.native, ["--tsv", "--runs", String(kRunsPerPage), "--trials", "3",
+                                          "--presses", "5", "--no-watch"],
+                          { env: { ...process.env, QT_QPA_PLATFORM: "offscreen" },
+                            encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    if (run.status !== 0 && run.status !== 3) {
+        throw new Error(`${values.native} ended with status ${run.status}`);
+    }
+    const out = run.stdout;
+    const rowsOf = Object.fromEntries(out.trim().split("\n").map((line) => line.split("\t"))
+                                          .map(([name, measured]) => [name, Number(measured)]));
+    return { 1: rowsOf.moire, 2: rowsOf["moire@2x"] };
+}
+
+const styleNames = ["ccurve", "leaf", "shrub", "tree", "snowflake"];
+const haveNative = existsSync(values.native);
+for (let round = 0; round < rounds; ++round) {
+    for (const ratio of kRatios) {
+        const suffix = ratio === 1 ? "" : `@${ratio}x`;
+        const page = await moireRuns(served.url, ratio);
+        const alone = await moireRuns(servedQuiet.url, ratio);
+        note(`moire${suffix}: first run of a page, ms`, page.times[0]);
+        note(`moire${suffix}: later runs, median, ms`, median(page.times.slice(1)));
+        note(`moire${suffix}: pumps never reaching the page, later runs, ms`,
+             median(alone.times.slice(1)));
+        note(`moire${suffix}: longest gap between page tasks, ms`, page.gap);
+        note(`moire${suffix}: longest gap between frames, ms`, page.frame);
+        note(`moire${suffix}: longest task over 50 ms (0: none)`, page.longest);
+        for (const watching of [false, true]) {
+            const byStyle = await pressFrames(ratio, watching);
+            byStyle.forEach((latencies, style) => {
+                const mode = watching ? "watching, during a showing" : "instant";
+                const name = `press ${styleNames[style]}${suffix} (${mode}) -> first frame`;
+                note(`${name}, median ms`, median(latencies.map((l) => l.ms)));
+                note(`${name}, worst ms`, Math.max(...latencies.map((l) => l.ms)));
+                note(`${name}, worst in frames (1: the next)`,
+                     Math.max(...latencies.map((l) => l.frames)));
+            });
+        }
+    }
+    if (haveNative) {
+        const native = nativeMoire();
+        for (const ratio of kRatios) {
+            const suffix = ratio === 1 ? "" : `@${ratio}x`;
+            const web = rows.get(`moire${suffix}: later runs, median, ms`).at(-1);
+            note(`moire${suffix}: native window (fractal-bench moire), ms`, native[ratio]);
+            note(`moire${suffix}: page / native window`, web / native[ratio]);
+        }
     }
 }
-await chromium.close();
+for (const chromium of chromiums.values()) {
+    await chromium.close();
+}
 served.stop();
 servedQuiet.stop();
 rmSync(quiet, { recursive: true, force: true });
 
-const show = (a) => `median ${median(a).toFixed(1)} (of ${a.map((x) => x.toFixed(1)).join(", ")})`;
-console.log(`device pixel ratio ${ratio}, ${rounds} pages of each kind, ${kRunsPerPage} runs a page`);
-for (const [name, m] of results) {
-    console.log(name);
-    console.log(`  first run of a page, ms:              ${show(m.first)}`);
-    console.log(`  later runs, median of a page, ms:     ${show(m.later)}`);
-    console.log(`  longest gap between page tasks, ms:   ${show(m.gap)}`);
-    console.log(`  longest gap between frames, ms:       ${show(m.frame)}`);
-    console.log(`  longest task over 50 ms (0: none):    ${show(m.long)}`);
+const show = (a) => `${median(a).toFixed(2).padStart(8)}   (${a.map((x) => x.toFixed(2)).join(", ")})`;
+console.log(`${rounds} rounds, ${kRunsPerPage} runs a page, ${presses} presses of each style`);
+console.log("row: median of the rounds (each round)");
+for (const [name, series] of rows) {
+    console.log(`${name.padEnd(72)} ${show(series)}`);
 }
+if (!haveNative) {
+    console.log(`(no native rows: ${values.native} is not built)`);
+}
+
+// What a browser fetches: every file of the site, as it is and compressed.
+let total = 0;
+let compressed = 0;
+const files = readdirSync(site).filter((name) => statSync(join(site, name)).isFile()).sort();
+console.log("\nsite file                  bytes   gzip -9");
+for (const name of files) {
+    const bytes = readFileSync(join(site, name));
+    const gz = gzipSync(bytes, { level: 9 }).length;
+    total += bytes.length;
+    compressed += gz;
+    console.log(`${name.padEnd(22)} ${String(bytes.length).padStart(9)} ${String(gz).padStart(9)}`);
+}
+console.log(`${"total".padEnd(22)} ${String(total).padStart(9)} ${String(compressed).padStart(9)}`);
+
+// The goals: the page's run at most 1.5 times the native window's, a press's first frame the
+// next frame the page shows.
+const misses = [];
+for (const [name, series] of rows) {
+    if (name.endsWith("page / native window") && median(series) > kMoireGoal) {
+        misses.push(name);
+    }
+    if (name.endsWith("in frames (1: the next)") && median(series) > 1) {
+        misses.push(name);
+    }
+}
+console.log(misses.length === 0 ? "\nevery goal met" : `\ngoals missed: ${misses.join("; ")}`);
+process.exitCode = misses.length === 0 ? 0 : 3;

@@ -160,11 +160,11 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
         withPage({}, async (page) => {
             const first = await pressBox(page, 10, 10);
             await sleep(300);
-            await page.click("#optStyle4");
+            await page.click("#optStyle1");
             const presses = await page.evaluate(() => fractalPage.posted());
-            const second = await pressBox(page, 200, 300);
+            const second = await pressBox(page, 200, 380);
             // The first frame shown after the second press holds nothing of the first figure:
-            // every pixel drawn in it is the second figure's, on a box cleared at once.
+            // every pixel drawn in it is the leaf's, in its one colour, on a box cleared at once.
             const firstFrame = await page.evaluate((presses) => new Promise((resolve) => {
                 const look = () => {
                     if (fractalPage.shown().taken > presses) {
@@ -176,7 +176,7 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                 requestAnimationFrame(look);
             }), presses);
             await showingEnded(page);
-            const expected = picture(`${pressLine(first)}style 4\n${pressLine(second)}`);
+            const expected = picture(`${pressLine(first)}style 1\n${pressLine(second)}`);
             assert.equal((await compareWithPicture(page, expected)).differing, 0);
             const drawnInTheFirstFrame = await page.evaluate(async (url) => {
                 const image = new Image();

@@ -72,6 +72,7 @@ const FractalHost = {
     handled(runs) {
         Atomics.store(this.control, S.kRuns, runs);
         Atomics.add(this.control, S.kHandled, 1);
+        Atomics.notify(this.control, S.kHandled);
     },
 };
 
