@@ -172,17 +172,25 @@ void handleEvents() {
 
 // The engine runs new code at first in a quick form, and swaps in its optimised form only at a
 // later call, specialised for the calls it saw: the first moire, one long call, would run in
-// the quick form to its end. Two runs at start-up over a box of the window's size, with the
-// same binding of the player and the throttle as the box's but a host that does nothing, take
-// the pattern's code through those first calls (some 20 ms). Measured at a density of 2: the
-// learner's first run then takes 51 ms instead of 66, the later ones 41.
+// the quick form to its end, and the first press of each style would take several times its
+// time. At start-up (some 60 ms), over a box of the window's size with the same binding of the
+// player and the throttle as the box's but a host that does nothing, and a state and generator
+// of their own: a press of every style and two runs. Measured at a density of 2, the learner's
+// first run then takes 51 ms instead of 66 (the later ones 41), and the first C figure 4 ms
+// instead of 15.
 void warmUp() {
     constexpr int kRuns = 2;
     WindowState state;
+    FormLoad(state);
+    Random random;
     WebCanvas canvas(box::kClientWidth, box::kClientHeight, 1.0);
     Player player(canvas);
     WebShowing showing(player, canvas, {[](double) {}, [] {}, [](int) {}});
     showing.setMode(Player::Mode::Instant);
+    for (int i = 0; i < kStyleCount; ++i) {
+        OptStyleClick(state, i);
+        Picture1MouseDown(state, canvas, random, Canvas::kUserWidth / 2, Canvas::kUserHeight / 2);
+    }
     for (int i = 0; i < kRuns; ++i) {
         Command1Click(state, canvas);
     }

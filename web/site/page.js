@@ -34,7 +34,7 @@
     let image = null;
     let context = null;
     let shownSequence = -1;
-    let shown = { sequence: 0, taken: 0, at: 0, frame: 0 };
+    let shown = { sequence: 0, taken: 0, presented: 0, at: 0, frame: 0 };
     let head = 0;
     // Events the ring had no room for, posted as soon as it has.
     const backlog = [];
@@ -92,16 +92,19 @@
         if (framePixels && sequence !== shownSequence &&
             Atomics.compareExchange(control, S.kLock, 0, 1) === 0) {
             let taken = -1;
+            let presented = 0;
             if (Atomics.load(control, S.kGeneration) === frameGeneration) {
                 image.data.set(framePixels);
                 taken = Atomics.load(control, S.kTaken);
+                presented = controlDoubles[S.kPresentTime] - performance.timeOrigin;
                 shownSequence = Atomics.load(control, S.kSequence);
             }
             Atomics.store(control, S.kLock, 0);
             Atomics.notify(control, S.kLock);
             if (taken >= 0) {
                 context.putImageData(image, 0, 0);
-                shown = { sequence: shownSequence, taken, at: performance.now(), frame: frameTime };
+                shown = { sequence: shownSequence, taken, presented, at: performance.now(),
+                          frame: frameTime };
             }
         }
         requestAnimationFrame(show);
@@ -289,8 +292,8 @@
 
     // What the tests and the bench read: how many events were posted and handled to their end,
     // how many moire runs are going on, the latest frame shown (its present, the events taken
-    // by then, when it was shown and the time of the animation frame that showed it) and the
-    // last press posted, in user units.
+    // by then, when the worker presented it, when it was shown and the time of the animation
+    // frame that showed it) and the last press posted, in user units.
     self.fractalPage = Object.freeze({
         posted: () => head + backlog.length,
         handled: () => (control ? Atomics.load(control, S.kHandled) : 0),

@@ -12,8 +12,8 @@
 //
 // The frame, made by the worker for each size of the box and sent to the page: the box's
 // pixels, four bytes each (red, green, blue, alpha), row by row. Whoever holds the lock word may
-// touch the pixels and the words about them (sequence, taken, generation): the worker while it
-// presents, the page while it copies them out.
+// touch the pixels and the words about them (sequence, taken, generation, present time): the
+// worker while it presents, the page while it copies them out.
 "use strict";
 
 const FractalShared = Object.freeze({
@@ -25,7 +25,9 @@ const FractalShared = Object.freeze({
     kGeneration: 5, // the frame the latest present went to
     kHandled: 6, // events handled to their end
     kRuns: 7, // moire runs going on
-    kHeaderWords: 8,
+    kPresentTime: 4, // when the latest present was made, a double of milliseconds since the
+                     // epoch at words 8 and 9
+    kHeaderWords: 10,
 
     kSlots: 4096,
     kRecordWords: 6,

@@ -17,6 +17,7 @@ const S = FractalShared;
 // The host functions that the module calls (web/host-worker.js).
 const FractalHost = {
     control: null,
+    controlDoubles: null,
     tail: 0,
     frame: null,
     width: 0,
@@ -60,6 +61,7 @@ const FractalHost = {
         }
         this.frame.set(pixels);
         Atomics.store(this.control, S.kTaken, this.tail);
+        this.controlDoubles[S.kPresentTime] = performance.timeOrigin + performance.now();
         Atomics.add(this.control, S.kSequence, 1);
         Atomics.store(this.control, S.kLock, 0);
         if (copy !== 0) {
@@ -79,6 +81,7 @@ const FractalHost = {
 onmessage = async (message) => {
     const { control, width, height, ratio, instant } = message.data;
     FractalHost.control = new Int32Array(control);
+    FractalHost.controlDoubles = new Float64Array(control);
     const module = await createFractalModule();
     if (module._fractal_start(width, height, ratio, instant ? 1 : 0) !== 0) {
         postMessage({ error: `not enough memory for a box of ${width} x ${height} pixels` });
