@@ -34,7 +34,7 @@
     let image = null;
     let context = null;
     let shownSequence = -1;
-    let shown = { sequence: 0, taken: 0, presented: 0, at: 0, frame: 0 };
+    let shown = { sequence: 0, taken: 0, presented: 0, at: 0 };
     let head = 0;
     // Events the ring had no room for, posted as soon as it has.
     const backlog = [];
@@ -86,7 +86,7 @@
 
     // Copies the latest present into the canvas, unless the worker is writing it right now or
     // it went to a frame the page has not received yet.
-    function show(frameTime) {
+    function show() {
         flush();
         const sequence = Atomics.load(control, S.kSequence);
         if (framePixels && sequence !== shownSequence &&
@@ -103,8 +103,7 @@
             Atomics.notify(control, S.kLock);
             if (taken >= 0) {
                 context.putImageData(image, 0, 0);
-                shown = { sequence: shownSequence, taken, presented, at: performance.now(),
-                          frame: frameTime };
+                shown = { sequence: shownSequence, taken, presented, at: performance.now() };
             }
         }
         requestAnimationFrame(show);
@@ -292,8 +291,8 @@
 
     // What the tests and the bench read: how many events were posted and handled to their end,
     // how many moire runs are going on, the latest frame shown (its present, the events taken
-    // by then, when the worker presented it, when it was shown and the time of the animation
-    // frame that showed it) and the last press posted, in user units.
+    // by then, when the worker presented it and when it was shown) and the last press posted,
+    // in user units.
     self.fractalPage = Object.freeze({
         posted: () => head + backlog.length,
         handled: () => (control ? Atomics.load(control, S.kHandled) : 0),
