@@ -121,20 +121,25 @@ export function tracePicture(trace, script, scale, { frozenClock } = {}) {
     }
 }
 
-// A copy of the site whose worker's clock stands still at 5 s, as the trace tool's does under
-// the frozen clock library: a shrub's reseed then draws the same shrubs. Only instant drawing
-// works there, which never waits for the clock. Resolves to { dir, remove }.
-export function frozenClockSite(site) {
-    const dir = mkdtempSync(join(tmpdir(), "fractal-frozen-site-"));
+// A copy of the site whose worker runs the given lines first. Resolves to { dir, remove }.
+export function patchedSite(site, lines) {
+    const dir = mkdtempSync(join(tmpdir(), "fractal-patched-site-"));
     cpSync(site, dir, { recursive: true });
     const worker = join(dir, "worker.js");
     const text = readFileSync(worker, "utf8");
     const mark = '"use strict";\n';
     if (!text.includes(mark)) {
-        throw new Error("worker.js has no place for the frozen clock");
+        throw new Error("worker.js has no place for the patch");
     }
-    writeFileSync(worker, text.replace(mark, `${mark}performance.now = () => 5000;\n`));
+    writeFileSync(worker, text.replace(mark, `${mark}${lines}\n`));
     return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// A copy of the site whose worker's clock stands still at 5 s, as the trace tool's does under
+// the frozen clock library: a shrub's reseed then draws the same shrubs. Only instant drawing
+// works there, which never waits for the clock.
+export function frozenClockSite(site) {
+    return patchedSite(site, "performance.now = () => 5000;");
 }
 
 // How many pixels of the box's canvas differ from the picture at url, and the sizes of both;

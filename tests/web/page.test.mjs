@@ -15,7 +15,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    boxPicture, compareWithPicture, findChromium, frozenClockSite, launchChromium, openPage,
+    compareWithPicture, findChromium, frozenClockSite, launchChromium, openPage, patchedSite,
     pressBox, pressLine, serveSite, settled, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
@@ -31,6 +31,8 @@ const frozenClock = process.env.FRACTAL_FROZEN_CLOCK;
 let served;
 let frozen;
 let servedFrozen;
+let small;
+let servedSmall;
 // One browser for each screen density the tests ask for, started at the first test that asks.
 const browsers = new Map();
 
@@ -47,6 +49,17 @@ before(async () => {
     served = await serveSite(site);
     frozen = frozenClockSite(site);
     servedFrozen = await serveSite(frozen.dir);
+    // A worker that has no memory for a frame larger than the box at a density of 1.
+    small = patchedSite(site, `{
+        const Shared = SharedArrayBuffer;
+        self.SharedArrayBuffer = function (bytes) {
+            if (bytes > 4 * 561 * 421) {
+                throw new RangeError("out of memory");
+            }
+            return new Shared(bytes);
+        };
+    }`);
+    servedSmall = await serveSite(small.dir);
 });
 
 after(async () => {
@@ -56,18 +69,25 @@ after(async () => {
     served?.stop();
     servedFrozen?.stop();
     frozen?.remove();
+    servedSmall?.stop();
+    small?.remove();
 });
 
 // Opens the page, drawing instantly as with the desktop's --instant unless watching; on the
-// site whose clock stands still when frozen.
-async function withPage({ ratio = 1, watching = false, frozenSite = false }, body) {
-    const url = (frozenSite ? servedFrozen : served).url + (watching ? "" : "?instant");
-    const { page, errors } = await openPage(await browserAt(ratio), url, { ratio });
+// site whose clock stands still when frozen, or on another one. An error the page reports is
+// a failure unless it is expected.
+async function withPage({ ratio = 1, watching = false, frozenSite = false, on, errorsExpected = [] },
+                        body) {
+    const url = (on ?? (frozenSite ? servedFrozen : served)).url + (watching ? "" : "?instant");
+    // A test on the screen's own density may change the screens: it gets a browser of its own.
+    const own = ratio === null ? await launchChromium(chromiumPath) : null;
+    const { page, errors } = await openPage(own?.browser ?? await browserAt(ratio), url, { ratio });
     try {
         await body(page);
-        assert.deepEqual(errors, [], "the page logged errors");
+        assert.deepEqual(errors, errorsExpected, "the page logged errors");
     } finally {
         await page.close();
+        await own?.close();
     }
 }
 
@@ -285,6 +305,35 @@ describe("a new density while the page is open", { skip: !trace && "FRACTAL_TRAC
             result = await compareWithPicture(page, picture("moire\n", 1.5));
             assert.deepEqual(result.box, result.picture);
             assert.equal(result.differing, 0);
+            await session.detach();
+        }));
+
+    it("keeps showing its last frame when the worker has no memory for one of the new size", () =>
+        withPage({ ratio: null, on: servedSmall,
+                   errorsExpected: ["fractal-figures: no memory for a box of 1122 x 842 pixels"] },
+                 async (page) => {
+            const session = await page.createCDPSession();
+            const { screenInfos } = await session.send("Emulation.getScreenInfos");
+            await page.click("#optStyle1");
+            const point = await pressBox(page, 200, 380);
+            await shownAll(page);
+            await session.send("Emulation.updateScreen", { screenId: screenInfos[0].id,
+                                                           devicePixelRatio: 2 });
+            await page.waitForFunction(() => !document.getElementById("status").hidden,
+                                       { timeout: 20000 });
+            // The program goes on at the new density; what it draws reaches the page again once
+            // the box is back at a size the worker has a frame for.
+            await page.click("#Command1");
+            await settled(page);
+            assert.equal((await compareWithPicture(page, picture(`style 1\n${pressLine(point)}`, 1)))
+                .differing, 0);
+            await session.send("Emulation.updateScreen", { screenId: screenInfos[0].id,
+                                                           devicePixelRatio: 1 });
+            await page.waitForFunction((handled) => fractalPage.handled() > handled, {},
+                                       await page.evaluate(() => fractalPage.handled()));
+            await page.click("#Command1");
+            await shownAll(page);
+            assert.equal((await compareWithPicture(page, picture("moire\n", 1))).differing, 0);
             await session.detach();
         }));
 });

@@ -22,6 +22,7 @@ const FractalHost = {
     frame: null,
     width: 0,
     height: 0,
+    refused: null,
 
     sleep(milliseconds) {
         const head = Atomics.load(this.control, S.kHead);
@@ -50,19 +51,12 @@ const FractalHost = {
         while (Atomics.compareExchange(this.control, S.kLock, 0, 1) !== 0) {
             Atomics.wait(this.control, S.kLock, 1, 1);
         }
-        if (width !== this.width || height !== this.height) {
-            // A box of a new size: its frame goes to the page, which shows no present of it
-            // before it has the frame.
-            this.frame = new Uint8Array(new SharedArrayBuffer(pixels.length));
-            this.width = width;
-            this.height = height;
-            const generation = Atomics.add(this.control, S.kGeneration, 1) + 1;
-            postMessage({ frame: this.frame.buffer, width, height, generation });
+        if ((width === this.width && height === this.height) || this.newFrame(width, height)) {
+            this.frame.set(pixels);
+            Atomics.store(this.control, S.kTaken, this.tail);
+            this.controlDoubles[S.kPresentTime] = performance.timeOrigin + performance.now();
+            Atomics.add(this.control, S.kSequence, 1);
         }
-        this.frame.set(pixels);
-        Atomics.store(this.control, S.kTaken, this.tail);
-        this.controlDoubles[S.kPresentTime] = performance.timeOrigin + performance.now();
-        Atomics.add(this.control, S.kSequence, 1);
         Atomics.store(this.control, S.kLock, 0);
         if (copy !== 0) {
             // The copy's own pixels, which the next present may not overwrite before the page
@@ -70,6 +64,27 @@ const FractalHost = {
             const copied = pixels.slice();
             postMessage({ copy, width, height, pixels: copied.buffer }, [copied.buffer]);
         }
+    },
+    // A box of a new size: its frame goes to the page, which shows no present of it before it
+    // has the frame. Without memory for it the page keeps showing the last frame it had.
+    newFrame(width, height) {
+        let frame;
+        try {
+            frame = new Uint8Array(new SharedArrayBuffer(4 * width * height));
+        } catch (error) {
+            if (this.refused !== `${width}x${height}`) {
+                this.refused = `${width}x${height}`;
+                postMessage({ error: `no memory for a box of ${width} x ${height} pixels` });
+            }
+            return false;
+        }
+        this.frame = frame;
+        this.width = width;
+        this.height = height;
+        this.refused = null;
+        const generation = Atomics.add(this.control, S.kGeneration, 1) + 1;
+        postMessage({ frame: frame.buffer, width, height, generation });
+        return true;
     },
     handled(runs) {
         Atomics.store(this.control, S.kRuns, runs);
