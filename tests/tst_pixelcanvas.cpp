@@ -7,6 +7,7 @@
 #include "moire/moire.h"
 #include "pixels/pixelcanvas.h"
 
+#include <QList>
 #include <QTest>
 
 #include <chrono>
@@ -106,6 +107,8 @@ private slots:
     void drawingAfterTheBoxWasShownWaitsAFrame_data();
     void drawingAfterTheBoxWasShownWaitsAFrame();
     void mirrorStepsQuietCallsOnlyCount();
+    void mirrorStretchesEndWhereAPointLeaves_data();
+    void mirrorStretchesEndWhereAPointLeaves();
 };
 
 void TestPixelCanvas::rowsLongerThanThePicture() {
@@ -351,6 +354,95 @@ void TestPixelCanvas::mirrorStepsQuietCallsOnlyCount() {
     QVERIFY(steps.quiet() <= 0);
     steps.pump();
     QCOMPARE(pumps, 3);
+}
+
+void TestPixelCanvas::mirrorStretchesEndWhereAPointLeaves_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<int>("j");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<int>>("ends");
+    // At 15 twips the points at cy + k leave after k = 208, those at cy - k after 212, those at
+    // cx + k after 278 and those at cx - k after 282.
+    QTest::newRow("the box, row 0")
+        << 561 << 421 << 282 << 212 << 0 << 282 << QList<int>{208, 212, 278, 282};
+    QTest::newRow("the box, row 100")
+        << 561 << 421 << 282 << 212 << 100 << 282 << QList<int>{208, 212, 278, 282};
+    QTest::newRow("the box, the last row below inside")
+        << 561 << 421 << 282 << 212 << 208 << 282 << QList<int>{208, 212, 278, 282};
+    // Row cy + j lies outside: its two points go to the spare row.
+    QTest::newRow("the box, the first row below outside")
+        << 561 << 421 << 282 << 212 << 209 << 282 << QList<int>{212, 278, 282};
+    QTest::newRow("the box, its last row")
+        << 561 << 421 << 282 << 212 << 212 << 282 << QList<int>{212, 278, 282};
+    QTest::newRow("the box, part of a row")
+        << 561 << 421 << 282 << 212 << 3 << 210 << QList<int>{208, 210};
+    QTest::newRow("double density")
+        << 1122 << 842 << 565 << 425 << 0 << 565 << QList<int>{416, 425, 556, 565};
+    QTest::newRow("beyond every edge")
+        << 561 << 421 << 282 << 212 << 0 << 700 << QList<int>{208, 212, 278, 282, 700};
+    QTest::newRow("near the top left corner")
+        << 561 << 421 << 3 << 5 << 0 << 600 << QList<int>{3, 5, 415, 557, 600};
+    // Column cx - j lies outside: every point is checked.
+    QTest::newRow("near the top left corner, a row past the side")
+        << 561 << 421 << 3 << 5 << 4 << 600 << QList<int>{600};
+    QTest::newRow("on the last pixel")
+        << 561 << 421 << 560 << 420 << 0 << 600 << QList<int>{0, 420, 560, 600};
+    QTest::newRow("outside the picture") << 561 << 421 << 600 << 450 << 0 << 600 << QList<int>{600};
+    QTest::newRow("taller than wide")
+        << 100 << 300 << 50 << 150 << 0 << 400 << QList<int>{49, 50, 149, 150, 400};
+    QTest::newRow("taller than wide, the last row inside both sides")
+        << 100 << 300 << 50 << 150 << 49 << 400 << QList<int>{49, 50, 149, 150, 400};
+    QTest::newRow("taller than wide, a row past the right side")
+        << 100 << 300 << 50 << 150 << 50 << 400 << QList<int>{400};
+}
+
+// The stretches of one row of steps end exactly where one of the eight points leaves the
+// picture, and their writers set what SetMirroredPixels sets for every step, each in its own
+// colour, writing nothing outside the picture: not past a row's end, nor in the rows above and
+// below it.
+void TestPixelCanvas::mirrorStretchesEndWhereAPointLeaves() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    QFETCH(int, j);
+    QFETCH(int, last);
+    QFETCH(QList<int>, ends);
+    constexpr int kPad = 3;
+    const std::ptrdiff_t stride = width + kPad;
+    // A guard row above and below the picture.
+    std::vector<std::uint32_t> stepped(std::size_t(stride) * (height + 2), kPadding);
+    std::vector<std::uint32_t> direct = stepped;
+    PixelCanvas steppedCanvas;
+    PixelCanvas directCanvas;
+    steppedCanvas.setBuffer({stepped.data() + stride, stride, width, height}, 1.0);
+    directCanvas.setBuffer({direct.data() + stride, stride, width, height}, 1.0);
+
+    const MirrorSteps steps = steppedCanvas.mirrorSteps(cx, cy);
+    QList<int> found;
+    int k = j;
+    const bool whole = steps.stretches(j, k, last, [&](const auto writer, int end) {
+        found.push_back(end);
+        for (; k <= end; ++k) {
+            writer.set(j, k, Color(0x10000 + k));
+        }
+        return true;
+    });
+    QVERIFY(whole);
+    QCOMPARE(found, ends);
+    QCOMPARE(k, last + 1);
+    for (int at = j; at <= last; ++at) {
+        directCanvas.SetMirroredPixels(cx, cy, j, at, Color(0x10000 + at));
+    }
+    QVERIFY(stepped == direct);
+
+    // A body that stops ends the stretches there.
+    int bodies = 0;
+    QVERIFY(!steps.stretches(j, j, last, [&](const auto&, int) { return ++bodies > 1; }));
+    QCOMPARE(bodies, 1);
 }
 
 QTEST_GUILESS_MAIN(TestPixelCanvas)

@@ -6,6 +6,7 @@
 // nested inside each other, and closes that arrive while runs are going on.
 #include "dispatch/dispatch.h"
 #include "dispatch/styles.h"
+#include "support/hurriedclock.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
@@ -44,9 +45,11 @@ constexpr int kMaxTopEvents = 80;
 constexpr int kMinRunEvents = 20;
 constexpr int kMaxRunEvents = 70;
 // Events during runs come one at a time, each at a pump soon after the one before. The pumps
-// really reach the event loop only every couple of milliseconds, so a fast machine finishes a
-// run in a handful of them: a nested moire click comes at least every so many events, so that
-// the close always arrives while runs are going on.
+// really reach the event loop only every couple of milliseconds of the box's clock, so a fast
+// machine finishes a run in a handful of them: the box's clock runs kHurry times as fast, and
+// a nested moire click comes at least every so many events, so that the close always arrives
+// while runs are going on.
+constexpr int kHurry = 8;
 constexpr int kMaxEventsPerRun = 1;
 constexpr int kMaxLinkDelayMs = 1;
 // Shares in percent: of all events, style clicks; of those during a run, nested moire clicks.
@@ -289,6 +292,7 @@ void TestSoak::randomEvents() {
         QPointer<Form1> alive(&form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.picture()->canvas().throttle().setClock(hurriedClock(kHurry));
         const QImage cCurve = referenceCCurve(form.picture()->canvas().devicePixelRatio());
 
         if (episode == 0) {
@@ -357,6 +361,7 @@ void TestSoak::nestingBurst() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.picture()->canvas().throttle().setClock(hurriedClock(kHurry));
     QObject timers;
     int clicks = 0;
     int deepest = 0;

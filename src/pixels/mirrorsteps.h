@@ -9,7 +9,10 @@
 #include "pixels/pixelbuffer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 
 class PixelCanvas;
 
@@ -17,25 +20,42 @@ class PixelCanvas;
 // hold the pump's countdown, the row pointers and the buffer's limits in locals, so that a step
 // costs little more than in a bare loop over the pixels, and fetch them again after every look
 // at the clock: a handler that ran inside a pump may have copied, cleared or resized the
-// canvas's picture. They have the pump(), set(j, k, c), quiet(), countQuiet(), lastInside() and
-// setInside(j, k, c) that the moire's passes look for.
+// canvas's picture. They have the pump(), set(j, k, c), quiet(), countQuiet(), stretches(),
+// blockRows() and blockColumns() that the moire's passes look for.
 class MirrorSteps {
 public:
+    // Which pairs of the eight points of a step (j, k) with 0 <= j <= k move with k: the first
+    // and last, on row cy + k; the second and third, on column cx + k; the fourth and fifth, on
+    // row cy - k; the sixth and seventh, on column cx - k. With the centre inside the buffer,
+    // a pair lies inside for every k up to its limit and outside after it, as long as the
+    // columns cx - j and cx + j lie inside.
+    enum Group : unsigned { kBelow = 1, kRight = 2, kAbove = 4, kLeft = 8 };
+
+    // On a picture larger than this, the steps of a few rows are written in tiles (see
+    // blockRows()); a smaller one stays in the caches in the steps' own order.
+    static constexpr std::size_t kTiledFromBytes = std::size_t(4) << 20;
+    static constexpr int kTileRows = 16;
+    static constexpr int kTileColumns = 128;
+    // With tiles, the steps look at the clock only every so many calls, so that several
+    // blocks of rows fit between two looks: a third of a millisecond or so.
+    static constexpr int kTiledQuietCalls = 1 << 16;
+
     MirrorSteps(PixelCanvas& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {
-        take(viewOf(canvas));
+        take(viewOf(canvas, cx));
     }
 
     // One PumpEvents call. Both calls are forced inline: at -O2 the compiler would rather call
     // them, which costs the locals their registers.
     [[gnu::always_inline]] void pump() {
         if (--countdown_ <= 0) {
-            take(pumpAndView(canvas_));
+            take(pumpAndView(canvas_, cx_));
         }
     }
 
-    // How many of the next PumpEvents calls will only count down, and one such call.
+    // How many of the next PumpEvents calls will only count down, and one or more such calls.
     int quiet() const { return countdown_ - 1; }
     [[gnu::always_inline]] void countQuiet() { --countdown_; }
+    [[gnu::always_inline]] void countQuiet(int calls) { countdown_ -= calls; }
 
     // SetMirroredPixels(cx, cy, j, k, c). While the farthest of the eight points lies inside
     // the buffer, which is most of a run, none of them is checked; the steps of the passes
@@ -51,31 +71,114 @@ public:
     // The last k for which set(j, k, c) with 0 <= j <= k needs no check, and that set.
     int lastInside() const { return int(inside_) - 1; }
     [[gnu::always_inline]] void setInside(int j, int k, Color c) const {
-        const std::uint32_t value = PixelValue(c);
-        // Offsets from the centre pixel: rows by whole lines, columns by pixels.
-        std::uint32_t* const centre = centre_;
-        const std::ptrdiff_t rowJ = j * stride_;
-        const std::ptrdiff_t rowK = k * stride_;
-        centre[rowK + j] = value;
-        centre[rowJ + k] = value;
-        centre[-rowJ + k] = value;
-        centre[-rowK + j] = value;
-        centre[-rowK - j] = value;
-        centre[-rowJ - k] = value;
-        centre[rowJ - k] = value;
-        centre[rowK - j] = value;
+        Writer<kBelow | kRight | kAbove | kLeft>{centre_, centre_ + j * stride_,
+                                                 centre_ - j * stride_, stride_}
+            .set(j, k, c);
     }
 
+    // The steps k..last of row j, 0 <= j <= k, in stretches over which the same points of
+    // every step lie inside: for each stretch in order, body(writer, end) with the stretch's
+    // last k, where writer.set(j, k, c) sets what set(j, k, c) sets, testing no point. Stops
+    // at the first body that returns false, and returns false then.
+    template <typename Body>
+    [[gnu::always_inline]] bool stretches(int j, int k, int last, Body&& body) const {
+        if (!fast_ || j > fastRows_) {
+            // Rows whose columns cx - j or cx + j lie outside (a centre near a side), or a
+            // centre outside the buffer: every point is checked.
+            return body(CheckedWriter{this}, last);
+        }
+        // A row outside the buffer is written to the spare row instead.
+        std::uint32_t* const below = j <= limits_[0] ? centre_ + j * stride_ : spare_;
+        std::uint32_t* const above = j <= limits_[2] ? centre_ - j * stride_ : spare_;
+        while (k <= last) {
+            unsigned groups = 0;
+            int end = last;
+            for (unsigned g = 0; g < 4; ++g) {
+                if (k <= limits_[g]) {
+                    groups |= 1u << g;
+                    end = std::min(end, limits_[g]);
+                }
+            }
+            if (!dispatch(groups, body, end, below, above,
+                          std::make_integer_sequence<unsigned, 16>())) {
+                return false;
+            }
+            k = end + 1;
+        }
+        return true;
+    }
+
+    // Rows per block and columns per tile in which the moire's passes may write their steps
+    // (1 row: in their own order). Between two looks at the clock, the steps of one pass set
+    // pixels that no other step of that pass sets, so any order of them leaves the same
+    // picture for the next real pump to show; in tiles of a few rows and columns, the pixels
+    // that the steps of neighbouring rows set in the same lines of the picture are written
+    // while those lines are still in the caches.
+    int blockRows() const { return blockRows_; }
+    int blockColumns() const { return kTileColumns; }
+
 private:
-    // What the steps take from their canvas: the countdown and the pixels.
+    // The eight points of the steps whose groups lie inside, none tested: below and above are
+    // rows cy + j and cy - j at column cx, or a spare row when one of them lies outside.
+    template <unsigned Groups> struct Writer {
+        std::uint32_t* centre;
+        std::uint32_t* below;
+        std::uint32_t* above;
+        std::ptrdiff_t stride;
+
+        [[gnu::always_inline]] void set(int j, int k, Color c) const {
+            const std::uint32_t value = PixelValue(c);
+            if constexpr ((Groups & kBelow) != 0) {
+                centre[k * stride + j] = value;
+            }
+            if constexpr ((Groups & kRight) != 0) {
+                below[k] = value;
+                above[k] = value;
+            }
+            if constexpr ((Groups & kAbove) != 0) {
+                centre[-k * stride + j] = value;
+                centre[-k * stride - j] = value;
+            }
+            if constexpr ((Groups & kLeft) != 0) {
+                above[-k] = value;
+                below[-k] = value;
+            }
+            if constexpr ((Groups & kBelow) != 0) {
+                centre[k * stride - j] = value;
+            }
+        }
+    };
+    // Every point checked.
+    struct CheckedWriter {
+        const MirrorSteps* steps;
+        [[gnu::always_inline]] void set(int j, int k, Color c) const {
+            steps->edge(j, k, PixelValue(c));
+        }
+    };
+
+    template <typename Body, unsigned... Groups>
+    [[gnu::always_inline]] bool dispatch(unsigned groups, Body& body, int end, std::uint32_t* below,
+                                         std::uint32_t* above,
+                                         std::integer_sequence<unsigned, Groups...>) const {
+        bool result = true;
+        ((groups == Groups &&
+          (result = body(Writer<Groups>{centre_, below, above, stride_}, end), true)) ||
+         ...);
+        return result;
+    }
+
+    // What the steps take from their canvas: the countdown, the pixels, and a row of spare
+    // pixels for the points of rows that lie outside, reaching `spareReach` either side of
+    // its middle.
     struct View {
         int countdown;
         PixelBuffer buffer;
+        std::uint32_t* spare;
     };
     // Out of line, so that the steps never hand their own address to a call and stay in
     // registers; the second first looks at the clock and pumps if one is due.
-    static View viewOf(PixelCanvas& canvas);
-    static View pumpAndView(PixelCanvas& canvas);
+    static View viewOf(PixelCanvas& canvas, int cx);
+    static View pumpAndView(PixelCanvas& canvas, int cx);
 
     // The steps that reach beyond an edge, each point checked.
     [[gnu::always_inline]] void edge(int j, int k, std::uint32_t value) const {
@@ -106,12 +209,28 @@ private:
         stride_ = view.buffer.stride;
         width_ = unsigned(view.buffer.width);
         height_ = unsigned(view.buffer.height);
+        spare_ = view.spare;
+        const int w = view.buffer.width;
+        const int h = view.buffer.height;
         // The steps with 0 <= k < inside_ have cx - k, cx + k, cy - k and cy + k all inside the
         // buffer; the centre pointer is formed only when the centre itself is inside.
-        const int reach = std::min(std::min(cx_, cy_), std::min(view.buffer.width - 1 - cx_,
-                                                                view.buffer.height - 1 - cy_));
+        const int reach = std::min(std::min(cx_, cy_), std::min(w - 1 - cx_, h - 1 - cy_));
         inside_ = reach >= 0 ? unsigned(reach) + 1 : 0;
-        centre_ = reach >= 0 ? origin_ + cy_ * stride_ + cx_ : nullptr;
+        fast_ = origin_ && cx_ >= 0 && cx_ < w && cy_ >= 0 && cy_ < h;
+        centre_ = fast_ ? origin_ + cy_ * stride_ + cx_ : nullptr;
+        // The last k of each group inside, in the order of the bits, and the last row whose
+        // columns cx - j and cx + j both lie inside.
+        limits_[0] = h - 1 - cy_;
+        limits_[1] = w - 1 - cx_;
+        limits_[2] = cy_;
+        limits_[3] = cx_;
+        fastRows_ = std::min(w - 1 - cx_, cx_);
+        const bool tiled = fast_ && std::size_t(stride_) * std::size_t(h) * sizeof(std::uint32_t) >=
+                                        kTiledFromBytes;
+        blockRows_ = tiled ? kTileRows : 1;
+        if (tiled && countdown_ > 0) {
+            countdown_ = std::max(countdown_, kTiledQuietCalls);
+        }
     }
 
     PixelCanvas& canvas_;
@@ -121,8 +240,13 @@ private:
     // The first pixel, the centre pixel and the buffer's line length in pixels.
     std::uint32_t* origin_ = nullptr;
     std::uint32_t* centre_ = nullptr;
+    std::uint32_t* spare_ = nullptr;
     std::ptrdiff_t stride_ = 0;
     unsigned width_ = 0;
     unsigned height_ = 0;
     unsigned inside_ = 0;
+    bool fast_ = false;
+    int limits_[4] = {};
+    int fastRows_ = -1;
+    int blockRows_ = 1;
 };

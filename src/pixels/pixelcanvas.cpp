@@ -79,3 +79,11 @@ void PixelCanvas::pumpIfDue() {
         refreshBuffer();
     }
 }
+
+std::uint32_t* PixelCanvas::spareRow(int reach) {
+    const std::size_t size = 2 * std::size_t(reach) + 1;
+    if (spare_.size() < size) {
+        spare_.resize(size);
+    }
+    return spare_.data() + reach;
+}

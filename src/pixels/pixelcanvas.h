@@ -12,6 +12,9 @@
 #include "pixels/pumpthrottle.h"
 #include "pixels/rasteriser.h"
 
+#include <cstdint>
+#include <vector>
+
 // User units map onto the whole buffer, which holds the box's client area at some density of
 // the screen; the shapes are the rasteriser's, the event pump and the presents the throttle's.
 // The window draws on it through a QImage that owns the pixels; any other front end can hand
@@ -65,6 +68,10 @@ public:
     MirrorSteps mirrorSteps(int cx, int cy) { return MirrorSteps(*this, cx, cy); }
     // The look at the clock that every kPumpClockEvery-th PumpEvents call makes.
     void pumpIfDue();
+    // The middle of a row of pixels that nobody sees, with `reach` of them either side, where
+    // the moire's steps write the points of rows outside the picture. It stays valid until the
+    // next call.
+    std::uint32_t* spareRow(int reach);
 
 protected:
     // Called after every real pump and before a clear: an owner whose pixels a handler may
@@ -74,6 +81,7 @@ protected:
 private:
     Rasteriser raster_;
     PumpThrottle throttle_;
+    std::vector<std::uint32_t> spare_;
     double devicePixelRatio_ = 1.0;
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
