@@ -90,6 +90,65 @@ void drawEverything(PixelCanvas& canvas) {
     canvas.SetMirroredPixels(550, 410, 5, 20, kRed);
 }
 
+// The passes step by step in their own order, on a picture of their own, and how many of its
+// pixels differ from another picture of the same size.
+class InOrderPasses {
+public:
+    InOrderPasses(std::vector<std::uint32_t> picture, int width, int cx, int cy)
+        : picture_(std::move(picture)), width_(width), height_(int(picture_.size()) / width),
+          cx_(cx), cy_(cy) {}
+
+    const std::vector<std::uint32_t>& picture() const { return picture_; }
+    std::int64_t steps() const { return steps_; }
+
+    // Compares with `other` from scratch, then takes steps until the two are the same; false
+    // when the passes end first.
+    bool catchUp(const std::vector<std::uint32_t>& other) {
+        std::int64_t differing = 0;
+        for (std::size_t i = 0; i < picture_.size(); ++i) {
+            differing += picture_[i] != other[i];
+        }
+        while (differing > 0) {
+            if (n_ > 30) {
+                return false;
+            }
+            const std::uint32_t value = PixelValue(MoireColor(n_, j_, k_).value());
+            const int dx[8] = {j_, k_, k_, j_, -j_, -k_, -k_, -j_};
+            const int dy[8] = {k_, j_, -j_, -k_, -k_, -j_, j_, k_};
+            for (int p = 0; p < 8; ++p) {
+                const int x = cx_ + dx[p];
+                const int y = cy_ + dy[p];
+                if (unsigned(x) < unsigned(width_) && unsigned(y) < unsigned(height_)) {
+                    const std::size_t i = std::size_t(y) * width_ + x;
+                    differing -= picture_[i] != other[i];
+                    picture_[i] = value;
+                    differing += picture_[i] != other[i];
+                }
+            }
+            ++steps_;
+            if (++k_ > cx_) {
+                if (++j_ > cy_) {
+                    j_ = 0;
+                    ++n_;
+                }
+                k_ = j_;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::uint32_t> picture_;
+    int width_;
+    int height_;
+    int cx_;
+    int cy_;
+    int n_ = 1;
+    int j_ = 0;
+    int k_ = 0;
+    std::int64_t steps_ = 0;
+};
+
 } // namespace
 
 class TestPixelCanvas : public QObject {
@@ -109,6 +168,8 @@ private slots:
     void mirrorStepsQuietCallsOnlyCount();
     void mirrorStretchesEndWhereAPointLeaves_data();
     void mirrorStretchesEndWhereAPointLeaves();
+    void tilesAreNeverSeen_data();
+    void tilesAreNeverSeen();
 };
 
 void TestPixelCanvas::rowsLongerThanThePicture() {
@@ -443,6 +504,61 @@ void TestPixelCanvas::mirrorStretchesEndWhereAPointLeaves() {
     int bodies = 0;
     QVERIFY(!steps.stretches(j, j, last, [&](const auto&, int) { return ++bodies > 1; }));
     QCOMPARE(bodies, 1);
+}
+
+void TestPixelCanvas::tilesAreNeverSeen_data() {
+    QTest::addColumn<int>("closeAtPump");
+    QTest::newRow("a whole run") << -1;
+    QTest::newRow("a close in pass 3") << 8;
+    QTest::newRow("a close in pass 28") << 70;
+}
+
+// On a picture large enough for the passes to write their steps in tiles, every real pump, in
+// which handlers, paints and closes run, sees exactly the picture of some number of steps in
+// their own order, and that number only grows; a close leaves that picture.
+void TestPixelCanvas::tilesAreNeverSeen() {
+    QFETCH(int, closeAtPump);
+    constexpr double kRatio = 2.25;
+    constexpr int kWidth = 1262;
+    constexpr int kHeight = 947;
+    static_assert(std::size_t(kWidth) * kHeight * 4 >= MirrorSteps::kTiledFromBytes);
+    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight, kWhitePixel);
+    PixelCanvas canvas;
+    canvas.setBuffer({pixels.data(), kWidth, kWidth, kHeight}, kRatio);
+    FakeClock clock;
+    // Every look at the clock is due for a real pump.
+    clock.tick = PumpThrottle::kPumpInterval;
+    canvas.throttle().setClock(clock.function());
+    const auto [cx, cy] = MoireCentreOf(canvas.OuterWidth(), canvas.OuterHeight(),
+                                        canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
+    QVERIFY(cx.value() > 600 && cy.value() > 450);
+
+    moire_detail::drawFans(canvas);
+    InOrderPasses model(pixels, kWidth, cx.value(), cy.value());
+    WindowState state;
+    int pumps = 0;
+    std::int64_t seen = 0;
+    bool inOrder = true;
+    canvas.throttle().setPump([&] {
+        ++pumps;
+        inOrder = inOrder && model.catchUp(pixels) && model.steps() >= seen;
+        seen = model.steps();
+        if (pumps == closeAtPump) {
+            state.Closing = -1;
+        }
+    });
+    moire_detail::drawPassesOn<std::uint32_t>(state, canvas, cx.value(), cy.value());
+    QVERIFY(inOrder);
+    const std::int64_t whole = MoireSteps({cx, cy});
+    if (closeAtPump < 0) {
+        QVERIFY(pumps > 30);
+        QVERIFY(model.catchUp(pixels));
+        QCOMPARE(model.steps(), whole);
+    } else {
+        QCOMPARE(pumps, closeAtPump);
+        QVERIFY(seen > 0 && seen < whole);
+        QVERIFY(model.picture() == pixels);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPixelCanvas)
