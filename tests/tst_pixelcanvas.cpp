@@ -399,8 +399,8 @@ void TestPixelCanvas::mirrorStepsQuietCallsOnlyCount() {
     QVERIFY(steps.quiet() <= 0);
     steps.pump();
     QCOMPARE(pumps, 1);
-    QCOMPARE(steps.quiet(), PumpThrottle::kPumpClockEvery - 1);
-    for (int i = 0; i < PumpThrottle::kPumpClockEvery - 1; ++i) {
+    QCOMPARE(steps.quiet(), MirrorSteps::kQuietCalls - 1);
+    for (int i = 0; i < MirrorSteps::kQuietCalls - 1; ++i) {
         steps.countQuiet();
     }
     QCOMPARE(steps.quiet(), 0);
@@ -507,31 +507,37 @@ void TestPixelCanvas::mirrorStretchesEndWhereAPointLeaves() {
 }
 
 void TestPixelCanvas::tilesAreNeverSeen_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
     QTest::addColumn<int>("closeAtPump");
-    QTest::newRow("a whole run") << -1;
-    QTest::newRow("a close in pass 3") << 8;
-    QTest::newRow("a close in pass 28") << 70;
+    QTest::newRow("a whole run") << 1.0 << 561 << 421 << -1;
+    QTest::newRow("a close in pass 2") << 1.0 << 561 << 421 << 2;
+    QTest::newRow("a whole run beyond the caches") << 2.25 << 1262 << 947 << -1;
+    QTest::newRow("a close early in a run beyond the caches") << 2.25 << 1262 << 947 << 8;
+    QTest::newRow("a close late in a run beyond the caches") << 2.25 << 1262 << 947 << 70;
 }
 
-// On a picture large enough for the passes to write their steps in tiles, every real pump, in
-// which handlers, paints and closes run, sees exactly the picture of some number of steps in
-// their own order, and that number only grows; a close leaves that picture.
+// The passes write their steps in tiles. Every real pump, in which handlers, paints and closes
+// run, sees exactly the picture of some number of steps in their own order, and that number
+// only grows; a close leaves that picture.
 void TestPixelCanvas::tilesAreNeverSeen() {
+    QFETCH(double, ratio);
+    QFETCH(int, width);
+    QFETCH(int, height);
     QFETCH(int, closeAtPump);
-    constexpr double kRatio = 2.25;
-    constexpr int kWidth = 1262;
-    constexpr int kHeight = 947;
-    static_assert(std::size_t(kWidth) * kHeight * 4 >= MirrorSteps::kTiledFromBytes);
+    const int kWidth = width;
+    const int kHeight = height;
     std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight, kWhitePixel);
     PixelCanvas canvas;
-    canvas.setBuffer({pixels.data(), kWidth, kWidth, kHeight}, kRatio);
+    canvas.setBuffer({pixels.data(), kWidth, kWidth, kHeight}, ratio);
     FakeClock clock;
     // Every look at the clock is due for a real pump.
     clock.tick = PumpThrottle::kPumpInterval;
     canvas.throttle().setClock(clock.function());
     const auto [cx, cy] = MoireCentreOf(canvas.OuterWidth(), canvas.OuterHeight(),
                                         canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
-    QVERIFY(cx.value() > 600 && cy.value() > 450);
+    QVERIFY(2 * cx.value() >= kWidth && 2 * cy.value() >= kHeight);
 
     moire_detail::drawFans(canvas);
     InOrderPasses model(pixels, kWidth, cx.value(), cy.value());
@@ -551,7 +557,7 @@ void TestPixelCanvas::tilesAreNeverSeen() {
     QVERIFY(inOrder);
     const std::int64_t whole = MoireSteps({cx, cy});
     if (closeAtPump < 0) {
-        QVERIFY(pumps > 30);
+        QVERIFY(pumps > 10);
         QVERIFY(model.catchUp(pixels));
         QCOMPARE(model.steps(), whole);
     } else {

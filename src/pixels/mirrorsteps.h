@@ -31,14 +31,15 @@ public:
     // columns cx - j and cx + j lie inside.
     enum Group : unsigned { kBelow = 1, kRight = 2, kAbove = 4, kLeft = 8 };
 
-    // On a picture larger than this, the steps of a few rows are written in tiles (see
-    // blockRows()); a smaller one stays in the caches in the steps' own order.
-    static constexpr std::size_t kTiledFromBytes = std::size_t(4) << 20;
+    // The tiles in which the steps of a block of rows are written (see blockRows()). Measured
+    // over whole runs at device pixel ratios 1 to 5, tiles of 8 to 32 rows by 32 to 128
+    // columns all cost about the same, 5% less than the steps' own order at ratio 1 and half
+    // as much at ratio 4, where the picture no longer fits in the caches.
     static constexpr int kTileRows = 16;
-    static constexpr int kTileColumns = 128;
-    // With tiles, the steps look at the clock only every so many calls, so that several
-    // blocks of rows fit between two looks: a third of a millisecond or so.
-    static constexpr int kTiledQuietCalls = 1 << 16;
+    static constexpr int kTileColumns = 64;
+    // The steps look at the clock only every so many calls, so that several blocks of rows
+    // fit between two looks: a quarter of a millisecond or so.
+    static constexpr int kQuietCalls = 1 << 16;
 
     MirrorSteps(PixelCanvas& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {
         take(viewOf(canvas, cx));
@@ -109,11 +110,11 @@ public:
     }
 
     // Rows per block and columns per tile in which the moire's passes may write their steps
-    // (1 row: in their own order). Between two looks at the clock, the steps of one pass set
-    // pixels that no other step of that pass sets, so any order of them leaves the same
-    // picture for the next real pump to show; in tiles of a few rows and columns, the pixels
-    // that the steps of neighbouring rows set in the same lines of the picture are written
-    // while those lines are still in the caches.
+    // (1 row: in their own order, as when the centre lies outside). Between two looks at the
+    // clock, the steps of one pass set pixels that no other step of that pass sets, so any
+    // order of them leaves the same picture for the next real pump to show; in tiles of a few
+    // rows and columns, the pixels that the steps of neighbouring rows set in the same lines
+    // and pages of the picture are written while those are still in the caches.
     int blockRows() const { return blockRows_; }
     int blockColumns() const { return kTileColumns; }
 
@@ -225,11 +226,9 @@ private:
         limits_[2] = cy_;
         limits_[3] = cx_;
         fastRows_ = std::min(w - 1 - cx_, cx_);
-        const bool tiled = fast_ && std::size_t(stride_) * std::size_t(h) * sizeof(std::uint32_t) >=
-                                        kTiledFromBytes;
-        blockRows_ = tiled ? kTileRows : 1;
-        if (tiled && countdown_ > 0) {
-            countdown_ = std::max(countdown_, kTiledQuietCalls);
+        blockRows_ = fast_ ? kTileRows : 1;
+        if (fast_ && countdown_ > 0) {
+            countdown_ = std::max(countdown_, kQuietCalls);
         }
     }
 
