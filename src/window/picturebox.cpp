@@ -138,7 +138,18 @@ void PictureBox::paintEvent(QPaintEvent* event) {
             continue;
         }
         const QRectF source((target.topLeft() - shown.topLeft()) * ratio, target.size() * ratio);
-        p.drawImage(target.topLeft(), image, source);
+        const QRectF device(target.topLeft() * ratio, source.size());
+        if (device == QRectF(device.toRect()) && source == QRectF(source.toRect())) {
+            // On whole device pixels, as at every whole density, the part is copied pixel for
+            // pixel in device coordinates: through the painter's scale the toolkit would take
+            // its general path for scaled images, twice as slow on a dense screen.
+            p.save();
+            p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+            p.drawImage(device.toRect(), image, source.toRect());
+            p.restore();
+        } else {
+            p.drawImage(target.topLeft(), image, source);
+        }
     }
     // A paint of part of the box, such as under the hint, leaves the rest as it was.
     if (QRegion(shown.toAlignedRect()).subtracted(event->region()).isEmpty()) {
