@@ -170,6 +170,7 @@ private slots:
     void mirrorStretchesEndWhereAPointLeaves();
     void tilesAreNeverSeen_data();
     void tilesAreNeverSeen();
+    void presentsShowWhatChanged();
 };
 
 void TestPixelCanvas::rowsLongerThanThePicture() {
@@ -482,7 +483,7 @@ void TestPixelCanvas::mirrorStretchesEndWhereAPointLeaves() {
     steppedCanvas.setBuffer({stepped.data() + stride, stride, width, height}, 1.0);
     directCanvas.setBuffer({direct.data() + stride, stride, width, height}, 1.0);
 
-    const MirrorSteps steps = steppedCanvas.mirrorSteps(cx, cy);
+    MirrorSteps steps = steppedCanvas.mirrorSteps(cx, cy);
     QList<int> found;
     int k = j;
     const bool whole = steps.stretches(j, k, last, [&](const auto writer, int end) {
@@ -565,6 +566,65 @@ void TestPixelCanvas::tilesAreNeverSeen() {
         QVERIFY(seen > 0 && seen < whole);
         QVERIFY(model.picture() == pixels);
     }
+}
+
+// A present during a run shows only what changed since the last one: every pixel that differs
+// from the picture the last present showed lies in one of the rectangles, which on a picture
+// that takes several looks at the clock a pass are bands that leave much of it out. Drawing
+// of any other kind, a clear in a handler among it, is presented whole.
+void TestPixelCanvas::presentsShowWhatChanged() {
+    constexpr int kWidth = 1262;
+    constexpr int kHeight = 947;
+    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight, kWhitePixel);
+    PixelCanvas canvas;
+    canvas.setBuffer({pixels.data(), kWidth, kWidth, kHeight}, 2.25);
+    FakeClock clock;
+    // Every look at the clock is due for a real pump and a present.
+    clock.tick = PumpThrottle::kFrame;
+    canvas.throttle().setClock(clock.function());
+    std::vector<std::uint32_t> shown = pixels;
+    int presents = 0;
+    int partial = 0;
+    long missed = 0;
+    canvas.throttle().setSchedulePresent([&] {
+        ++presents;
+        const std::vector<PixelArea> areas = canvas.takeChanged();
+        std::vector<bool> covered(pixels.size(), false);
+        std::int64_t area = 0;
+        for (const PixelArea& a : areas) {
+            QVERIFY(a.x0 >= 0 && a.y0 >= 0 && a.x1 < kWidth && a.y1 < kHeight);
+            for (int y = a.y0; y <= a.y1; ++y) {
+                for (int x = a.x0; x <= a.x1; ++x) {
+                    area += !covered[std::size_t(y) * kWidth + x];
+                    covered[std::size_t(y) * kWidth + x] = true;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (pixels[i] != shown[i]) {
+                missed += !covered[i];
+                shown[i] = pixels[i];
+            }
+        }
+        partial += 10 * area < 9 * std::int64_t(pixels.size());
+    });
+    WindowState state;
+    int pumps = 0;
+    canvas.throttle().setPump([&] {
+        // A press in the middle of the run clears the box and draws a line.
+        if (++pumps == 20) {
+            canvas.Clear();
+            canvas.DrawLine(0, 300, 800, 300, kRed);
+        }
+    });
+    DrawMoireOn(state, canvas);
+    QVERIFY(pumps > 20);
+    QCOMPARE(missed, 0);
+    QVERIFY2(4 * partial >= presents, qPrintable(QString("%1 of %2").arg(partial).arg(presents)));
+    // What the run set after its last present is still to be shown.
+    const std::vector<PixelArea> rest = canvas.takeChanged();
+    QVERIFY(!rest.empty());
+    QVERIFY(canvas.takeChanged().empty());
 }
 
 QTEST_GUILESS_MAIN(TestPixelCanvas)

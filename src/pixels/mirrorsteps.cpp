@@ -14,7 +14,13 @@ MirrorSteps::View MirrorSteps::viewOf(PixelCanvas& canvas, int cx) {
     return {canvas.throttle().countdown(), buffer, canvas.spareRow(reach)};
 }
 
-MirrorSteps::View MirrorSteps::pumpAndView(PixelCanvas& canvas, int cx) {
+MirrorSteps::View MirrorSteps::pumpAndView(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax,
+                                           int kMax) {
+    noteSet(canvas, cx, cy, jMin, jMax, kMax);
     canvas.pumpIfDue();
     return viewOf(canvas, cx);
+}
+
+void MirrorSteps::noteSet(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax, int kMax) {
+    canvas.changedPixels().mirrored(cx, cy, jMin, jMax, kMax);
 }

@@ -44,12 +44,14 @@ public:
     MirrorSteps(PixelCanvas& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {
         take(viewOf(canvas, cx));
     }
+    // Tells the canvas which rows the steps have set since the last look at the clock.
+    ~MirrorSteps() { noteSet(canvas_, cx_, cy_, jMin_, jMax_, kMax_); }
 
     // One PumpEvents call. Both calls are forced inline: at -O2 the compiler would rather call
     // them, which costs the locals their registers.
     [[gnu::always_inline]] void pump() {
         if (--countdown_ <= 0) {
-            take(pumpAndView(canvas_, cx_));
+            take(pumpAndView(canvas_, cx_, cy_, jMin_, jMax_, kMax_));
         }
     }
 
@@ -61,7 +63,8 @@ public:
     // SetMirroredPixels(cx, cy, j, k, c). While the farthest of the eight points lies inside
     // the buffer, which is most of a run, none of them is checked; the steps of the passes
     // always have 0 <= j <= k.
-    [[gnu::always_inline]] void set(int j, int k, Color c) const {
+    [[gnu::always_inline]] void set(int j, int k, Color c) {
+        touch(j, k);
         if (unsigned(k) < inside_ && unsigned(j) <= unsigned(k)) {
             setInside(j, k, c);
         } else {
@@ -71,7 +74,8 @@ public:
 
     // The last k for which set(j, k, c) with 0 <= j <= k needs no check, and that set.
     int lastInside() const { return int(inside_) - 1; }
-    [[gnu::always_inline]] void setInside(int j, int k, Color c) const {
+    [[gnu::always_inline]] void setInside(int j, int k, Color c) {
+        touch(j, k);
         Writer<kBelow | kRight | kAbove | kLeft>{centre_, centre_ + j * stride_,
                                                  centre_ - j * stride_, stride_}
             .set(j, k, c);
@@ -82,7 +86,8 @@ public:
     // last k, where writer.set(j, k, c) sets what set(j, k, c) sets, testing no point. Stops
     // at the first body that returns false, and returns false then.
     template <typename Body>
-    [[gnu::always_inline]] bool stretches(int j, int k, int last, Body&& body) const {
+    [[gnu::always_inline]] bool stretches(int j, int k, int last, Body&& body) {
+        touch(j, last);
         if (!fast_ || j > fastRows_) {
             // Rows whose columns cx - j or cx + j lie outside (a centre near a side), or a
             // centre outside the buffer: every point is checked.
@@ -177,9 +182,18 @@ private:
         std::uint32_t* spare;
     };
     // Out of line, so that the steps never hand their own address to a call and stay in
-    // registers; the second first looks at the clock and pumps if one is due.
+    // registers; the second first tells the canvas which rows the steps have set, then looks
+    // at the clock and pumps if one is due.
     static View viewOf(PixelCanvas& canvas, int cx);
-    static View pumpAndView(PixelCanvas& canvas, int cx);
+    static View pumpAndView(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax, int kMax);
+    static void noteSet(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax, int kMax);
+
+    // Rows jMin_..jMax_ have been set since the last look at the clock, out to kMax_.
+    [[gnu::always_inline]] void touch(int j, int k) {
+        jMin_ = std::min(jMin_, j);
+        jMax_ = std::max(jMax_, j);
+        kMax_ = std::max(kMax_, k);
+    }
 
     // The steps that reach beyond an edge, each point checked.
     [[gnu::always_inline]] void edge(int j, int k, std::uint32_t value) const {
@@ -205,6 +219,9 @@ private:
     }
 
     void take(const View& view) {
+        jMin_ = INT_MAX;
+        jMax_ = -1;
+        kMax_ = -1;
         countdown_ = view.countdown;
         origin_ = view.buffer.bits;
         stride_ = view.buffer.stride;
@@ -248,4 +265,7 @@ private:
     int limits_[4] = {};
     int fastRows_ = -1;
     int blockRows_ = 1;
+    int jMin_ = INT_MAX;
+    int jMax_ = -1;
+    int kMax_ = -1;
 };

@@ -7,6 +7,7 @@
 
 #include "core/boxgeometry.h"
 #include "core/canvas.h"
+#include "pixels/changedpixels.h"
 #include "pixels/mirrorsteps.h"
 #include "pixels/pixelbuffer.h"
 #include "pixels/pumpthrottle.h"
@@ -37,6 +38,16 @@ public:
 
     PumpThrottle& throttle() { return throttle_; }
 
+    // What has been drawn since it was last presented. A present of part of the picture takes
+    // the rectangles to show from takeChanged(); a paint of the whole picture, whatever asked
+    // for it, is told through noteWholeImagePainted().
+    ChangedPixels& changedPixels() { return changed_; }
+    std::vector<PixelArea> takeChanged() { return changed_.take(buffer().width, buffer().height); }
+    void noteWholeImagePainted() {
+        changed_.clear();
+        throttle_.noteWholeImagePainted();
+    }
+
     // The device pixel that a user point falls in.
     PixelPoint pixelOf(float x, float y) const;
 
@@ -49,10 +60,14 @@ public:
     void DrawBox(float x1, float y1, float x2, float y2) override;
     void DrawCircle(float x, float y, float r) override;
     void DrawCircle(float x, float y, float r, Color c) override;
-    void SetPixel(int px, int py, Color c) override { raster_.plot(px, py, PixelValue(c)); }
+    void SetPixel(int px, int py, Color c) override {
+        raster_.plot(px, py, PixelValue(c));
+        changed_.all();
+    }
     // Eight pixels one by one, each checked; the moire's passes use mirrorSteps() instead.
     void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override {
         raster_.mirrored(cx, cy, j, k, PixelValue(c));
+        changed_.mirrored(cx, cy, j, j, k);
     }
     float OuterWidth() const override { return float(box::kOuterWidthTwips); }
     float OuterHeight() const override { return float(box::kOuterHeightTwips); }
@@ -81,6 +96,7 @@ protected:
 private:
     Rasteriser raster_;
     PumpThrottle throttle_;
+    ChangedPixels changed_;
     std::vector<std::uint32_t> spare_;
     double devicePixelRatio_ = 1.0;
     double scaleX_ = 1.0;

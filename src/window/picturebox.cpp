@@ -71,9 +71,14 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
 }
 
 void PictureBox::installWholeBoxPresents() {
-    // The canvas decides when to present: during the moire it schedules an update that the
-    // pump's event processing paints; during a figure, which never yields, it repaints at once.
-    canvas_.throttle().setSchedulePresent([this] { update(); });
+    // The canvas decides when to present: during the moire it schedules an update of what has
+    // changed since the last present, which the pump's event processing paints; during a
+    // figure, which never yields, it repaints the whole box at once.
+    canvas_.throttle().setSchedulePresent([this] {
+        for (const PixelArea& area : canvas_.takeChanged()) {
+            updatePixels(QRect(QPoint(area.x0, area.y0), QPoint(area.x1, area.y1)));
+        }
+    });
     canvas_.throttle().setPresent([this] { repaint(); });
 }
 
@@ -153,7 +158,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     }
     // A paint of part of the box, such as under the hint, leaves the rest as it was.
     if (QRegion(shown.toAlignedRect()).subtracted(event->region()).isEmpty()) {
-        canvas_.throttle().noteWholeImagePainted();
+        canvas_.noteWholeImagePainted();
     }
 }
 
