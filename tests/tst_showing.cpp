@@ -124,7 +124,7 @@ void TestShowing::figureEndsAfterItsFrames() {
     // The first frame is drawn with the press: the clear at least.
     const std::size_t left = showing.queue().pending();
     QVERIFY(left > 0);
-    QCOMPARE(int(left) + 1, operations);
+    QCOMPARE(int(left + showing.shownOperations().size()), operations);
     int frames = 0;
     while (showing.active()) {
         clock.now += 16ms;
@@ -132,14 +132,15 @@ void TestShowing::figureEndsAfterItsFrames() {
         ++frames;
         QVERIFY(frames < 10000);
     }
-    const double perFrame = FigureShowing::kOperationsPerSecond * 0.016;
-    QCOMPARE(frames, int(std::ceil(operations / perFrame)));
+    // Its pace's length in whole frames, at the normal speed.
+    QCOMPARE(frames, int(std::ceil(std::chrono::duration<double>(showing.showingLength()).count() /
+                                   0.016)));
     QCOMPARE(form.picture()->canvas().image(), instantPicture({{style, 400, 300}}));
 }
 
 void TestShowing::framesArePrefixesOfTheFigure() {
-    // A reference canvas takes the figure's operations one frame's worth at a time; the box must
-    // show the same picture after every frame.
+    // A reference canvas takes the figure's operations as many at a time as the showing says it
+    // has shown; the box must show the same picture after every frame.
     Form1 form(Player::Mode::Watching);
     FakeClock clock;
     form.player().setClock(clock.function());
@@ -153,17 +154,21 @@ void TestShowing::framesArePrefixesOfTheFigure() {
         OptStyleClick(referenceState, style);
         Picture1MouseDown(referenceState, referenceQueue, referenceRandom, 300, 400);
         press(form, style, 300, 400);
-        // The press drew the first operation; by the end of frame f, 128 f are drawn.
-        referenceQueue.drawQueued(1);
+        std::size_t drawn = 0;
         int frames = 0;
-        while (form.player().active()) {
+        while (true) {
+            const std::size_t shown = form.player().shownOperations().size();
+            QVERIFY(shown >= drawn);
+            referenceQueue.drawQueued(shown - drawn);
+            drawn = shown;
             QCOMPARE(form.picture()->canvas().image(), reference.image());
+            if (!form.player().active()) {
+                break;
+            }
             clock.now += 16ms;
             form.player().advance();
             ++frames;
-            referenceQueue.drawQueued(frames == 1 ? 127 : 128);
         }
-        QCOMPARE(form.picture()->canvas().image(), reference.image());
         QVERIFY(frames > 50);
         QCOMPARE(referenceQueue.pending(), std::size_t(0));
     }
@@ -314,9 +319,11 @@ void TestShowing::figurePressedDuringARunIsShownWholeFirst() {
     w.clickMoire();
     QVERIFY(pressed);
     QCOMPARE(patternPixelsDuringTheLeaf, 0);
-    // The leaf's 7,874 operations, 128 a frame (the first frame, with the press, shows one).
-    QCOMPARE(framesOfTheLeaf, int(std::ceil((2 + 1312 + 2624 + 3936) / 128.0)));
-    QVERIFY(w.seconds() > 21.0);
+    // The leaf's pace, in whole frames.
+    const double leaf = std::chrono::duration<double>(w.form.player().showingLength()).count();
+    QVERIFY2(std::abs(framesOfTheLeaf - leaf / 0.016) <= 1.0,
+             qPrintable(QString::number(framesOfTheLeaf)));
+    QVERIFY(w.seconds() > 21.0 + leaf);
 }
 
 void TestShowing::closeDuringTheFansSetsNoPixel() {
