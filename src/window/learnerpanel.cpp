@@ -9,9 +9,12 @@
 #include "window/twips.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -63,6 +66,7 @@ LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
     speed_->setToolTip(text(speed.tip));
     speed_->setAccessibleName(text(speed.name));
     speed_->setAccessibleDescription(text(speed.tip));
+    speed_->installEventFilter(this);
     connect(speed_, &QSlider::valueChanged, this, [this](int step) {
         if (step != player_.speedStep()) {
             player_.setSpeedStep(step);
@@ -113,6 +117,31 @@ void LearnerPanel::addShortcut(Control control, const std::function<void()>& act
             connect(shortcut, &QShortcut::activated, this, action);
         }
     }
+}
+
+bool LearnerPanel::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the slider's groove goes straight to the speed under the pointer, where the
+    // style would only move one step towards it: a learner points at the speed wanted.
+    if (watched == speed_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        QStyleOptionSlider option;
+        option.initFrom(speed_);
+        option.orientation = speed_->orientation();
+        option.minimum = speed_->minimum();
+        option.maximum = speed_->maximum();
+        option.sliderPosition = speed_->sliderPosition();
+        option.tickPosition = speed_->tickPosition();
+        const QRect handle = speed_->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                             QStyle::SC_SliderHandle, speed_);
+        const int x = int(static_cast<QMouseEvent*>(event)->position().x());
+        if (x < handle.left() || x > handle.right()) {
+            speed_->setValue(QStyle::sliderValueFromPosition(speed_->minimum(), speed_->maximum(),
+                                                             x - handle.width() / 2,
+                                                             speed_->width() - handle.width()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* LearnerPanel::button(Control control) const {

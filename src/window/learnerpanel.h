@@ -40,6 +40,9 @@ public:
     // The focusable controls in tab order.
     QList<QWidget*> tabOrder() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The learner asked for a replay, which draws, or for the help.
     void replayRequested();
