@@ -75,8 +75,12 @@ void Player::advance() {
 }
 
 void Player::finish() {
+    const bool showing = showing_.active();
     showing_.finish();
     settle();
+    if (showing) {
+        notify(true);
+    }
 }
 
 void Player::stop() {
