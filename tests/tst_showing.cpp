@@ -10,6 +10,7 @@
 #include "player/deferredcanvas.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
+#include "support/tracedpicture.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <random>
@@ -59,12 +61,13 @@ QImage instantPicture(const QList<Press>& presses) {
 // A watching window on a fake clock whose waits move the clock at once; onWait runs at every
 // wait, inside the moire's pump, as a handler of an event arriving then would.
 struct PacedWindow {
-    Form1 form{Player::Mode::Watching};
+    explicit PacedWindow(Player::Mode mode = Player::Mode::Watching) : form(mode) { bind(); }
+    Form1 form;
     FakeClock clock;
     Clock::time_point started = clock.now;
     std::function<void()> onWait;
 
-    PacedWindow() {
+    void bind() {
         form.player().setClock(clock.function());
         form.player().setWait([this](Clock::time_point until) {
             if (until > clock.now) {
@@ -101,6 +104,8 @@ private slots:
     void closeDuringAPassEndsTheRunAtOnce();
     void nestedRunDuringAPacedRun();
     void randomEventsInWatchingMode();
+    void switchInsideARunLeavesTheTracedPicture_data();
+    void switchInsideARunLeavesTheTracedPicture();
 };
 
 void TestShowing::figureEndsAfterItsFrames_data() {
@@ -443,6 +448,54 @@ void TestShowing::randomEventsInWatchingMode() {
     w.clickMoire();
     QCOMPARE(w.form.picture()->canvas().image(), closed);
     qInfo("moire clicks %d, deepest nesting %d", moireClicks, deepest);
+}
+
+void TestShowing::switchInsideARunLeavesTheTracedPicture_data() {
+    QTest::addColumn<bool>("startInstant");
+    QTest::newRow("a run started in instant mode, switched to watching") << true;
+    QTest::newRow("a run started in watching mode, switched to instant") << false;
+}
+
+// A leaf pressed into a moire run right after Ctrl+I: whatever the mode the run started in, the
+// leaf reaches the box before the run's next pixel, and the pattern goes on over it, as the
+// trace tool draws the same events.
+void TestShowing::switchInsideARunLeavesTheTracedPicture() {
+    QFETCH(bool, startInstant);
+    PacedWindow w(startInstant ? Player::Mode::Instant : Player::Mode::Watching);
+    w.form.optStyle(1)->click();
+    bool pressed = false;
+    const auto pressAfterSwitch = [&] {
+        if (!pressed) {
+            pressed = true;
+            w.form.toggleShowingMode();
+            press(w.form, 1, 400, 300);
+        }
+    };
+    if (startInstant) {
+        // Inside the run's first real pump.
+        QTimer::singleShot(0, &w.form, pressAfterSwitch);
+    } else {
+        w.onWait = [&] {
+            if (w.seconds() > 3.0) {
+                pressAfterSwitch();
+            }
+        };
+    }
+    const auto before = w.clock.now;
+    w.clickMoire();
+    QVERIFY(pressed);
+    QCOMPARE(w.form.player().mode(), startInstant ? Player::Mode::Watching : Player::Mode::Instant);
+    if (startInstant) {
+        // The leaf was shown at its pace while the run waited.
+        QVERIFY(w.clock.now - before >= w.form.player().showingLength());
+    }
+    w.form.player().finish();
+    QString error;
+    const QImage traced = tracedPicture("style 1\npress 400 300\nmoire\n", &error);
+    QVERIFY2(!traced.isNull(), qPrintable(error));
+    QImage shown = w.form.picture()->canvas().image();
+    shown.setDevicePixelRatio(1.0);
+    QCOMPARE(shown, traced);
 }
 
 QTEST_MAIN(TestShowing)
