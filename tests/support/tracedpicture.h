@@ -15,7 +15,10 @@
 inline QImage tracedPicture(const QByteArray& script, QString* error = nullptr) {
     QTemporaryDir dir;
     const QString path = dir.filePath("traced.png");
-    const TraceRun run = runTraceTool(script, {"--png", path});
+    // The trace itself, ten million lines a moire run, is not wanted.
+    const TraceRun run = runTraceTool(script, {"--png", path}, [](QProcess& process) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+    });
     QImage image;
     if (run.status == 0 && image.load(path)) {
         return image.convertToFormat(QImage::Format_RGB32);
