@@ -1070,10 +1070,14 @@ void TestPlayer::runFollowsThePace() {
         }
     });
     QStringList progress;
+    QStringList duringFans;
     p.player.setChanged([&] {
         const QString text = QString::fromStdString(p.player.progressText());
         if (progress.isEmpty() || progress.last() != text) {
             progress << text;
+        }
+        if (p.player.active()) {
+            duringFans << text;
         }
     });
     p.runMoire();
@@ -1090,6 +1094,10 @@ void TestPlayer::runFollowsThePace() {
     // The progress line went through the fans and the passes, and is empty at the end. It looks
     // at the run with the pace, every few steps: in a box of a few pixels, more than a pass.
     QVERIFY(progress.contains(QStringLiteral("莫尔图案\n两组直线")));
+    QVERIFY(!duringFans.isEmpty());
+    for (const QString& text : duringFans) {
+        QCOMPARE(text, QStringLiteral("莫尔图案\n两组直线"));
+    }
     for (int pass : p.stepsPerPass() > 1000 ? std::vector<int>{1, 15, 30} : std::vector<int>{1}) {
         QVERIFY2(progress.contains(QStringLiteral("莫尔图案\n%1/30 遍").arg(pass)),
                  qPrintable(progress.join(" | ")));

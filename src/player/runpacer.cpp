@@ -63,7 +63,9 @@ RunProgress RunPacer::progress() const {
     p.counted = true;
     p.passes = moire_detail::kPasses;
     const std::int64_t steps = runs_.back().steps;
-    if (steps > 0) {
+    // While the fans are shown the run waits at its first step.
+    const bool fans = showing_.active() && showing_.figure() == nullptr;
+    if (steps > 0 && !fans) {
         const MoireCentre centre = MoireCentreOf(box_.OuterWidth(), box_.OuterHeight(),
                                                  box_.TwipsPerPixelX(), box_.TwipsPerPixelY());
         const std::int64_t perPass = std::max<std::int64_t>(1, stepsPerPass(centre));
