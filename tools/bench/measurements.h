@@ -55,3 +55,8 @@ void MeasureCloseLatency(BenchWindow& bench);
 // whole moire run are shown, the longest gap between paints meanwhile, and a press during a
 // showing to the new figure's first frame.
 void MeasureWatching(BenchWindow& bench);
+
+// A C figure and a moire run, each paused in a window of its own: the CPU time over the wall
+// time while the pause holds, and how often a second the process woke meanwhile: paused_cpu,
+// paused_wakeups, paused_run_cpu and paused_run_wakeups.
+void MeasurePaused(BenchWindow& bench);
