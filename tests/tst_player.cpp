@@ -412,6 +412,8 @@ private slots:
     void touchedPixelsCoverEverySetPixel();
     void figureTimesAtEachSpeed_data();
     void figureTimesAtEachSpeed();
+    void figuresAnywhereKeepTheirLength_data();
+    void figuresAnywhereKeepTheirLength();
     void cLevelsEachStayAlone_data();
     void cLevelsEachStayAlone();
     void snowflakeColourStepsPerFrame_data();
@@ -572,6 +574,30 @@ void TestPlayer::figureTimesAtEachSpeed() {
         QVERIFY2(length <= 6.0, qPrintable(seconds(length)));
         QVERIFY2(length >= 3.0, qPrintable(seconds(length)));
     }
+}
+
+void TestPlayer::figuresAnywhereKeepTheirLength_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QPointF>("at");
+    // Pressed near an edge, a figure loses parts beyond the box, and strokes that would have
+    // been short become its longest: still it keeps the normal length.
+    const QPointF places[] = {{400, 300}, {427, 539}, {400, 599},  {400, 1},
+                              {2, 2},     {798, 598}, {-300, -300}};
+    for (int style = 1; style < kStyleCount; ++style) {
+        for (const QPointF& at : places) {
+            QTest::addRow("%s at %g, %g", kStyles[style].name, at.x(), at.y()) << style << at;
+        }
+    }
+}
+
+void TestPlayer::figuresAnywhereKeepTheirLength() {
+    QFETCH(int, style);
+    QFETCH(QPointF, at);
+    PacedPlayer p;
+    p.press(style, float(at.x()), float(at.y()));
+    const double length = std::chrono::duration<double>(p.player.showingLength()).count();
+    QVERIFY2(length <= Timeline::kBudgetSeconds + 1e-6 && length > 1.0,
+             qPrintable(seconds(length)));
 }
 
 void TestPlayer::cLevelsEachStayAlone_data() {

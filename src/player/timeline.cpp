@@ -17,6 +17,7 @@ using Kind = CanvasOperation::Kind;
 // it was shorter below this share: together they begin a new part of the figure.
 constexpr double kAsLong = 0.999;
 constexpr double kShorter = 0.9;
+constexpr double kSlowStartsShare = 0.4;
 constexpr double kTwoPi = 6.283185307179586;
 // Where the scale of the speeding up is looked for, in seconds, and how closely.
 constexpr double kLeastScale = 1e-9;
@@ -80,14 +81,13 @@ struct Piece {
     double to;
 };
 
-// The pen's time in a part, from its start, once the pen speeds up with the given scale; a
-// scale of nothing keeps the steady speed throughout.
-double warped(double tau, std::optional<double> scale) {
-    if (!scale || tau <= Timeline::kSlowStartSeconds) {
+// The pen's time in a part, from its start, once the pen speeds up after its slow start with
+// the given scale; a scale of nothing keeps the steady speed throughout.
+double warped(double tau, std::optional<double> scale, double slowStart) {
+    if (!scale || tau <= slowStart) {
         return tau;
     }
-    return Timeline::kSlowStartSeconds +
-           *scale * std::log1p((tau - Timeline::kSlowStartSeconds) / *scale);
+    return slowStart + *scale * std::log1p((tau - slowStart) / *scale);
 }
 
 } // namespace
@@ -147,6 +147,9 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
 
     // What each operation draws inside the box, and the pen's time for it.
     std::vector<double> length(n, 0.0);
+    // The whole length, inside the box or not, which tells the figure's parts apart wherever it
+    // is pressed.
+    std::vector<double> whole(n, 0.0);
     std::vector<double> natural(n, 0.0);
     {
         double x = 0.0;
@@ -160,21 +163,25 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
                 break;
             case Kind::LineTo:
                 length[i] = visibleLength(x, y, op.a, op.b);
+                whole[i] = std::hypot(double(op.a) - x, double(op.b) - y);
                 x = op.a;
                 y = op.b;
                 break;
             case Kind::DrawLine:
             case Kind::DrawLineColored:
                 length[i] = visibleLength(op.a, op.b, op.c, op.d);
+                whole[i] = std::hypot(double(op.c) - op.a, double(op.d) - op.b);
                 break;
             case Kind::DrawBox:
                 length[i] =
                     visibleLength(op.a, op.b, op.c, op.b) + visibleLength(op.c, op.b, op.c, op.d) +
                     visibleLength(op.c, op.d, op.a, op.d) + visibleLength(op.a, op.d, op.a, op.b);
+                whole[i] = 2.0 * (std::abs(double(op.c) - op.a) + std::abs(double(op.d) - op.b));
                 break;
             case Kind::DrawCircle:
             case Kind::DrawCircleColored:
                 length[i] = visibleCircle(op.a, op.b, op.c);
+                whole[i] = kTwoPi * std::abs(double(op.c));
                 break;
             case Kind::Clear:
             case Kind::SetPenColor:
@@ -200,17 +207,18 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
         double previous = 0.0;
         double inPart = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (t.stroke_[i] && length[i] > 0.0) {
-                if (part < 0 || (length[i] >= kAsLong * longest && previous < kShorter * longest &&
+            if (isShape(ops[i].kind) && !repeat[i] && whole[i] > 0.0) {
+                if (part < 0 || (whole[i] >= kAsLong * longest && previous < kShorter * longest &&
                                  inPart >= kSlowStartSeconds)) {
+                    // What comes before the first stroke belongs to the first part.
                     if (part >= 0) {
                         partLength.push_back(inPart);
+                        inPart = 0.0;
                     }
                     ++part;
-                    inPart = 0.0;
                 }
-                longest = std::max(longest, length[i]);
-                previous = length[i];
+                longest = std::max(longest, whole[i]);
+                previous = whole[i];
             }
             inPart += natural[i];
             partOf[i] = std::max(part, 0);
@@ -262,6 +270,10 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
         holds += h;
     }
 
+    // The slow starts of many parts together take at most a share of the budget.
+    const double slowStart =
+        std::min(kSlowStartSeconds, kSlowStartsShare * kBudgetSeconds / double(partLength.size()));
+
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < n; ++i) {
         const double from = tau[i] - natural[i];
@@ -277,11 +289,12 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
     const auto total = [&](std::optional<double> scale) {
         double sum = holds;
         for (double inPart : partLength) {
-            sum += warped(inPart, scale);
+            sum += warped(inPart, scale, slowStart);
         }
         std::fill(runTime.begin(), runTime.end(), 0.0);
         for (const Piece& p : pieces) {
-            runTime[std::size_t(p.run)] += warped(p.to, scale) - warped(p.from, scale);
+            runTime[std::size_t(p.run)] +=
+                warped(p.to, scale, slowStart) - warped(p.from, scale, slowStart);
         }
         for (std::size_t r = 1; r + 1 < runTime.size(); ++r) {
             sum += std::max(0.0, kColourStepSeconds - runTime[r]);
@@ -304,7 +317,8 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
 
     double now = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        now += warped(tau[i], scale) - warped(tau[i] - natural[i], scale) + hold[i];
+        now += warped(tau[i], scale, slowStart) - warped(tau[i] - natural[i], scale, slowStart) +
+               hold[i];
         // A colour that came too soon after the one before is held back until that one has
         // had its step.
         if (runOf[i] > 1 && runOf[i] != runOf[i - 1]) {
