@@ -170,8 +170,7 @@ void Player::replay() {
 }
 
 void Player::boxPumped() {
-    if (stopped_ || pacer_.progress().counted || pacer_.progress().depth == 0 ||
-        !showing_.active()) {
+    if (stopped_ || !pacer_.innermostDirect() || !showing_.active()) {
         return;
     }
     if (mode_ == Mode::Watching) {

@@ -58,8 +58,10 @@ public:
     void beginRun(bool paced);
     void endRun();
     RunProgress progress() const;
-    // Whether the innermost run is one that pausing can hold.
+    // Whether the innermost run is one that pausing can hold, and whether it draws on the box
+    // directly.
     bool holdable() const { return !runs_.empty() && runs_.back().paced && pacing_; }
+    bool innermostDirect() const { return !runs_.empty() && !runs_.back().paced; }
 
     // After every pump of a run drawn through the queue.
     void afterPump();
