@@ -170,7 +170,13 @@ void Player::replay() {
 }
 
 void Player::boxPumped() {
-    if (stopped_ || !pacer_.innermostDirect() || !showing_.active()) {
+    if (stopped_ || !pacer_.innermostDirect()) {
+        return;
+    }
+    if (now_() - pacer_.innermostBegan() >= box::kFrameTime) {
+        notify(false);
+    }
+    if (!showing_.active()) {
         return;
     }
     if (mode_ == Mode::Watching) {

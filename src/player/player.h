@@ -147,9 +147,14 @@ private:
     // A run's begin and end, for its progress, whichever way it ends.
     struct RunScope {
         Player& player;
-        RunScope(Player& p, bool paced) : player(p) {
-            player.pacer_.beginRun(paced);
-            player.notify(true);
+        PlayerClock::time_point began;
+        RunScope(Player& p, bool paced) : player(p), began(p.now_()) {
+            player.pacer_.beginRun(paced, began);
+            // A run on the box directly is shown in the progress line only once it has gone on
+            // for a frame: most are over long before, and the line is not worth their time.
+            if (paced) {
+                player.notify(true);
+            }
         }
         ~RunScope() {
             player.pacer_.endRun();

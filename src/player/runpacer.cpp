@@ -42,8 +42,8 @@ void RunPacer::setPacing(bool pacing) {
     pacing_ = pacing;
 }
 
-void RunPacer::beginRun(bool paced) {
-    runs_.push_back({paced});
+void RunPacer::beginRun(bool paced, PlayerClock::time_point now) {
+    runs_.push_back({paced, now});
     stepsAllowed_ = 0;
 }
 

@@ -55,13 +55,17 @@ public:
 
     // A run begins, drawn through the queue (paced, counted) or on the box directly; and the
     // innermost run has ended.
-    void beginRun(bool paced);
+    void beginRun(bool paced, PlayerClock::time_point now);
     void endRun();
     RunProgress progress() const;
     // Whether the innermost run is one that pausing can hold, and whether it draws on the box
     // directly.
     bool holdable() const { return !runs_.empty() && runs_.back().paced && pacing_; }
     bool innermostDirect() const { return !runs_.empty() && !runs_.back().paced; }
+    // When the innermost run began.
+    PlayerClock::time_point innermostBegan() const {
+        return runs_.empty() ? PlayerClock::time_point{} : runs_.back().began;
+    }
 
     // After every pump of a run drawn through the queue.
     void afterPump();
@@ -88,6 +92,7 @@ public:
 private:
     struct Run {
         bool paced;
+        PlayerClock::time_point began;
         // The steps it has begun, the one held before included.
         std::int64_t steps = 0;
     };
