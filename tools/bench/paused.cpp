@@ -34,10 +34,15 @@ constexpr std::chrono::milliseconds kSmokeHold{300};
 // Past the fans, into the passes.
 constexpr std::chrono::milliseconds kIntoTheRun{1500};
 
-// The times the process has given up the processor of its own accord, as a wait does.
+// The times the main thread, which waits for the events, has given up the processor of its own
+// accord, as a wait does; the toolkit's other threads do not count.
 long voluntarySwitches() {
     rusage usage{};
+#ifdef RUSAGE_THREAD
+    getrusage(RUSAGE_THREAD, &usage);
+#else
     getrusage(RUSAGE_SELF, &usage);
+#endif
     return usage.ru_nvcsw;
 }
 
