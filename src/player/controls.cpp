@@ -32,10 +32,16 @@ std::string LearnerHelp() {
             help += " 或 ";
             help += c.keys[1];
         }
-        help += "  ";
-        help += c.name;
+        // The tooltip says what the key does; its key, at the end in brackets, is said already.
+        std::string tip = c.tip;
+        const std::size_t bracket = tip.rfind("（");
+        if (bracket != std::string::npos) {
+            tip.erase(bracket);
+        }
+        help += "：";
+        help += tip;
         help += "\n";
     }
-    help += "  Tab 和方向键  在按钮之间移动\n";
+    help += "  Tab 和方向键：在按钮之间移动\n";
     return help;
 }

@@ -159,6 +159,7 @@ void Form1::showHelp() {
                                 QMessageBox::Close, this);
         help_->setObjectName("Help");
         help_->setWindowModality(Qt::NonModal);
+        help_->button(QMessageBox::Close)->setText(QStringLiteral("关闭"));
     }
     help_->show();
     help_->raise();
