@@ -151,6 +151,7 @@ bool measure(const BenchOptions& options, Rows& rows) {
     MeasureCloseLatency(bench);
     if (options.watch) {
         MeasureWatching(bench);
+        MeasurePaused(bench);
     }
     return true;
 }

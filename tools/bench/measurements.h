@@ -56,6 +56,11 @@ void MeasureFigures(BenchWindow& bench);
 void MeasureCloseLatency(BenchWindow& bench);
 
 // Watching mode in a window of its own: the CPU time over the wall time while a C figure and a
-// whole moire run are shown, the longest gap between paints meanwhile, and a press during a
-// showing to the new figure's first frame.
+// whole moire run are shown, the longest gap between paints during the run, and a press during
+// a showing to the new figure's first frame.
 void MeasureWatching(BenchWindow& bench);
+
+// A C figure and a moire run, each paused in a window of its own: the CPU time over the wall
+// time while the pause holds, and how often a second the process woke meanwhile: paused_cpu,
+// paused_wakeups, paused_run_cpu and paused_run_wakeups.
+void MeasurePaused(BenchWindow& bench);

@@ -75,7 +75,9 @@ std::vector<std::string> ExpectedRowNames(bool watch, const std::vector<double>&
         names.push_back(name);
     }
     if (watch) {
-        for (const char* name : {"watch_cpu", "watch_frame_gap_max", "watch_press_latency"}) {
+        for (const char* name :
+             {"watch_cpu", "watch_frame_gap_max", "watch_press_latency", "paused_cpu",
+              "paused_wakeups", "paused_run_cpu", "paused_run_wakeups"}) {
             names.push_back(name);
         }
     }
