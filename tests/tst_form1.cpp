@@ -4,9 +4,12 @@
 
 // The main window under the offscreen platform: layout, texts, fonts and events.
 #include "dispatch/styles.h"
+#include "player/controls.h"
+#include "player/speeds.h"
 #include "support/pixelcount.h"
 #include "window/application.h"
 #include "window/form1.h"
+#include "window/learnerpanel.h"
 #include "window/picturebox.h"
 #include "window/screencheck.h"
 
@@ -17,10 +20,12 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -110,7 +115,12 @@ private slots:
     void window();
     void controls_data();
     void controls();
+    void learnerPanelUsesTheFreeSpace();
     void maximisingIsRefused();
+    void learnerControls_data();
+    void learnerControls();
+    void speedSliderGoesWherePointed();
+    void helpIsShortAndNotModal();
     void tabOrder();
     void hintLabel();
     void chineseGlyphs();
@@ -197,6 +207,23 @@ void TestForm1::controls_data() {
                                << "雪花" << QRect(20, 136, 53, 21);
     QTest::newRow("Command1") << "Command1"
                               << "莫尔图案" << QRect(584, 232, 69, 25);
+    // The learner's panel in the free space under the moire button, and its controls within it.
+    QTest::newRow("LearnerPanel") << "LearnerPanel"
+                                  << "" << QRect(568, 261, 105, 164);
+    QTest::newRow("Status") << "Status"
+                            << "速度：立即" << QRect(2, 0, 101, 17);
+    QTest::newRow("Speed") << "Speed"
+                           << "" << QRect(2, 18, 101, 20);
+    QTest::newRow("Pause") << "Pause"
+                           << "暂停" << QRect(2, 42, 49, 23);
+    QTest::newRow("Replay") << "Replay"
+                            << "重放" << QRect(54, 42, 49, 23);
+    QTest::newRow("StepStroke") << "StepStroke"
+                                << "一笔" << QRect(2, 69, 49, 23);
+    QTest::newRow("StepUnit") << "StepUnit"
+                              << "一段" << QRect(54, 69, 49, 23);
+    QTest::newRow("Progress") << "Progress"
+                              << "" << QRect(2, 98, 101, 65);
 }
 
 void TestForm1::controls() {
@@ -216,6 +243,23 @@ void TestForm1::controls() {
     }
 }
 
+// The panel takes only space that no control of the window had: it lies inside the window, below
+// the moire button and beside the drawing box, and overlaps none of them.
+void TestForm1::learnerPanelUsesTheFreeSpace() {
+    const QRect panel = form_->learner()->geometry();
+    QVERIFY(form_->rect().contains(panel));
+    for (const QWidget* w :
+         {static_cast<QWidget*>(form_->picture()), static_cast<QWidget*>(form_->frame()),
+          static_cast<QWidget*>(form_->command())}) {
+        QVERIFY2(!panel.intersects(w->geometry()), qPrintable(w->objectName()));
+    }
+    QVERIFY(panel.top() > form_->command()->geometry().bottom());
+    for (const QWidget* child : form_->learner()->findChildren<QWidget*>()) {
+        QVERIFY2(form_->learner()->rect().contains(child->geometry()),
+                 qPrintable(child->objectName()));
+    }
+}
+
 void TestForm1::maximisingIsRefused() {
     form_->setWindowState(Qt::WindowMaximized);
     QTest::qWait(50);
@@ -228,9 +272,19 @@ void TestForm1::maximisingIsRefused() {
 }
 
 void TestForm1::tabOrder() {
-    const QList<QWidget*> expected = {form_->picture(),   form_->optStyle(0), form_->optStyle(1),
-                                      form_->optStyle(2), form_->optStyle(4), form_->optStyle(3),
-                                      form_->command()};
+    const LearnerPanel* learner = form_->learner();
+    const QList<QWidget*> expected = {form_->picture(),
+                                      form_->optStyle(0),
+                                      form_->optStyle(1),
+                                      form_->optStyle(2),
+                                      form_->optStyle(4),
+                                      form_->optStyle(3),
+                                      form_->command(),
+                                      learner->speed(),
+                                      learner->button(Control::Pause),
+                                      learner->button(Control::Replay),
+                                      learner->button(Control::StepStroke),
+                                      learner->button(Control::StepUnit)};
     QWidget* w = form_->picture();
     for (int i = 1; i < expected.size(); ++i) {
         do {
@@ -329,11 +383,38 @@ void TestForm1::textsFitAtAnyDesktopFont() {
         2 * (buttonStyle->pixelMetric(QStyle::PM_ButtonMargin, nullptr, command) +
              buttonStyle->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, command));
     const QFontMetrics metrics = command->fontMetrics();
-    QVERIFY2(metrics.horizontalAdvance(command->text()) + margins <= command->width() &&
-                 metrics.height() + 4 <= command->height(),
-             qPrintable(QStringLiteral("the button needs %1x%2")
-                            .arg(metrics.horizontalAdvance(command->text()) + margins)
-                            .arg(metrics.height() + 4)));
+    const auto fits = [&](const QPushButton* button, const QString& text) {
+        const QFontMetrics m = button->fontMetrics();
+        QVERIFY2(m.horizontalAdvance(text) + margins <= button->width() &&
+                     m.height() + 4 <= button->height(),
+                 qPrintable(QStringLiteral("%1 needs %2x%3")
+                                .arg(text)
+                                .arg(m.horizontalAdvance(text) + margins)
+                                .arg(m.height() + 4)));
+    };
+    fits(command, command->text());
+    // The learner's buttons, the pause's both texts; the status and progress lines at their
+    // longest.
+    const LearnerPanel* learner = form.learner();
+    for (Control c : {Control::Pause, Control::Replay, Control::StepStroke, Control::StepUnit}) {
+        fits(learner->button(c), learner->button(c)->text());
+    }
+    fits(learner->button(Control::Pause), QString::fromUtf8(kResumeText));
+    const auto linesFit = [&](QLabel* line, const QString& text) {
+        const QString before = line->text();
+        line->setText(text);
+        const QSize needs = line->sizeHint();
+        line->setText(before);
+        QVERIFY2(
+            needs.width() <= line->width() && needs.height() <= line->height(),
+            qPrintable(
+                QStringLiteral("%1 needs %2x%3").arg(text).arg(needs.width()).arg(needs.height())));
+    };
+    linesFit(learner->status(), QStringLiteral("速度：最慢，暂停"));
+    for (const char* text : {"\"C\"图形\n101/101 遍\n这一遍 8192 段", "高大的树\n10934/10934 笔",
+                             "雪花\n颜色 777/777", "莫尔图案\n30/30 遍\n套了 64 层"}) {
+        linesFit(learner->progress(), QString::fromUtf8(text));
+    }
 }
 
 // Without a font that has Chinese glyphs the texts would show as empty boxes.
@@ -609,6 +690,16 @@ void TestForm1::accessibleNames_data() {
                                << "雪花" << QAccessible::RadioButton;
     QTest::newRow("Command1") << "Command1"
                               << "莫尔图案" << QAccessible::Button;
+    QTest::newRow("Speed") << "Speed"
+                           << "速度" << QAccessible::Slider;
+    QTest::newRow("Pause") << "Pause"
+                           << "暂停" << QAccessible::Button;
+    QTest::newRow("Replay") << "Replay"
+                            << "重放" << QAccessible::Button;
+    QTest::newRow("StepStroke") << "StepStroke"
+                                << "一笔" << QAccessible::Button;
+    QTest::newRow("StepUnit") << "StepUnit"
+                              << "一段" << QAccessible::Button;
 }
 
 void TestForm1::accessibleNames() {
@@ -622,6 +713,143 @@ void TestForm1::accessibleNames() {
     QCOMPARE(iface->text(QAccessible::Name), accessibleName);
     QCOMPARE(iface->role(), role);
     QVERIFY2(iface->text(QAccessible::Description).size() > 4, qPrintable(name));
+}
+
+void TestForm1::learnerControls_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("button");
+    // What the player then says: paused, the speed step, the mode, whether it shows more.
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<int>("speedStep");
+    QTest::addColumn<QString>("status");
+    const int normal = kNormalSpeedStep;
+    QTest::newRow("P pauses") << "P"
+                              << "" << true << normal << "速度：正常，暂停";
+    QTest::newRow("the pause button pauses") << ""
+                                             << "Pause" << true << normal << "速度：正常，暂停";
+    QTest::newRow("S takes a stroke") << "S"
+                                      << "" << true << normal << "速度：正常，暂停";
+    QTest::newRow("the stroke button") << ""
+                                       << "StepStroke" << true << normal << "速度：正常，暂停";
+    QTest::newRow("Shift+S takes a branch") << "Shift+S"
+                                            << "" << true << normal << "速度：正常，暂停";
+    QTest::newRow("the branch button") << ""
+                                       << "StepUnit" << true << normal << "速度：正常，暂停";
+    QTest::newRow("R replays") << "R"
+                               << "" << false << normal << "速度：正常";
+    QTest::newRow("the replay button") << ""
+                                       << "Replay" << false << normal << "速度：正常";
+    QTest::newRow("- slows down") << "-"
+                                  << "" << false << normal - 1 << "速度：慢";
+    QTest::newRow("+ speeds up") << "+"
+                                 << "" << false << normal + 1 << "速度：快";
+    QTest::newRow("= speeds up too") << "="
+                                     << "" << false << normal + 1 << "速度：快";
+    QTest::newRow("Ctrl+I draws instantly") << "Ctrl+I"
+                                            << "" << false << kInstantSpeedStep << "速度：立即";
+}
+
+// Each of the learner's controls, by its key and by a click, in a watching window a little into
+// a leaf's showing.
+void TestForm1::learnerControls() {
+    QFETCH(QString, key);
+    QFETCH(QString, button);
+    QFETCH(bool, paused);
+    QFETCH(int, speedStep);
+    QFETCH(QString, status);
+    Form1 form(Player::Mode::Watching);
+    auto now = PlayerClock::time_point(std::chrono::hours(1));
+    form.player().setClock([&] { return now; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.optStyle(1)->click();
+    QTest::mouseClick(form.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
+    for (int i = 0; i < 30; ++i) {
+        now += box::kFrameTime;
+        form.player().advance();
+    }
+    const std::size_t shown = form.player().shownOperations().size();
+    const LearnerPanel* learner = form.learner();
+    QVERIFY(learner->button(Control::Pause)->isEnabled());
+    QVERIFY(learner->button(Control::Replay)->isEnabled());
+    if (!key.isEmpty()) {
+        QTest::keySequence(&form, QKeySequence(key));
+    } else {
+        QPushButton* b = form.findChild<QPushButton*>(button);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QCOMPARE(form.player().paused(), paused);
+    QCOMPARE(form.player().speedStep(), speedStep);
+    QCOMPARE(learner->status()->text(), status);
+    QCOMPARE(learner->speed()->value(), speedStep);
+    QCOMPARE(learner->button(Control::Pause)->text(),
+             QString::fromUtf8(paused ? kResumeText : TextOf(Control::Pause).text));
+    if (key.startsWith("S") || key.startsWith("Shift") || button.startsWith("Step")) {
+        // A step shows more, and then holds.
+        const std::size_t stepped = form.player().shownOperations().size();
+        QVERIFY(stepped > shown);
+        now += 10 * box::kFrameTime;
+        form.player().advance();
+        QCOMPARE(form.player().shownOperations().size(), stepped);
+    }
+    if (key == "R" || button == "Replay") {
+        // Shown again from its start: a clear and little else so far.
+        QVERIFY(form.player().active());
+        QVERIFY(form.player().shownOperations().size() < shown);
+    }
+    // Whatever the control, the picture ends as instant mode draws it, and the progress line is
+    // empty then.
+    form.player().finish();
+    Form1 instant;
+    instant.optStyle(1)->click();
+    QTest::mouseClick(instant.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
+    QCOMPARE(form.picture()->canvas().image(), instant.picture()->canvas().image());
+    QCOMPARE(learner->progress()->text(), QString());
+    QVERIFY(!learner->button(Control::Pause)->isEnabled());
+}
+
+void TestForm1::speedSliderGoesWherePointed() {
+    // A click on the slider's groove goes to the speed under the pointer; the ends are the
+    // slowest and instant.
+    QSlider* speed = form_->learner()->speed();
+    QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(2, speed->height() / 2));
+    QCOMPARE(form_->player().speedStep(), 0);
+    QCOMPARE(form_->player().mode(), Player::Mode::Watching);
+    QCOMPARE(form_->learner()->status()->text(), QStringLiteral("速度：最慢"));
+    QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(speed->width() - 2, speed->height() / 2));
+    QCOMPARE(form_->player().speedStep(), kInstantSpeedStep);
+    QCOMPARE(form_->player().mode(), Player::Mode::Instant);
+    // And the keys of a focused slider step it.
+    speed->setFocus();
+    QTest::keyClick(speed, Qt::Key_Left);
+    QCOMPARE(form_->player().speedStep(), kInstantSpeedStep - 1);
+}
+
+void TestForm1::helpIsShortAndNotModal() {
+    QTest::keyClick(form_, Qt::Key_F1);
+    auto* help = form_->findChild<QMessageBox*>("Help");
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->windowModality(), Qt::NonModal);
+    const QString text = help->text();
+    for (const ControlText& c : kControls) {
+        if (c.keys[0] != nullptr) {
+            QVERIFY2(text.contains(QString::fromLatin1(c.keys[0])), c.keys[0]);
+        }
+    }
+    QVERIFY(text.contains(QStringLiteral("鼠标")));
+    QVERIFY(text.contains(QStringLiteral(FRACTAL_VERSION)));
+    // The window still answers: a press draws while the help is open.
+    form_->optStyle(1)->click();
+    QTest::mouseClick(form_->picture(), Qt::LeftButton, {}, boxPoint(400, 500));
+    QVERIFY(!allWhite(form_->picture()->canvas().image()));
+    // A second F1 brings the same help back rather than another.
+    help->close();
+    QTest::keyClick(form_, Qt::Key_F1);
+    QCOMPARE(form_->findChildren<QMessageBox*>().size(), 1);
+    QVERIFY(help->isVisible());
+    help->close();
 }
 
 void TestForm1::ctrlCCopiesThePicture() {

@@ -186,41 +186,176 @@ public:
     }
 };
 
+// Follows a run whose steps may come in any order between two real pumps: every step of every
+// pass exactly once, in its pass's colour at its eight points in their order, and at every
+// real pump exactly the steps before it in their own order done, none after it.
+class TiledModel {
+public:
+    TiledModel(int cx, int cy)
+        : cx_(cx), cy_(cy), perPass_(MoireSteps({Int16(cx), Int16(cy)}) / kPasses),
+          done_(kPasses * perPass_, false) {
+        std::int64_t start = 0;
+        for (int j = 0; j <= cy; ++j) {
+            rowStart_.push_back(start);
+            start += std::max(0, cx - j + 1);
+        }
+    }
+
+    void called() { ++calls_; }
+
+    void step(int j, int k) {
+        finishStep();
+        n_ = int(frontier_ / perPass_) + 1;
+        j_ = j;
+        k_ = k;
+        points_ = 0;
+        if (j < 0 || j > cy_ || k < j || k > cx_ || n_ > kPasses) {
+            fail("a step (" + std::to_string(j) + ", " + std::to_string(k) + ") that no pass has");
+            return;
+        }
+        const std::int64_t index = (n_ - 1) * perPass_ + rowStart_[j] + (k - j);
+        if (done_[index]) {
+            fail("pass " + std::to_string(n_) + " step (" + std::to_string(j) + ", " +
+                 std::to_string(k) + ") twice");
+            return;
+        }
+        done_[index] = true;
+        outOfOrder_ += index != frontier_;
+        ++doneSteps_;
+        while (frontier_ < std::int64_t(done_.size()) && done_[frontier_]) {
+            ++frontier_;
+        }
+    }
+
+    void pixel(int px, int py, Color c) {
+        if (points_ >= 8) {
+            fail("a ninth pixel in one step");
+            return;
+        }
+        const int dx[8] = {j_, k_, k_, j_, -j_, -k_, -k_, -j_};
+        const int dy[8] = {k_, j_, -j_, -k_, -k_, -j_, j_, k_};
+        if (px != cx_ + dx[points_] || py != cy_ + dy[points_] || c != expectedColor(n_, j_, k_)) {
+            fail("pass " + std::to_string(n_) + " step (" + std::to_string(j_) + ", " +
+                 std::to_string(k_) + ") point " + std::to_string(points_) + " wrong");
+        }
+        ++points_;
+    }
+
+    // Every pump call so far, this one included, and every step before it, done.
+    void realPump() {
+        finishStep();
+        if (frontier_ != doneSteps_ || doneSteps_ != calls_ - 1) {
+            fail("at call " + std::to_string(calls_) + " of a real pump " +
+                 std::to_string(doneSteps_) + " steps are done, the first " +
+                 std::to_string(frontier_) + " of them in order");
+        }
+    }
+
+    std::int64_t doneSteps() const { return doneSteps_; }
+    std::int64_t frontier() const { return frontier_; }
+    // The steps that came before one that comes earlier in their own order.
+    std::int64_t outOfOrder() const { return outOfOrder_; }
+    long failures() const { return failures_; }
+    const std::string& firstFailure() const { return firstFailure_; }
+
+private:
+    void finishStep() {
+        if (doneSteps_ > 0 && points_ != 8) {
+            fail("a step set " + std::to_string(points_) + " pixels");
+        }
+        points_ = 8;
+    }
+    void fail(const std::string& what) {
+        if (failures_++ == 0) {
+            firstFailure_ = what;
+        }
+    }
+
+    int cx_;
+    int cy_;
+    std::int64_t perPass_;
+    std::vector<bool> done_;
+    std::vector<std::int64_t> rowStart_;
+    std::int64_t calls_ = 0;
+    std::int64_t doneSteps_ = 0;
+    std::int64_t frontier_ = 0;
+    std::int64_t outOfOrder_ = 0;
+    int n_ = 1;
+    int j_ = 0;
+    int k_ = 0;
+    int points_ = 8;
+    long failures_ = 0;
+    std::string firstFailure_;
+};
+
 // Steps that count their pumps down as the raster canvas does, the first call looking at the
 // clock and every `every`-th after it (or the next one, after a pump in which something was
-// drawn), and that say up to which k a step needs no check. Each call goes to the model as a
-// pump; each step's pixels go to it point by point. A close is queued at a given call and
+// drawn). Their stretches end at `stretchEnd` and at every multiple of `stretch`, and they may
+// take blocks of `blockRows` rows in tiles `blockColumns` wide. Each call goes to the model as
+// a pump; each step's pixels go to it point by point. A close is queued at a given call and
 // delivered by the first real pump from there.
 struct QuietScript {
     RunModel& model;
+    TiledModel& tiled;
     WindowState& state;
     int cx;
     int cy;
     int every;
-    int lastInside;
+    int stretchEnd;
+    int stretch;
+    int blockRows;
+    int blockColumns;
     bool drawsInsidePumps = false;
     std::int64_t closeAt = -1;
 
     std::int64_t calls = 0;
     std::int64_t realPumps = 0;
     std::int64_t pixels = 0;
+    std::int64_t stretches = 0;
+    // The quiet calls made by a writer since the steps last took them.
+    int pending = 0;
     int countdown = 0;
     long misuses = 0;
 
+    bool inTiles() const { return blockRows > 1; }
     void called() {
         ++calls;
-        model.pumped();
+        if (inTiles()) {
+            tiled.called();
+        } else {
+            model.pumped();
+        }
     }
     void realPump() {
         ++realPumps;
+        if (inTiles()) {
+            tiled.realPump();
+        }
         countdown = drawsInsidePumps && realPumps % 2 == 0 ? 0 : every;
         if (closeAt > 0 && calls >= closeAt) {
             FormQueryUnload(state);
         }
     }
+    void set(int j, int k, Color c) {
+        if (inTiles()) {
+            tiled.step(j, k);
+        }
+        point(cx + j, cy + k, c);
+        point(cx + k, cy + j, c);
+        point(cx + k, cy - j, c);
+        point(cx + j, cy - k, c);
+        point(cx - j, cy - k, c);
+        point(cx - k, cy - j, c);
+        point(cx - k, cy + j, c);
+        point(cx - j, cy + k, c);
+    }
     void point(int x, int y, Color c) {
         ++pixels;
-        model.pixel(x, y, c);
+        if (inTiles()) {
+            tiled.pixel(x, y, c);
+        } else {
+            model.pixel(x, y, c);
+        }
     }
 };
 
@@ -229,35 +364,49 @@ public:
     explicit QuietSteps(QuietScript& script) : script_(script) {}
 
     void pump() {
+        script_.misuses += script_.pending != 0;
         script_.called();
         if (--script_.countdown <= 0) {
             script_.realPump();
         }
     }
     int quiet() const { return script_.countdown - 1; }
-    void countQuiet() {
-        // A call that the countdown would have turned into a look at the clock is no quiet one.
-        script_.misuses += script_.countdown < 2;
-        --script_.countdown;
-        script_.called();
+    void countQuiet(int calls) {
+        // The steps take exactly the calls their writers made.
+        script_.misuses += calls != script_.pending;
+        script_.countdown -= calls;
+        script_.pending = 0;
     }
-    int lastInside() const { return script_.lastInside; }
-    void setInside(int j, int k, Color c) {
-        script_.misuses += j < 0 || j > k || k > script_.lastInside;
-        set(j, k, c);
+    void set(int j, int k, Color c) { script_.set(j, k, c); }
+
+    struct Writer {
+        QuietScript* script;
+        void set(int j, int k, Color c) const {
+            // A call that the countdown would have turned into a look at the clock is no quiet
+            // one, and a writer writes only inside its stretch.
+            script->misuses += script->countdown - script->pending < 2;
+            ++script->pending;
+            script->called();
+            script->set(j, k, c);
+        }
+    };
+    template <typename Body> bool stretches(int j, int k, int last, Body&& body) {
+        script_.misuses += j < 0 || j > k || last > script_.cx;
+        while (k <= last) {
+            int end = std::min(last, (k / script_.stretch + 1) * script_.stretch - 1);
+            if (k <= script_.stretchEnd) {
+                end = std::min(end, script_.stretchEnd);
+            }
+            ++script_.stretches;
+            if (!body(Writer{&script_}, end)) {
+                return false;
+            }
+            k = end + 1;
+        }
+        return true;
     }
-    void set(int j, int k, Color c) {
-        const int cx = script_.cx;
-        const int cy = script_.cy;
-        script_.point(cx + j, cy + k, c);
-        script_.point(cx + k, cy + j, c);
-        script_.point(cx + k, cy - j, c);
-        script_.point(cx + j, cy - k, c);
-        script_.point(cx - j, cy - k, c);
-        script_.point(cx - k, cy - j, c);
-        script_.point(cx - k, cy + j, c);
-        script_.point(cx - j, cy + k, c);
-    }
+    int blockRows() const { return script_.blockRows; }
+    int blockColumns() const { return script_.blockColumns; }
 
 private:
     QuietScript& script_;
@@ -601,45 +750,99 @@ void TestMoire::closeInsideNestedRunEndsBoth() {
 }
 
 void TestMoire::quietStepsKeepEveryStep_data() {
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
     QTest::addColumn<int>("every");
-    QTest::addColumn<int>("lastInside");
+    QTest::addColumn<int>("stretchEnd");
+    QTest::addColumn<int>("stretch");
+    QTest::addColumn<int>("blockRows");
+    QTest::addColumn<int>("blockColumns");
     QTest::addColumn<bool>("drawsInsidePumps");
     QTest::addColumn<qint64>("closeAt");
     constexpr qint64 perPass = 37701;
-    QTest::newRow("the canvas's countdown") << 256 << 212 << false << qint64(-1);
-    QTest::newRow("a look at the clock every call") << 1 << 212 << false << qint64(-1);
-    QTest::newRow("every other call") << 2 << 212 << false << qint64(-1);
-    QTest::newRow("drawing inside every other pump") << 7 << 212 << true << qint64(-1);
-    QTest::newRow("no step inside") << 256 << -1 << false << qint64(-1);
-    QTest::newRow("every step inside") << 256 << 10000 << false << qint64(-1);
-    QTest::newRow("close at the first call") << 256 << 212 << false << qint64(1);
-    QTest::newRow("close in pass 1") << 256 << 212 << false << qint64(20000);
-    QTest::newRow("close in pass 17, edge steps") << 97 << 100 << true << 16 * perPass + 12345;
+    constexpr int kWhole = 100000;
+    QTest::newRow("the canvas's countdown")
+        << 282 << 212 << 256 << 212 << kWhole << 1 << 1 << false << qint64(-1);
+    QTest::newRow("a look at the clock every call")
+        << 282 << 212 << 1 << 212 << kWhole << 1 << 1 << false << qint64(-1);
+    QTest::newRow("every other call")
+        << 282 << 212 << 2 << 212 << kWhole << 1 << 1 << false << qint64(-1);
+    QTest::newRow("drawing inside every other pump")
+        << 282 << 212 << 7 << 212 << kWhole << 1 << 1 << true << qint64(-1);
+    QTest::newRow("one stretch a row")
+        << 282 << 212 << 256 << -1 << kWhole << 1 << 1 << false << qint64(-1);
+    QTest::newRow("stretches of a step")
+        << 282 << 212 << 256 << 212 << 1 << 1 << 1 << false << qint64(-1);
+    QTest::newRow("stretches of 37 steps")
+        << 282 << 212 << 256 << 212 << 37 << 1 << 1 << false << qint64(-1);
+    QTest::newRow("close at the first call")
+        << 282 << 212 << 256 << 212 << kWhole << 1 << 1 << false << qint64(1);
+    QTest::newRow("close in pass 1")
+        << 282 << 212 << 256 << 212 << kWhole << 1 << 1 << false << qint64(20000);
+    QTest::newRow("close in pass 17, edge steps")
+        << 282 << 212 << 97 << 100 << kWhole << 1 << 1 << true << 16 * perPass + 12345;
+    // Blocks of rows fit between two looks only now and then; the other rows go in order.
+    QTest::newRow("tiles of 4 rows by 50 columns")
+        << 282 << 212 << 3000 << 208 << kWhole << 4 << 50 << false << qint64(-1);
+    QTest::newRow("tiles of 16 rows by 128 columns")
+        << 282 << 212 << 20000 << 208 << 61 << 16 << 128 << false << qint64(-1);
+    QTest::newRow("tiles of a column")
+        << 282 << 212 << 5000 << 208 << kWhole << 3 << 1 << false << qint64(-1);
+    QTest::newRow("tiles that never fit")
+        << 282 << 212 << 256 << 208 << kWhole << 16 << 128 << false << qint64(-1);
+    QTest::newRow("tiles with drawing inside every other pump")
+        << 282 << 212 << 4000 << 208 << 77 << 8 << 64 << true << qint64(-1);
+    QTest::newRow("tiles, close in pass 17")
+        << 282 << 212 << 4000 << 208 << kWhole << 8 << 64 << true << 16 * perPass + 12345;
+    // A pass shorter than a block of rows: a block ends with its pass.
+    QTest::newRow("tiles over whole passes of a small box")
+        << 20 << 15 << 5000 << 13 << kWhole << 16 << 7 << false << qint64(-1);
+    QTest::newRow("tiles in a box taller than wide")
+        << 15 << 20 << 5000 << 13 << kWhole << 4 << 5 << false << qint64(-1);
 }
 
-// The passes on steps that take the quiet calls of their pump in loops of their own: every
-// step still makes one call, tests Closing and sets its eight pixels, in order, and a close
-// ends the run at the real pump that delivers it.
+// The passes on steps that take the quiet calls of their pump in stretches of their own, and in
+// tiles: every step still makes one call, tests Closing and sets its eight pixels; in order
+// where there are no tiles, and where there are, with every step before a real pump done
+// before it and none after; a close ends the run at the real pump that delivers it.
 void TestMoire::quietStepsKeepEveryStep() {
+    QFETCH(int, cx);
+    QFETCH(int, cy);
     QFETCH(int, every);
-    QFETCH(int, lastInside);
+    QFETCH(int, stretchEnd);
+    QFETCH(int, stretch);
+    QFETCH(int, blockRows);
+    QFETCH(int, blockColumns);
     QFETCH(bool, drawsInsidePumps);
     QFETCH(qint64, closeAt);
-    constexpr int cx = 282;
-    constexpr int cy = 212;
-    constexpr std::int64_t perPass = 37701;
     WindowState state;
     RunModel model(cx, cy);
-    QuietScript script{model, state, cx, cy, every, lastInside, drawsInsidePumps, closeAt};
+    TiledModel tiled(cx, cy);
+    QuietScript script{model,
+                       tiled,
+                       state,
+                       cx,
+                       cy,
+                       every,
+                       stretchEnd,
+                       stretch,
+                       blockRows,
+                       blockColumns,
+                       drawsInsidePumps,
+                       closeAt};
     static_assert(moire_detail::HasQuietSteps<QuietSteps>);
+    static_assert(moire_detail::HasTiledSteps<QuietSteps>);
     moire_detail::drawPasses<std::uint32_t>(state, QuietSteps(script), cx, cy);
 
     requireClean(model);
+    QVERIFY2(tiled.failures() == 0, tiled.firstFailure().c_str());
     QCOMPARE(script.misuses, 0);
     QVERIFY(script.realPumps >= 1);
+    QVERIFY(script.stretches >= 1 || every == 1 || closeAt == 1);
+    const std::int64_t steps = MoireSteps({Int16(cx), Int16(cy)});
     if (closeAt < 0) {
-        QCOMPARE(script.calls, kPasses * perPass);
-        QCOMPARE(script.pixels, 8 * kPasses * perPass);
+        QCOMPARE(script.calls, steps);
+        QCOMPARE(script.pixels, 8 * steps);
         QCOMPARE(state.Closing.value(), 0);
     } else {
         // The close is delivered by the first real pump at or after its call.
@@ -647,6 +850,12 @@ void TestMoire::quietStepsKeepEveryStep() {
         QVERIFY(script.calls < closeAt + std::max(every, 1));
         QCOMPARE(script.pixels, 8 * (script.calls - 1));
         QCOMPARE(state.Closing.value(), -1);
+    }
+    if (blockRows > 1) {
+        QCOMPARE(tiled.doneSteps(), script.pixels / 8);
+        QCOMPARE(tiled.frontier(), tiled.doneSteps());
+        // Tiles are taken where a block fits between two looks, and only there.
+        QCOMPARE(tiled.outOfOrder() > 0, every > 2 * (cx + 1));
     }
 }
 

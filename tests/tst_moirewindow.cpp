@@ -8,6 +8,7 @@
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
+#include "support/hurriedclock.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
@@ -27,9 +28,12 @@ namespace {
 constexpr int kCx = 282;
 constexpr int kCy = 212;
 // Timer firings into the passes before a scripted event. The first comes at the first step of
-// pass 1; after that a run pumps the event loop every two milliseconds or so, and its passes
-// last only a few milliseconds, so the second is in the middle of them.
+// pass 1; after that a run pumps the event loop every two milliseconds or so of the box's
+// clock. A whole run lasts only a few milliseconds, so the tests that script events run that
+// clock kHurry times as fast: the second firing is then in the middle of the passes, and the
+// run still pumps many times after it.
 constexpr int kFiringsIntoRun = 2;
+constexpr int kHurry = 8;
 constexpr int kWatchdogMs = 60000;
 // A pixel far from the centre that the fans colour and the first pass reaches only at its end.
 constexpr QPoint kFanProbe(70, 0);
@@ -120,6 +124,10 @@ private:
 
 void clickMoire(Form1& form) {
     QTest::mouseClick(form.command(), Qt::LeftButton);
+}
+
+void hurryPumps(Form1& form) {
+    form.picture()->canvas().throttle().setClock(hurriedClock(kHurry));
 }
 
 } // namespace
@@ -233,6 +241,7 @@ void TestMoireWindow::closeDuringPass() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    hurryPumps(form);
     QImage atClose;
     RunScript script(form, kFiringsIntoRun, [&] {
         atClose = form.picture()->canvas().image().copy();
@@ -276,6 +285,7 @@ void TestMoireWindow::pressDuringPass() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    hurryPumps(form);
     QTest::mouseClick(form.optStyle(1), Qt::LeftButton);
     QCOMPARE(QString::fromStdString(form.state().StyleTag), QStringLiteral("1"));
 
@@ -312,6 +322,7 @@ void TestMoireWindow::nestedClick() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    hurryPumps(form);
     QImage afterInner;
     RunScript script(form, kFiringsIntoRun, [&] {
         clickMoire(form);
@@ -333,6 +344,7 @@ void TestMoireWindow::closeInsideNestedRun() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    hurryPumps(form);
     QImage atClose;
     bool innerReturned = false;
     QImage afterInner;
@@ -367,6 +379,7 @@ void TestMoireWindow::exitStatusAfterCloseDuringRun() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    hurryPumps(form);
     bool runReturned = false;
     RunScript closer(form, kFiringsIntoRun, [&] { form.close(); });
     QTimer::singleShot(0, &form, [&] {

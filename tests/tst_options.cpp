@@ -77,61 +77,83 @@ private slots:
 void TestOptions::parse_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Options::Action>("action");
-    QTest::addColumn<bool>("instant");
+    // The speed it starts at, by name.
+    QTest::addColumn<QString>("speed");
     QTest::addColumn<QString>("error");
     using A = Options::Action;
 
-    QTest::newRow("nothing") << QStringList{} << A::Run << false << QString();
-    QTest::newRow("--instant") << QStringList{"--instant"} << A::Run << true << QString();
-    QTest::newRow("-instant") << QStringList{"-instant"} << A::Run << true << QString();
-    QTest::newRow("-h") << QStringList{"-h"} << A::Help << false << QString();
-    QTest::newRow("--help") << QStringList{"--help"} << A::Help << false << QString();
-    QTest::newRow("--help-all") << QStringList{"--help-all"} << A::HelpAll << false << QString();
-    QTest::newRow("-v") << QStringList{"-v"} << A::Version << false << QString();
-    QTest::newRow("--version") << QStringList{"--version"} << A::Version << false << QString();
+    QTest::newRow("nothing") << QStringList{} << A::Run << "normal" << QString();
+    QTest::newRow("--instant") << QStringList{"--instant"} << A::Run << "instant" << QString();
+    QTest::newRow("-instant") << QStringList{"-instant"} << A::Run << "instant" << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << A::Help << "normal" << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << A::Help << "normal" << QString();
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << A::HelpAll << "normal" << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << A::Version << "normal" << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << A::Version << "normal" << QString();
     QTest::newRow("help wins over a wrong option")
-        << QStringList{"--bogus", "--help"} << A::Help << false << QString();
+        << QStringList{"--bogus", "--help"} << A::Help << "normal" << QString();
     QTest::newRow("the version wins over a stray argument")
-        << QStringList{"stray", "-v"} << A::Version << false << QString();
+        << QStringList{"stray", "-v"} << A::Version << "normal" << QString();
     QTest::newRow("Qt's -platform and its value")
-        << QStringList{"-platform", "xcb", "--instant"} << A::Run << true << QString();
+        << QStringList{"-platform", "xcb", "--instant"} << A::Run << "instant" << QString();
     QTest::newRow("Qt's --platform")
-        << QStringList{"--platform", "offscreen"} << A::Run << false << QString();
-    QTest::newRow("Qt's -style=") << QStringList{"-style=fusion", "-reverse"} << A::Run << false
+        << QStringList{"--platform", "offscreen"} << A::Run << "normal" << QString();
+    QTest::newRow("Qt's -style=") << QStringList{"-style=fusion", "-reverse"} << A::Run << "normal"
                                   << QString();
     QTest::newRow("Qt's X11 options")
         << QStringList{"-display", ":0", "-name", "n", "-nograb", "-geometry", "10x10"} << A::Run
-        << false << QString();
+        << "normal" << QString();
     QTest::newRow("Qt's -qmljsdebugger=")
-        << QStringList{"-qmljsdebugger=port:1234"} << A::Run << false << QString();
-    QTest::newRow("unknown long option")
-        << QStringList{"--bogus"} << A::Error << false << "Unknown option 'bogus'.";
-    QTest::newRow("unknown short option")
-        << QStringList{"-x"} << A::Error << false << "Unknown option 'x'.";
-    QTest::newRow("stray argument")
-        << QStringList{"picture.png"} << A::Error << false << "Unexpected argument 'picture.png'.";
-    QTest::newRow("options end at --")
-        << QStringList{"--", "--instant"} << A::Error << true << "Unexpected argument '--instant'.";
-    QTest::newRow("a value for a flag") << QStringList{"--instant=yes"} << A::Error << true
+        << QStringList{"-qmljsdebugger=port:1234"} << A::Run << "normal" << QString();
+    QTest::newRow("unknown long option") << QStringList{"--bogus"} << A::Error << "normal"
+                                         << "Unknown option 'bogus'.";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << A::Error << "normal"
+                                          << "Unknown option 'x'.";
+    QTest::newRow("stray argument") << QStringList{"picture.png"} << A::Error << "normal"
+                                    << "Unexpected argument 'picture.png'.";
+    QTest::newRow("options end at --") << QStringList{"--", "--instant"} << A::Error << "instant"
+                                       << "Unexpected argument '--instant'.";
+    QTest::newRow("a value for a flag") << QStringList{"--instant=yes"} << A::Error << "instant"
                                         << "Unexpected value after '--instant'.";
     QTest::newRow("Qt's option without its value")
-        << QStringList{"-platform"} << A::Error << false << "Missing value after '-platform'.";
+        << QStringList{"-platform"} << A::Error << "normal"
+        << "Missing value after '-platform'.";
     QTest::newRow("a long option with control characters is shown short and safe")
-        << QStringList{"--" + QString(80, u'a') + "\x1b[2J"} << A::Error << false
+        << QStringList{"--" + QString(80, u'a') + "\x1b[2J"} << A::Error << "normal"
         << "Unknown option '" + QString(44, u'a') + "...";
+    QTest::newRow("--speed by name")
+        << QStringList{"--speed", "slowest"} << A::Run << "slowest" << QString();
+    QTest::newRow("--speed= by name")
+        << QStringList{"--speed=fast"} << A::Run << "fast" << QString();
+    QTest::newRow("--speed by place")
+        << QStringList{"--speed", "2"} << A::Run << "slow" << QString();
+    QTest::newRow("--speed instant")
+        << QStringList{"--speed", "instant"} << A::Run << "instant" << QString();
+    QTest::newRow("--speed 6 and --instant agree")
+        << QStringList{"--instant", "--speed", "6"} << A::Run << "instant" << QString();
+    QTest::newRow("--instant and another speed")
+        << QStringList{"--speed", "slow", "--instant"} << A::Error << "normal"
+        << "--instant and --speed slow do not go together.";
+    QTest::newRow("an unknown speed") << QStringList{"--speed", "7"} << A::Error << "normal"
+                                      << "Unknown speed '7': see --help.";
+    QTest::newRow("a speed in another case")
+        << QStringList{"--speed", "Slow"} << A::Error << "normal"
+        << "Unknown speed 'Slow': see --help.";
+    QTest::newRow("--speed without its value") << QStringList{"--speed"} << A::Error << "normal"
+                                               << "Missing value after '--speed'.";
 }
 
 void TestOptions::parse() {
     QFETCH(QStringList, arguments);
     QFETCH(Options::Action, action);
-    QFETCH(bool, instant);
+    QFETCH(QString, speed);
     QFETCH(QString, error);
 
     arguments.prepend("fractal-figures");
     const Options options = Options::parse(arguments);
     QCOMPARE(options.action, action);
     if (action != Options::Action::Error) {
-        QCOMPARE(options.instant, instant);
+        QCOMPARE(QString::fromLatin1(kSpeedSteps[std::size_t(options.speedStep)].name), speed);
     }
     QCOMPARE(options.error, error);
     QVERIFY(!options.error.contains(u'\x1b'));
@@ -140,7 +162,8 @@ void TestOptions::parse() {
 void TestOptions::helpTexts() {
     const QString help = Options::helpText(false);
     const QString all = Options::helpText(true);
-    for (const char* option : {"-h, --help", "--help-all", "-v, --version", "--instant"}) {
+    for (const char* option :
+         {"-h, --help", "--help-all", "-v, --version", "--instant", "--speed <speed>"}) {
         QVERIFY2(help.contains(QLatin1String(option)), option);
         QVERIFY2(all.contains(QLatin1String(option)), option);
     }
@@ -178,6 +201,9 @@ void TestOptions::program_data() {
     QTest::newRow("a wrong option with a display")
         << QStringList{"--instant", "--bogus"} << Seat::Offscreen << false << 2 << QString()
         << "fractal-figures: Unknown option 'bogus'.";
+    QTest::newRow("a wrong speed without a display")
+        << QStringList{"--speed", "bogus"} << Seat::None << false << 2 << QString()
+        << "fractal-figures: Unknown speed 'bogus': see --help.";
     QTest::newRow("no display") << QStringList{} << Seat::None << false << 1 << QString()
                                 << noDisplay;
     QTest::newRow("no display, Qt's own options")

@@ -7,6 +7,7 @@
 #include "moire/moire.h"
 #include "pixels/pixelcanvas.h"
 
+#include <QList>
 #include <QTest>
 
 #include <chrono>
@@ -89,6 +90,65 @@ void drawEverything(PixelCanvas& canvas) {
     canvas.SetMirroredPixels(550, 410, 5, 20, kRed);
 }
 
+// The passes step by step in their own order, on a picture of their own, and how many of its
+// pixels differ from another picture of the same size.
+class InOrderPasses {
+public:
+    InOrderPasses(std::vector<std::uint32_t> picture, int width, int cx, int cy)
+        : picture_(std::move(picture)), width_(width), height_(int(picture_.size()) / width),
+          cx_(cx), cy_(cy) {}
+
+    const std::vector<std::uint32_t>& picture() const { return picture_; }
+    std::int64_t steps() const { return steps_; }
+
+    // Compares with `other` from scratch, then takes steps until the two are the same; false
+    // when the passes end first.
+    bool catchUp(const std::vector<std::uint32_t>& other) {
+        std::int64_t differing = 0;
+        for (std::size_t i = 0; i < picture_.size(); ++i) {
+            differing += picture_[i] != other[i];
+        }
+        while (differing > 0) {
+            if (n_ > 30) {
+                return false;
+            }
+            const std::uint32_t value = PixelValue(MoireColor(n_, j_, k_).value());
+            const int dx[8] = {j_, k_, k_, j_, -j_, -k_, -k_, -j_};
+            const int dy[8] = {k_, j_, -j_, -k_, -k_, -j_, j_, k_};
+            for (int p = 0; p < 8; ++p) {
+                const int x = cx_ + dx[p];
+                const int y = cy_ + dy[p];
+                if (unsigned(x) < unsigned(width_) && unsigned(y) < unsigned(height_)) {
+                    const std::size_t i = std::size_t(y) * width_ + x;
+                    differing -= picture_[i] != other[i];
+                    picture_[i] = value;
+                    differing += picture_[i] != other[i];
+                }
+            }
+            ++steps_;
+            if (++k_ > cx_) {
+                if (++j_ > cy_) {
+                    j_ = 0;
+                    ++n_;
+                }
+                k_ = j_;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::uint32_t> picture_;
+    int width_;
+    int height_;
+    int cx_;
+    int cy_;
+    int n_ = 1;
+    int j_ = 0;
+    int k_ = 0;
+    std::int64_t steps_ = 0;
+};
+
 } // namespace
 
 class TestPixelCanvas : public QObject {
@@ -107,6 +167,11 @@ private slots:
     void drawingAfterTheBoxWasShownWaitsAFrame_data();
     void drawingAfterTheBoxWasShownWaitsAFrame();
     void mirrorStepsQuietCallsOnlyCount();
+    void mirrorStretchesEndWhereAPointLeaves_data();
+    void mirrorStretchesEndWhereAPointLeaves();
+    void tilesAreNeverSeen_data();
+    void tilesAreNeverSeen();
+    void presentsShowWhatChanged();
 };
 
 void TestPixelCanvas::rowsLongerThanThePicture() {
@@ -350,8 +415,8 @@ void TestPixelCanvas::mirrorStepsQuietCallsOnlyCount() {
     QVERIFY(steps.quiet() <= 0);
     steps.pump();
     QCOMPARE(pumps, 1);
-    QCOMPARE(steps.quiet(), PumpThrottle::kPumpClockEvery - 1);
-    for (int i = 0; i < PumpThrottle::kPumpClockEvery - 1; ++i) {
+    QCOMPARE(steps.quiet(), MirrorSteps::kQuietCalls - 1);
+    for (int i = 0; i < MirrorSteps::kQuietCalls - 1; ++i) {
         steps.countQuiet();
     }
     QCOMPARE(steps.quiet(), 0);
@@ -366,6 +431,215 @@ void TestPixelCanvas::mirrorStepsQuietCallsOnlyCount() {
     QVERIFY(steps.quiet() <= 0);
     steps.pump();
     QCOMPARE(pumps, 3);
+}
+
+void TestPixelCanvas::mirrorStretchesEndWhereAPointLeaves_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<int>("j");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<int>>("ends");
+    // At 15 twips the points at cy + k leave after k = 208, those at cy - k after 212, those at
+    // cx + k after 278 and those at cx - k after 282.
+    QTest::newRow("the box, row 0")
+        << 561 << 421 << 282 << 212 << 0 << 282 << QList<int>{208, 212, 278, 282};
+    QTest::newRow("the box, row 100")
+        << 561 << 421 << 282 << 212 << 100 << 282 << QList<int>{208, 212, 278, 282};
+    QTest::newRow("the box, the last row below inside")
+        << 561 << 421 << 282 << 212 << 208 << 282 << QList<int>{208, 212, 278, 282};
+    // Row cy + j lies outside: its two points go to the spare row.
+    QTest::newRow("the box, the first row below outside")
+        << 561 << 421 << 282 << 212 << 209 << 282 << QList<int>{212, 278, 282};
+    QTest::newRow("the box, its last row")
+        << 561 << 421 << 282 << 212 << 212 << 282 << QList<int>{212, 278, 282};
+    QTest::newRow("the box, part of a row")
+        << 561 << 421 << 282 << 212 << 3 << 210 << QList<int>{208, 210};
+    QTest::newRow("double density")
+        << 1122 << 842 << 565 << 425 << 0 << 565 << QList<int>{416, 425, 556, 565};
+    QTest::newRow("beyond every edge")
+        << 561 << 421 << 282 << 212 << 0 << 700 << QList<int>{208, 212, 278, 282, 700};
+    QTest::newRow("near the top left corner")
+        << 561 << 421 << 3 << 5 << 0 << 600 << QList<int>{3, 5, 415, 557, 600};
+    // Column cx - j lies outside: every point is checked.
+    QTest::newRow("near the top left corner, a row past the side")
+        << 561 << 421 << 3 << 5 << 4 << 600 << QList<int>{600};
+    QTest::newRow("on the last pixel")
+        << 561 << 421 << 560 << 420 << 0 << 600 << QList<int>{0, 420, 560, 600};
+    QTest::newRow("outside the picture") << 561 << 421 << 600 << 450 << 0 << 600 << QList<int>{600};
+    QTest::newRow("taller than wide")
+        << 100 << 300 << 50 << 150 << 0 << 400 << QList<int>{49, 50, 149, 150, 400};
+    QTest::newRow("taller than wide, the last row inside both sides")
+        << 100 << 300 << 50 << 150 << 49 << 400 << QList<int>{49, 50, 149, 150, 400};
+    QTest::newRow("taller than wide, a row past the right side")
+        << 100 << 300 << 50 << 150 << 50 << 400 << QList<int>{400};
+}
+
+// The stretches of one row of steps end exactly where one of the eight points leaves the
+// picture, and their writers set what SetMirroredPixels sets for every step, each in its own
+// colour, writing nothing outside the picture: not past a row's end, nor in the rows above and
+// below it.
+void TestPixelCanvas::mirrorStretchesEndWhereAPointLeaves() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    QFETCH(int, j);
+    QFETCH(int, last);
+    QFETCH(QList<int>, ends);
+    constexpr int kPad = 3;
+    const std::ptrdiff_t stride = width + kPad;
+    // A guard row above and below the picture.
+    std::vector<std::uint32_t> stepped(std::size_t(stride) * (height + 2), kPadding);
+    std::vector<std::uint32_t> direct = stepped;
+    PixelCanvas steppedCanvas;
+    PixelCanvas directCanvas;
+    steppedCanvas.setBuffer({stepped.data() + stride, stride, width, height}, 1.0);
+    directCanvas.setBuffer({direct.data() + stride, stride, width, height}, 1.0);
+
+    MirrorSteps steps = steppedCanvas.mirrorSteps(cx, cy);
+    QList<int> found;
+    int k = j;
+    const bool whole = steps.stretches(j, k, last, [&](const auto writer, int end) {
+        found.push_back(end);
+        for (; k <= end; ++k) {
+            writer.set(j, k, Color(0x10000 + k));
+        }
+        return true;
+    });
+    QVERIFY(whole);
+    QCOMPARE(found, ends);
+    QCOMPARE(k, last + 1);
+    for (int at = j; at <= last; ++at) {
+        directCanvas.SetMirroredPixels(cx, cy, j, at, Color(0x10000 + at));
+    }
+    QVERIFY(stepped == direct);
+
+    // A body that stops ends the stretches there.
+    int bodies = 0;
+    QVERIFY(!steps.stretches(j, j, last, [&](const auto&, int) { return ++bodies > 1; }));
+    QCOMPARE(bodies, 1);
+}
+
+void TestPixelCanvas::tilesAreNeverSeen_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("closeAtPump");
+    QTest::newRow("a whole run") << 1.0 << 561 << 421 << -1;
+    QTest::newRow("a close in pass 2") << 1.0 << 561 << 421 << 2;
+    QTest::newRow("a whole run beyond the caches") << 2.25 << 1262 << 947 << -1;
+    QTest::newRow("a close early in a run beyond the caches") << 2.25 << 1262 << 947 << 8;
+    QTest::newRow("a close late in a run beyond the caches") << 2.25 << 1262 << 947 << 70;
+}
+
+// The passes write their steps in tiles. Every real pump, in which handlers, paints and closes
+// run, sees exactly the picture of some number of steps in their own order, and that number
+// only grows; a close leaves that picture.
+void TestPixelCanvas::tilesAreNeverSeen() {
+    QFETCH(double, ratio);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, closeAtPump);
+    const int kWidth = width;
+    const int kHeight = height;
+    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight, kWhitePixel);
+    PixelCanvas canvas;
+    canvas.setBuffer({pixels.data(), kWidth, kWidth, kHeight}, ratio);
+    FakeClock clock;
+    // Every look at the clock is due for a real pump.
+    clock.tick = PumpThrottle::kPumpInterval;
+    canvas.throttle().setClock(clock.function());
+    const auto [cx, cy] = MoireCentreOf(canvas.OuterWidth(), canvas.OuterHeight(),
+                                        canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
+    QVERIFY(2 * cx.value() >= kWidth && 2 * cy.value() >= kHeight);
+
+    moire_detail::drawFans(canvas);
+    InOrderPasses model(pixels, kWidth, cx.value(), cy.value());
+    WindowState state;
+    int pumps = 0;
+    std::int64_t seen = 0;
+    bool inOrder = true;
+    canvas.throttle().setPump([&] {
+        ++pumps;
+        inOrder = inOrder && model.catchUp(pixels) && model.steps() >= seen;
+        seen = model.steps();
+        if (pumps == closeAtPump) {
+            state.Closing = -1;
+        }
+    });
+    moire_detail::drawPassesOn<std::uint32_t>(state, canvas, cx.value(), cy.value());
+    QVERIFY(inOrder);
+    const std::int64_t whole = MoireSteps({cx, cy});
+    if (closeAtPump < 0) {
+        QVERIFY(pumps > 10);
+        QVERIFY(model.catchUp(pixels));
+        QCOMPARE(model.steps(), whole);
+    } else {
+        QCOMPARE(pumps, closeAtPump);
+        QVERIFY(seen > 0 && seen < whole);
+        QVERIFY(model.picture() == pixels);
+    }
+}
+
+// A present during a run shows only what changed since the last one: every pixel that differs
+// from the picture the last present showed lies in one of the rectangles, which on a picture
+// that takes several looks at the clock a pass are bands that leave much of it out. Drawing
+// of any other kind, a clear in a handler among it, is presented whole.
+void TestPixelCanvas::presentsShowWhatChanged() {
+    constexpr int kWidth = 1262;
+    constexpr int kHeight = 947;
+    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight, kWhitePixel);
+    PixelCanvas canvas;
+    canvas.setBuffer({pixels.data(), kWidth, kWidth, kHeight}, 2.25);
+    FakeClock clock;
+    // Every look at the clock is due for a real pump and a present.
+    clock.tick = PumpThrottle::kFrame;
+    canvas.throttle().setClock(clock.function());
+    std::vector<std::uint32_t> shown = pixels;
+    int presents = 0;
+    int partial = 0;
+    long missed = 0;
+    canvas.throttle().setSchedulePresent([&] {
+        ++presents;
+        const std::vector<PixelArea> areas = canvas.takeChanged();
+        std::vector<bool> covered(pixels.size(), false);
+        std::int64_t area = 0;
+        for (const PixelArea& a : areas) {
+            QVERIFY(a.x0 >= 0 && a.y0 >= 0 && a.x1 < kWidth && a.y1 < kHeight);
+            for (int y = a.y0; y <= a.y1; ++y) {
+                for (int x = a.x0; x <= a.x1; ++x) {
+                    area += !covered[std::size_t(y) * kWidth + x];
+                    covered[std::size_t(y) * kWidth + x] = true;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (pixels[i] != shown[i]) {
+                missed += !covered[i];
+                shown[i] = pixels[i];
+            }
+        }
+        partial += 10 * area < 9 * std::int64_t(pixels.size());
+    });
+    WindowState state;
+    int pumps = 0;
+    canvas.throttle().setPump([&] {
+        // A press in the middle of the run clears the box and draws a line.
+        if (++pumps == 20) {
+            canvas.Clear();
+            canvas.DrawLine(0, 300, 800, 300, kRed);
+        }
+    });
+    DrawMoireOn(state, canvas);
+    QVERIFY(pumps > 20);
+    QCOMPARE(missed, 0);
+    QVERIFY2(4 * partial >= presents, qPrintable(QString("%1 of %2").arg(partial).arg(presents)));
+    // What the run set after its last present is still to be shown.
+    const std::vector<PixelArea> rest = canvas.takeChanged();
+    QVERIFY(!rest.empty());
+    QVERIFY(canvas.takeChanged().empty());
 }
 
 QTEST_GUILESS_MAIN(TestPixelCanvas)

@@ -2,27 +2,39 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The player without a toolkit, on a fake clock: the queue of operations, the showing of a
-// figure at its rate, the pacing of moire runs, and the speed, pause and step on top of them.
+// The player without a toolkit, on a fake clock: the queue of operations, the pace of each
+// figure at each speed, the pacing of moire runs, the learner's pause, steps, speeds and replay,
+// the words of the progress line, and random sessions of all of them against the trace tool's
+// own picture.
 #include "core/boxgeometry.h"
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
 #include "player/player.h"
+#include "player/speeds.h"
+#include "support/pixelbox.h"
 #include "support/recordingcanvas.h"
+#include "trace/tracelog.h"
+#include "trace/traceplayer.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr auto kFrame = box::kFrameTime;
 
 // A clock that moves only when the test, or a wait, moves it.
 struct FakeClock {
@@ -38,8 +50,9 @@ struct PixelRecorder : RecordingCanvas {
     void SetPixel(int px, int py, Color) override { pixels.emplace_back(px, py); }
 };
 
-// A box of any size and density for runs: it counts the moire's steps (one SetMirroredPixels
-// each) and hands each pump to the test, as the toolkit would run a handler in it.
+// A box of any size and density for runs: it counts the operations and the moire's steps (one
+// SetMirroredPixels each) and hands each pump to the test, as the toolkit would run a handler
+// in it.
 struct BoxCanvas : RecordingCanvas {
     BoxGeometry geometry;
     long long steps = 0;
@@ -59,7 +72,8 @@ struct BoxCanvas : RecordingCanvas {
 };
 
 // A player in watching mode on a fake clock whose waits move the clock at once; onWait runs at
-// every wait, as a handler of an event arriving then would.
+// every wait, as a handler of an event arriving then would. A wait for events alone (a paused
+// run) leaves the clock and counts.
 struct PacedPlayer {
     BoxCanvas box;
     Player player{box};
@@ -69,13 +83,18 @@ struct PacedPlayer {
     WindowState state;
     Random random{Random::kDefaultSeed, [] { return std::uint64_t(0); }};
     bool ticking = false;
+    int timedWaits = 0;
+    int eventWaits = 0;
 
     explicit PacedPlayer(const BoxGeometry& geometry = {}) {
         box.geometry = geometry;
         player.setClock(clock.function());
         player.setWait([this](PlayerClock::time_point until) {
-            if (until > clock.now) {
-                clock.now = until;
+            if (until == PlayerClock::time_point::max()) {
+                ++eventWaits;
+            } else {
+                ++timedWaits;
+                clock.now = std::max(clock.now, until);
             }
             if (onWait) {
                 onWait();
@@ -90,21 +109,30 @@ struct PacedPlayer {
     double secondsSince(PlayerClock::time_point t) const {
         return std::chrono::duration<double>(clock.now - t).count();
     }
-    // A press of the style at (x, y), as the window handles it.
+    // A press of the style at (x, y), as the window hands it on.
     void press(int style, float x, float y) {
-        player.finish();
         OptStyleClick(state, style);
-        Picture1MouseDown(state, player.canvas(), random, x, y);
-        player.showQueued();
+        player.press(state, random, x, y);
     }
-    void runMoire() {
-        player.finish();
-        Command1Click(state, player.queue());
+    void runMoire() { player.moire(state, box); }
+    // Frames of 16 ms until the showing ends; each runs `each` after it. Returns their count.
+    int frames(const std::function<void(int)>& each = {}) {
+        int count = 0;
+        while (player.active() && count < 100000) {
+            clock.now += kFrame;
+            player.advance();
+            ++count;
+            if (each) {
+                each(count);
+            }
+        }
+        return count;
     }
     long long totalSteps() const {
         return MoireSteps(MoireCentreOf(box.OuterWidth(), box.OuterHeight(), box.TwipsPerPixelX(),
                                         box.TwipsPerPixelY()));
     }
+    long long stepsPerPass() const { return totalSteps() / moire_detail::kPasses; }
     // How long the run's steps from `from` on take at their pace.
     double secondsOfSteps(long long from) const {
         return std::chrono::duration<double>(player.runStepDuration()).count() *
@@ -116,9 +144,263 @@ QString seconds(double s) {
     return QString::number(s, 'f', 3) + " s";
 }
 
+// The figure's operations as a direct press draws them, each op as text, from its Clear on.
+QStringList directOperations(int style, float x, float y) {
+    RecordingCanvas direct;
+    WindowState state;
+    FormLoad(state);
+    OptStyleClick(state, style);
+    Random random(Random::kDefaultSeed, [] { return std::uint64_t(0); });
+    Picture1MouseDown(state, direct, random, x, y);
+    return direct.texts();
+}
+
+// A learner's session: events at the top, and events that arrive at given pumps of the moire
+// runs, counted over the whole session, as the toolkit would deliver them inside a run.
+enum class Act { Style, Press, Moire, Mode, Speed, Pause, StepStroke, StepUnit, Close };
+
+struct Event {
+    Act act;
+    int value = 0;
+    int x = 0;
+    int y = 0;
+};
+
+struct Session {
+    int startSpeed = kNormalSpeedStep;
+    std::vector<Event> top;
+    // Sorted by pump.
+    std::vector<std::pair<long long, Event>> atPump;
+};
+
+// The styles whose pictures the trace tool draws the same anywhere: the shrubs reseed from the
+// clock.
+constexpr int kTracedStyles[] = {0, 1, 3, 4};
+constexpr int kBoxWidth = 160;
+constexpr int kBoxHeight = 120;
+constexpr int kMaxNestedRuns = 3;
+
+Event randomEvent(std::mt19937& rng, bool inRun) {
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    Event e{Act::Style};
+    const int what = pick(100);
+    if (what < 30) {
+        e.act = Act::Press;
+        e.value = kTracedStyles[pick(4)];
+        e.x = pick(900) - 50;
+        e.y = pick(700) - 50;
+    } else if (what < 40) {
+        e.act = Act::Style;
+        e.value = kTracedStyles[pick(4)];
+    } else if (what < (inRun ? 47 : 50)) {
+        e.act = Act::Moire;
+    } else if (what < 56) {
+        e.act = Act::Mode;
+    } else if (what < 66) {
+        e.act = Act::Speed;
+        e.value = pick(kSpeedStepCount);
+    } else if (what < 78) {
+        e.act = Act::Pause;
+    } else if (what < 86) {
+        e.act = Act::StepStroke;
+    } else if (what < 93) {
+        e.act = Act::StepUnit;
+    } else if (what < 99 || !inRun) {
+        e.act = inRun ? Act::Press : Act::Style;
+        e.value = kTracedStyles[pick(4)];
+        e.x = pick(800);
+        e.y = pick(600);
+    } else {
+        e.act = Act::Close;
+    }
+    return e;
+}
+
+Session randomSession(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Session s;
+    s.startSpeed = int(rng() % unsigned(kSpeedStepCount));
+    const int top = 4 + int(rng() % 8);
+    int runs = 0;
+    for (int i = 0; i < top; ++i) {
+        s.top.push_back(randomEvent(rng, false));
+        runs += s.top.back().act == Act::Moire;
+    }
+    if (runs == 0) {
+        s.top.push_back({Act::Moire});
+        runs = 1;
+    }
+    // A finished run is a box of one colour pattern: a last press shows what came before.
+    s.top.push_back({Act::Press, kTracedStyles[rng() % 4], int(rng() % 800), int(rng() % 600)});
+    const long long perRun = MoireSteps(
+        MoireCentreOf(float((kBoxWidth + 4) * 15), float((kBoxHeight + 4) * 15), 15.0f, 15.0f));
+    const int inner = 6 + int(rng() % 20);
+    for (int i = 0; i < inner; ++i) {
+        s.atPump.emplace_back(1 + (long long)(rng() % std::uint64_t(perRun * runs)),
+                              randomEvent(rng, true));
+    }
+    // A switch of mode followed by a press, inside a run: the press is queued or drawn at once
+    // whatever way the run draws.
+    for (int i = 0; i < 2; ++i) {
+        const long long at = 1 + (long long)(rng() % std::uint64_t(perRun * runs));
+        s.atPump.emplace_back(at, Event{Act::Mode});
+        s.atPump.emplace_back(at + 1, Event{Act::Press, kTracedStyles[rng() % 4], int(rng() % 800),
+                                            int(rng() % 600)});
+    }
+    std::stable_sort(s.atPump.begin(), s.atPump.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return s;
+}
+
+std::string number(int v) {
+    return std::to_string(v);
+}
+
+// The session as the trace tool plays it, with the events inside runs played from the pumps
+// of its canvas: the learner's own controls draw nothing and are left out.
+std::vector<std::uint32_t> tracedPicture(const Session& s) {
+    PixelBox box(kBoxWidth, kBoxHeight);
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    std::vector<std::uint32_t> picture;
+    {
+        TraceLog log(sink);
+        TracePlayer player(log, &box);
+        std::string message;
+        std::function<void(const Event&)> play = [&](const Event& e) {
+            switch (e.act) {
+            case Act::Style:
+                player.play("style " + number(e.value), message);
+                break;
+            case Act::Press:
+                player.play("style " + number(e.value), message);
+                player.play("press " + number(e.x) + " " + number(e.y), message);
+                break;
+            case Act::Moire:
+                if (player.state().moireRuns < kMaxNestedRuns) {
+                    player.play("moire", message);
+                }
+                break;
+            case Act::Close:
+                FormQueryUnload(player.state());
+                break;
+            default:
+                break;
+            }
+        };
+        std::size_t next = 0;
+        box.onPump = [&] {
+            while (next < s.atPump.size() && s.atPump[next].first == box.pumps) {
+                play(s.atPump[next++].second);
+            }
+        };
+        for (const Event& e : s.top) {
+            play(e);
+        }
+        picture = box.pixels();
+    }
+    std::fclose(sink);
+    return picture;
+}
+
+// The session in a player that starts at the session's speed; a paused run's waits let the
+// learner step or resume, and top-level showings get some frames before the next event.
+std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, int* pausesHeld) {
+    PixelBox box(kBoxWidth, kBoxHeight);
+    Player player(box);
+    FakeClock clock;
+    WindowState state;
+    FormLoad(state);
+    Random random;
+    std::mt19937 rng(seed);
+    player.setClock(clock.function());
+    player.setSpeedStep(s.startSpeed);
+    player.setWait([&](PlayerClock::time_point until) {
+        if (until != PlayerClock::time_point::max()) {
+            clock.now = std::max(clock.now, until);
+            return;
+        }
+        ++*pausesHeld;
+        switch (rng() % 4) {
+        case 0:
+            player.stepStroke();
+            break;
+        case 1:
+            player.stepUnit();
+            break;
+        default:
+            player.setPaused(false);
+            break;
+        }
+    });
+    std::function<void(const Event&)> play = [&](const Event& e) {
+        switch (e.act) {
+        case Act::Style:
+            OptStyleClick(state, e.value);
+            break;
+        case Act::Press:
+            OptStyleClick(state, e.value);
+            player.press(state, random, float(e.x), float(e.y));
+            break;
+        case Act::Moire:
+            if (state.moireRuns < kMaxNestedRuns) {
+                player.moire(state, box);
+            }
+            break;
+        case Act::Mode:
+            player.toggleInstant();
+            break;
+        case Act::Speed:
+            player.setSpeedStep(e.value);
+            break;
+        case Act::Pause:
+            player.togglePause();
+            break;
+        case Act::StepStroke:
+            player.stepStroke();
+            break;
+        case Act::StepUnit:
+            player.stepUnit();
+            break;
+        case Act::Close:
+            FormQueryUnload(state);
+            player.stop();
+            break;
+        }
+    };
+    std::size_t next = 0;
+    box.onPump = [&] {
+        while (next < s.atPump.size() && s.atPump[next].first == box.pumps) {
+            play(s.atPump[next++].second);
+        }
+        // As the window does after every real pump of its box.
+        player.boxPumped();
+    };
+    for (const Event& e : s.top) {
+        play(e);
+        const int frames = int(rng() % 40);
+        for (int f = 0; f < frames && player.active(); ++f) {
+            clock.now += kFrame;
+            player.advance();
+        }
+    }
+    player.finish();
+    return box.pixels();
+}
+
+int differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        n += a[i] != b[i];
+    }
+    return n + int(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BoxGeometry)
+Q_DECLARE_METATYPE(std::vector<CanvasOperation>)
+Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(FigureUnit)
 
 class TestPlayer : public QObject {
     Q_OBJECT
@@ -128,17 +410,36 @@ private slots:
     void pixelsWaitForTheQueue();
     void touchedPixelsCoverEverySetPixel_data();
     void touchedPixelsCoverEverySetPixel();
-    void figureFramesAtEachSpeed_data();
-    void figureFramesAtEachSpeed();
+    void figureTimesAtEachSpeed_data();
+    void figureTimesAtEachSpeed();
+    void figuresAnywhereKeepTheirLength_data();
+    void figuresAnywhereKeepTheirLength();
+    void cLevelsEachStayAlone_data();
+    void cLevelsEachStayAlone();
+    void snowflakeColourStepsPerFrame_data();
+    void snowflakeColourStepsPerFrame();
+    void firstStrokesCanBeFollowed_data();
+    void firstStrokesCanBeFollowed();
+    void timelineRules_data();
+    void timelineRules();
+    void largeFiguresSpeedUpWithinTheBudget();
     void speedChangeGoesOnFromWhereItStands();
-    void pauseHoldsAFigureAndStepShowsOneOperation();
-    void shownOperationsAreWhatWasDrawn();
+    void pauseHoldsEveryPixelAndFrame();
+    void stepShowsExactlyOneUnit_data();
+    void stepShowsExactlyOneUnit();
+    void replayShowsTheSameFrames();
+    void progressSaysWhatIsDrawn_data();
+    void progressSaysWhatIsDrawn();
+    void speedStepsAndControls();
     void runFollowsThePace_data();
     void runFollowsThePace();
     void heldUpRunGoesOnAtItsPace_data();
     void heldUpRunGoesOnAtItsPace();
     void stepsMadeUnpacedAreNotOwed();
-    void pausedRunHoldsAndSteps();
+    void pausedRunSleepsAndSteps();
+    void figureInARunStartedInstantComesBeforeItsPixels();
+    void randomSessionsEndAsTheTraceTool_data();
+    void randomSessionsEndAsTheTraceTool();
 };
 
 void TestPlayer::queueDrawsTheSameOperationsInOrder() {
@@ -232,126 +533,533 @@ void TestPlayer::touchedPixelsCoverEverySetPixel() {
     QVERIFY(queue.takeTouchedPixels().empty());
 }
 
-void TestPlayer::figureFramesAtEachSpeed_data() {
+void TestPlayer::figureTimesAtEachSpeed_data() {
     QTest::addColumn<int>("style");
+    QTest::addColumn<int>("speedStep");
     QTest::addColumn<int>("operations");
-    QTest::addColumn<double>("speed");
-    // Clear, the pen colour and the figure's own operations.
-    QTest::newRow("C figure") << 0 << 2 + 101 + 20988 << 1.0;
-    QTest::newRow("leaf") << 1 << 2 + 1312 + 2624 + 3936 << 1.0;
-    QTest::newRow("snowflake") << 4 << 1 + 6993 << 1.0;
-    QTest::newRow("leaf at twice the speed") << 1 << 2 + 1312 + 2624 + 3936 << 2.0;
-    QTest::newRow("C figure at half the speed") << 0 << 2 + 101 + 20988 << 0.5;
+    // Clear, the pen colour and the figure's own operations; the shrubs' count is their own.
+    const int counts[] = {2 + 101 + 20988, 2 + 1312 + 2624 + 3936, 0, 2 + 2 + 6558 + 2 * 2187,
+                          1 + 6993};
+    for (int style = 0; style < kStyleCount; ++style) {
+        for (int speed = 0; speed < kInstantSpeedStep; ++speed) {
+            QTest::addRow("%s at %s", kStyles[style].name, kSpeedSteps[speed].name)
+                << style << speed << counts[style];
+        }
+    }
 }
 
-void TestPlayer::figureFramesAtEachSpeed() {
+// Each figure's showing lasts its timeline's length divided by the speed, to the frame, draws
+// every operation, and takes no more than about six seconds at the normal speed.
+void TestPlayer::figureTimesAtEachSpeed() {
     QFETCH(int, style);
+    QFETCH(int, speedStep);
     QFETCH(int, operations);
-    QFETCH(double, speed);
     PacedPlayer p;
-    p.player.setSpeed(speed);
+    p.player.setSpeedStep(speedStep);
     p.press(style, 400, 300);
-    // The first frame is drawn with the press: the clear.
-    QCOMPARE(int(p.player.queue().pending()) + 1, operations);
     QVERIFY(p.ticking);
-    int frames = 0;
-    while (p.player.active()) {
-        p.clock.now += 16ms;
-        p.player.advance();
-        ++frames;
-        QVERIFY(frames < 10000);
-    }
-    const double perFrame = FigureShowing::kOperationsPerSecond * speed * 0.016;
-    QCOMPARE(frames, int(std::ceil(operations / perFrame)));
+    const double length = std::chrono::duration<double>(p.player.showingLength()).count();
+    const double speed = kSpeedSteps[speedStep].factor;
+    const int frames = p.frames();
     QVERIFY(!p.ticking);
-    QCOMPARE(qint64(p.box.total()), qint64(operations));
+    QVERIFY(!p.player.active());
+    if (operations > 0) {
+        QCOMPARE(qint64(p.box.total()), qint64(operations));
+    }
+    const double shown = frames * 0.016;
+    qInfo("%s at %s: %.2f s", kStyles[style].name, kSpeedSteps[speedStep].name, shown);
+    QVERIFY2(shown >= length / speed - 1e-9 && shown < length / speed + 0.016,
+             qPrintable(seconds(shown) + " for a timeline of " + seconds(length)));
+    if (speedStep == kNormalSpeedStep) {
+        QVERIFY2(length <= 6.0, qPrintable(seconds(length)));
+        QVERIFY2(length >= 3.0, qPrintable(seconds(length)));
+    }
+}
+
+void TestPlayer::figuresAnywhereKeepTheirLength_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QPointF>("at");
+    // Pressed near an edge, a figure loses parts beyond the box, and strokes that would have
+    // been short become its longest: still it keeps the normal length.
+    const QPointF places[] = {{400, 300}, {427, 539}, {400, 599},  {400, 1},
+                              {2, 2},     {798, 598}, {-300, -300}};
+    for (int style = 1; style < kStyleCount; ++style) {
+        for (const QPointF& at : places) {
+            QTest::addRow("%s at %g, %g", kStyles[style].name, at.x(), at.y()) << style << at;
+        }
+    }
+}
+
+void TestPlayer::figuresAnywhereKeepTheirLength() {
+    QFETCH(int, style);
+    QFETCH(QPointF, at);
+    PacedPlayer p;
+    p.press(style, float(at.x()), float(at.y()));
+    const double length = std::chrono::duration<double>(p.player.showingLength()).count();
+    QVERIFY2(length <= Timeline::kBudgetSeconds + 1e-6 && length > 1.0,
+             qPrintable(seconds(length)));
+}
+
+void TestPlayer::cLevelsEachStayAlone_data() {
+    QTest::addColumn<int>("speedStep");
+    QTest::addColumn<double>("least");
+    QTest::newRow("normal") << kNormalSpeedStep << 0.2;
+    QTest::newRow("slowest") << 0 << 0.8;
+}
+
+// Each of the C figure's twelve levels, once drawn, stays alone on the screen, with nothing of
+// the next level drawn, for at least a fifth of a second at the normal speed.
+void TestPlayer::cLevelsEachStayAlone() {
+    QFETCH(int, speedStep);
+    QFETCH(double, least);
+    // Where each level's first pass ends and where the next level draws its first line, in
+    // operations from the clear on.
+    const QStringList ops = directOperations(0, 400, 300);
+    struct Level {
+        qsizetype end;
+        qsizetype nextDraws;
+    };
+    std::vector<Level> levels;
+    QStringList previous;
+    qsizetype start = -1;
+    const auto closePass = [&](qsizetype end) {
+        if (start < 0) {
+            return;
+        }
+        const QStringList pass = ops.mid(start, end - start);
+        if (pass != previous) {
+            if (!levels.empty()) {
+                // Its first LineTo goes to the pass's own start point: the second draws.
+                levels.back().nextDraws = start + 2;
+            }
+            levels.push_back({end, -1});
+        }
+        previous = pass;
+    };
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+        if (ops[i].startsWith("SetPoint")) {
+            closePass(i);
+            start = i;
+        }
+    }
+    closePass(ops.size());
+    QCOMPARE(levels.size(), std::size_t(12));
+
+    PacedPlayer p;
+    p.player.setSpeedStep(speedStep);
+    p.press(0, 400, 300);
+    // How many operations the box had drawn after each frame, the press's own first.
+    std::vector<long long> totals{p.box.total()};
+    p.frames([&](int) { totals.push_back(p.box.total()); });
+    const auto when = [&](qsizetype count) {
+        for (std::size_t f = 0; f < totals.size(); ++f) {
+            if (totals[f] >= count) {
+                return f * 0.016;
+            }
+        }
+        return -1.0;
+    };
+    for (std::size_t k = 0; k + 1 < levels.size(); ++k) {
+        const double alone = when(levels[k].nextDraws + 1) - when(levels[k].end);
+        qInfo("level %zu: drawn by %.3f s, alone %.3f s", k + 1, when(levels[k].end), alone);
+        QVERIFY2(alone >= least, qPrintable(QString::number(k + 1) + ": " + seconds(alone)));
+    }
+}
+
+void TestPlayer::snowflakeColourStepsPerFrame_data() {
+    QTest::addColumn<int>("speedStep");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<double>("leastMean");
+    // A few colour steps a frame at the normal speed, one at the slowest: a colour cycle, not
+    // patches.
+    QTest::newRow("normal") << kNormalSpeedStep << 4 << 2.5;
+    QTest::newRow("slowest") << 0 << 1 << 0.6;
+}
+
+void TestPlayer::snowflakeColourStepsPerFrame() {
+    QFETCH(int, speedStep);
+    QFETCH(int, most);
+    QFETCH(double, leastMean);
+    PacedPlayer p;
+    p.player.setSpeedStep(speedStep);
+    p.press(4, 400, 300);
+    long long before = p.box.count(CanvasOp::SetPenColor);
+    int largest = 0;
+    // From the frame of the last side's first colour step on, the small steps dominate.
+    std::vector<int> perFrame;
+    p.frames([&](int) {
+        const long long now = p.box.count(CanvasOp::SetPenColor);
+        perFrame.push_back(int(now - before));
+        largest = std::max(largest, int(now - before));
+        before = now;
+    });
+    QCOMPARE(p.box.count(CanvasOp::SetPenColor), 777LL);
+    QVERIFY2(largest <= most, qPrintable(QString::number(largest)));
+    // Over the second half of the showing, how many a frame on average.
+    const std::size_t half = perFrame.size() / 2;
+    double sum = 0;
+    for (std::size_t i = half; i < perFrame.size(); ++i) {
+        sum += perFrame[i];
+    }
+    const double mean = sum / double(perFrame.size() - half);
+    qInfo("most %d, mean %.2f colour steps a frame in the second half", largest, mean);
+    QVERIFY2(mean >= leastMean, qPrintable(QString::number(mean)));
+}
+
+void TestPlayer::firstStrokesCanBeFollowed_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("firstSeconds");
+    QTest::addColumn<int>("following");
+    QTest::addColumn<double>("followingSeconds");
+    // The leaf's first rib piece, then its side branches and the next pieces; the tree's trunk,
+    // then the first branches of its crown: each a stroke of its own, seen being drawn.
+    QTest::newRow("leaf") << 1 << 0.25 << 4 << 0.06;
+    QTest::newRow("tall tree") << 3 << 0.25 << 3 << 0.06;
+}
+
+void TestPlayer::firstStrokesCanBeFollowed() {
+    QFETCH(int, style);
+    QFETCH(double, firstSeconds);
+    QFETCH(int, following);
+    QFETCH(double, followingSeconds);
+    PacedPlayer p;
+    p.player.setSpeedStep(kNormalSpeedStep);
+    p.press(style, 400, 300);
+    std::vector<double> strokeAt;
+    long long seen = 0;
+    p.frames([&](int) {
+        const long long lines = p.box.count(CanvasOp::LineTo) + p.box.count(CanvasOp::DrawLine);
+        for (; seen < lines; ++seen) {
+            strokeAt.push_back(p.seconds());
+        }
+    });
+    QVERIFY(strokeAt.size() > std::size_t(following));
+    QVERIFY2(strokeAt[0] >= firstSeconds, qPrintable(seconds(strokeAt[0])));
+    for (int i = 1; i <= following; ++i) {
+        const double gap = strokeAt[std::size_t(i)] - strokeAt[std::size_t(i - 1)];
+        QVERIFY2(gap >= followingSeconds, qPrintable(QString::number(i) + ": " + seconds(gap)));
+    }
+}
+
+void TestPlayer::timelineRules_data() {
+    using Op = CanvasOperation;
+    using K = Op::Kind;
+    QTest::addColumn<std::vector<Op>>("ops");
+    QTest::addColumn<FigureUnit>("unit");
+    // When each operation reaches the screen, in milliseconds.
+    QTest::addColumn<std::vector<double>>("ends");
+    const double floor = Timeline::kFloorSeconds * 1000;
+    const double pen = 1000 / Timeline::kPenUnitsPerSecond;
+    const double colour = Timeline::kColourStepSeconds * 1000;
+    const double hold = Timeline::kPassHoldSeconds * 1000;
+    // Lines short enough to stay within the slow start, each its floor and its length.
+    QTest::newRow("a line's time grows with its length")
+        << std::vector<Op>{{K::Clear},
+                           {K::DrawLine, 10, 10, 110, 10},
+                           {K::DrawLine, 10, 20, 60, 20}}
+        << FigureUnit::Branch << std::vector<double>{0, floor + 100 * pen, 2 * floor + 150 * pen};
+    QTest::newRow("only what lies inside the box is drawn by the pen")
+        << std::vector<Op>{{K::DrawLine, -50, 10, 50, 10}, {K::DrawLine, 10, -20, 10, -120}}
+        << FigureUnit::Branch << std::vector<double>{floor + 50 * pen, 2 * floor + 50 * pen};
+    QTest::newRow("a pass that repeats the one before takes no pen time")
+        << std::vector<Op>{{K::SetPoint, 10, 10},
+                           {K::LineTo, 60, 10},
+                           {K::SetPoint, 10, 10},
+                           {K::LineTo, 60, 10}}
+        << FigureUnit::Branch
+        << std::vector<double>{floor, 2 * floor + 50 * pen, 2 * floor + 50 * pen,
+                               2 * floor + 50 * pen};
+    QTest::newRow("passes hold each new pass, the repeats sharing the hold")
+        << std::vector<Op>{{K::SetPoint, 10, 10}, {K::LineTo, 60, 10},   {K::SetPoint, 10, 10},
+                           {K::LineTo, 60, 10},   {K::SetPoint, 10, 10}, {K::LineTo, 35, 10}}
+        << FigureUnit::Pass
+        << std::vector<double>{floor,
+                               2 * floor + 50 * pen,
+                               2 * floor + 50 * pen + hold / 2,
+                               2 * floor + 50 * pen + hold / 2,
+                               3 * floor + 50 * pen + hold,
+                               4 * floor + 75 * pen + hold};
+    QTest::newRow("a colour stays its step before the next")
+        << std::vector<Op>{{K::SetPenColor, 0, 0, 0, 0, 1}, {K::SetPoint, 10, 10},
+                           {K::SetPenColor, 0, 0, 0, 0, 2}, {K::SetPoint, 20, 10},
+                           {K::SetPenColor, 0, 0, 0, 0, 2}, {K::SetPenColor, 0, 0, 0, 0, 3}}
+        << FigureUnit::ColourStep
+        << std::vector<double>{0, floor, colour, colour + floor, colour + floor, 2 * colour};
+}
+
+void TestPlayer::timelineRules() {
+    QFETCH(std::vector<CanvasOperation>, ops);
+    QFETCH(FigureUnit, unit);
+    QFETCH(std::vector<double>, ends);
+    const Timeline t = Timeline::ofFigure(ops, unit);
+    QCOMPARE(t.size(), ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const double ms = std::chrono::duration<double, std::milli>(t.end(i)).count();
+        QVERIFY2(std::abs(ms - ends[i]) < 1e-5,
+                 qPrintable(QStringLiteral("%1: %2 ms instead of %3").arg(i).arg(ms).arg(ends[i])));
+    }
+}
+
+void TestPlayer::largeFiguresSpeedUpWithinTheBudget() {
+    // A thousand lines would take fifty seconds at the pen's speed: the pen keeps its speed for
+    // the slow start, then speeds up steadily, so that the figure ends within the budget; a
+    // second part, begun by a line as long as the longest after shorter ones, starts slowly
+    // again.
+    using K = CanvasOperation::Kind;
+    std::vector<CanvasOperation> ops;
+    for (int part = 0; part < 2; ++part) {
+        ops.push_back({K::DrawLine, 10, 10, 110, 10});
+        for (int i = 0; i < 500; ++i) {
+            ops.push_back({K::DrawLine, 10, 20, 50, 20});
+        }
+    }
+    const Timeline t = Timeline::ofFigure(ops, FigureUnit::Branch);
+    const double budget = Timeline::kBudgetSeconds;
+    QVERIFY(std::abs(std::chrono::duration<double>(t.length()).count() - budget) < 1e-6);
+    const auto seconds = [&](std::size_t i) {
+        return std::chrono::duration<double>(t.end(i)).count() -
+               (i == 0 ? 0.0 : std::chrono::duration<double>(t.end(i - 1)).count());
+    };
+    // The long lines at the pen's own speed; the short ones ever faster.
+    const double longLine = Timeline::kFloorSeconds + 100 / Timeline::kPenUnitsPerSecond;
+    QVERIFY(std::abs(seconds(0) - longLine) < 1e-6);
+    QVERIFY(seconds(1) > seconds(250));
+    QVERIFY(seconds(250) > seconds(500));
+    QVERIFY2(std::abs(seconds(501) - longLine) < 1e-6, qPrintable(QString::number(seconds(501))));
 }
 
 void TestPlayer::speedChangeGoesOnFromWhereItStands() {
-    // Ten frames at the figure's rate, then four times as fast: the next frame shows four
-    // frames' worth, not what the new rate would have shown since the start.
-    PacedPlayer p;
-    p.press(0, 400, 300);
-    for (int i = 0; i < 10; ++i) {
-        p.clock.now += 16ms;
-        p.player.advance();
-    }
-    const std::size_t before = p.player.queue().pending();
-    p.player.setSpeed(4);
-    p.clock.now += 16ms;
-    p.player.advance();
-    QCOMPARE(before - p.player.queue().pending(), std::size_t(4 * 128));
-    // And back: one frame's worth again.
-    p.player.setSpeed(1);
-    const std::size_t later = p.player.queue().pending();
-    p.clock.now += 16ms;
-    p.player.advance();
-    QCOMPARE(later - p.player.queue().pending(), std::size_t(128));
-}
-
-void TestPlayer::pauseHoldsAFigureAndStepShowsOneOperation() {
+    // Ten frames at the normal speed, then four times as fast: the showing's time moves on four
+    // frames' worth a frame from where it stood, not to where the new speed would have brought
+    // it since the start.
     PacedPlayer p;
     p.press(1, 400, 300);
-    for (int i = 0; i < 5; ++i) {
-        p.clock.now += 16ms;
+    for (int i = 0; i < 10; ++i) {
+        p.clock.now += kFrame;
         p.player.advance();
     }
-    p.player.setPaused(true);
+    QCOMPARE(p.player.showingPosition(), Timeline::Duration(10 * kFrame));
+    p.player.setSpeedStep(kNormalSpeedStep + 2);
+    p.clock.now += kFrame;
+    p.player.advance();
+    QCOMPARE(p.player.showingPosition(), Timeline::Duration(14 * kFrame));
+    // And back.
+    p.player.setSpeedStep(kNormalSpeedStep);
+    p.clock.now += kFrame;
+    p.player.advance();
+    QCOMPARE(p.player.showingPosition(), Timeline::Duration(15 * kFrame));
+}
+
+void TestPlayer::pauseHoldsEveryPixelAndFrame() {
+    PacedPlayer p;
+    p.press(1, 400, 300);
+    for (int i = 0; i < 40; ++i) {
+        p.clock.now += kFrame;
+        p.player.advance();
+    }
+    p.player.togglePause();
     QVERIFY(p.player.paused());
     QVERIFY(!p.ticking);
     const std::size_t pending = p.player.queue().pending();
     const long long drawn = p.box.total();
-    for (int i = 0; i < 100; ++i) {
-        p.clock.now += 16ms;
+    const auto position = p.player.showingPosition();
+    for (int i = 0; i < 200; ++i) {
+        p.clock.now += kFrame;
         p.player.advance();
     }
     QCOMPARE(p.player.queue().pending(), pending);
     QCOMPARE(p.box.total(), drawn);
-    p.player.step();
-    QCOMPARE(p.player.queue().pending(), pending - 1);
-    QCOMPARE(p.box.total(), drawn + 1);
-    // Resumed, it goes on at its pace from where it stands: one frame's worth a frame.
-    p.player.setPaused(false);
-    QVERIFY(p.ticking);
-    p.clock.now += 16ms;
-    p.player.advance();
-    QCOMPARE(p.player.queue().pending(), pending - 1 - 128);
-    p.player.finish();
-    QVERIFY(!p.player.active());
+    QCOMPARE(p.player.showingPosition(), position);
     QVERIFY(!p.ticking);
+    // A change of speed while paused changes nothing either.
+    p.player.setSpeedStep(0);
+    QVERIFY(p.player.paused());
+    QCOMPARE(p.box.total(), drawn);
+    // Resumed, it goes on from where it stood, at the new speed.
+    p.player.togglePause();
+    QVERIFY(p.ticking);
+    p.clock.now += kFrame;
+    p.player.advance();
+    QCOMPARE(p.player.showingPosition(), position + Timeline::Duration(kFrame / 4));
+    // A new press while paused: the paused figure is finished, and the new one plays.
+    p.player.togglePause();
+    p.press(4, 400, 300);
+    QVERIFY(!p.player.paused());
+    QVERIFY(p.ticking);
 }
 
-void TestPlayer::shownOperationsAreWhatWasDrawn() {
-    // What the showing lists as shown, drawn again on another canvas, is what a direct press
-    // draws up to that point: a replay shows the same drawing.
-    PacedPlayer p;
-    RecordingCanvas direct;
-    WindowState directState;
-    FormLoad(directState);
-    OptStyleClick(directState, 4);
-    Random directRandom(Random::kDefaultSeed, [] { return std::uint64_t(0); });
-    Picture1MouseDown(directState, direct, directRandom, 400, 300);
-    const QStringList all = direct.texts();
+void TestPlayer::stepShowsExactlyOneUnit_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("unit");
+    // Steps of a unit before the one looked at, and how many of the figure's operations, from
+    // its clear on, are shown once it is taken.
+    QTest::addColumn<int>("stepsFirst");
+    QTest::addColumn<int>("shown");
+    // Clear, the pen, then the first pass: its SetPoint and four LineTo, the first of no length,
+    // which goes with the line after it.
+    QTest::newRow("C figure, a stroke: its first line") << 0 << false << 0 << 5;
+    QTest::newRow("C figure, a pass: the first") << 0 << true << 0 << 7;
+    // From the first pass's end: the 26 passes that repeat it and the new pass of 8 lines.
+    QTest::newRow("C figure, a pass: the repeats and the next new pass")
+        << 0 << true << 1 << 7 + 26 * 5 + 9;
+    // The first colour step: the SetPoint in the entry colour, the colour and its lines, up to
+    // the next call's SetPoint, which is plotted in it too; then the next, of the same size.
+    QTest::newRow("snowflake, a colour step") << 4 << true << 0 << 11;
+    QTest::newRow("snowflake, the second colour step") << 4 << true << 1 << 20;
+    // The pen, the first rib piece and the tip branch drawn on from it; then a side branch.
+    QTest::newRow("leaf, a branch") << 1 << true << 0 << 5;
+    QTest::newRow("leaf, the next branch") << 1 << true << 1 << 6;
+    QTest::newRow("leaf, a stroke") << 1 << false << 0 << 4;
+}
 
-    const auto replayed = [&] {
-        RecordingCanvas again;
-        for (const DeferredCanvas::Operation& op : p.player.shownOperations()) {
-            op.drawOn(again);
-        }
-        return again.texts();
-    };
-    p.press(4, 400, 300);
-    QCOMPARE(replayed(), all.mid(0, 1));
-    for (int i = 0; i < 3; ++i) {
-        p.clock.now += 16ms;
+void TestPlayer::stepShowsExactlyOneUnit() {
+    QFETCH(int, style);
+    QFETCH(bool, unit);
+    QFETCH(int, stepsFirst);
+    QFETCH(int, shown);
+    const QStringList all = directOperations(style, 400, 300);
+    PacedPlayer p;
+    p.box.recording = true;
+    p.press(style, 400, 300);
+    for (int i = 0; i < stepsFirst; ++i) {
+        p.player.stepUnit();
+    }
+    if (unit) {
+        p.player.stepUnit();
+    } else {
+        p.player.stepStroke();
+    }
+    // A step pauses, and shows exactly the figure's operations up to the end of its unit.
+    QVERIFY(p.player.paused());
+    QCOMPARE(p.box.texts(), all.mid(0, shown));
+    // The pause holds after the step.
+    for (int i = 0; i < 20; ++i) {
+        p.clock.now += kFrame;
         p.player.advance();
     }
-    QCOMPARE(replayed(), all.mid(0, 3 * 128));
+    QCOMPARE(p.box.texts(), all.mid(0, shown));
+}
+
+void TestPlayer::replayShowsTheSameFrames() {
+    // A snowflake's showing, frame by frame, and its replay: the same operations in the same
+    // frames, from the pen colour the figure began in, while the window state and the generator
+    // stay as the press left them.
+    PacedPlayer p;
+    p.box.recording = true;
+    p.press(3, 300, 400);
     p.player.finish();
-    QCOMPARE(replayed(), all);
-    // The next showing starts a list of its own.
+    const auto showing = [&](const std::function<void()>& start) {
+        p.box.reset();
+        start();
+        std::vector<QStringList> frames{p.box.texts()};
+        qsizetype from = qsizetype(p.box.ops.size());
+        p.frames([&](int) {
+            frames.push_back(p.box.texts().mid(from));
+            from = qsizetype(p.box.ops.size());
+        });
+        return frames;
+    };
+    const std::vector<QStringList> first = showing([&] { p.press(4, 400, 300); });
+    const WindowState state = p.state;
+    const std::uint64_t generator = p.random.state();
+    const Color penAfter = p.box.pen;
+    // Another pen on the box in between: the replay begins in the figure's own entry colour,
+    // the trees' green, set at once before its clear.
+    p.box.SetPenColor(0x123456);
+    QVERIFY(p.player.controls().replay);
+    std::vector<QStringList> again = showing([&] { p.player.replay(); });
+    QCOMPARE(again[0].first(), QStringLiteral("SetPenColor 0x00018000"));
+    again[0].removeFirst();
+    QCOMPARE(again.size(), first.size());
+    for (std::size_t f = 0; f < first.size(); ++f) {
+        QCOMPARE(again[f], first[f]);
+    }
+    QCOMPARE(p.state.ColorR, state.ColorR);
+    QCOMPARE(p.state.ColorG, state.ColorG);
+    QCOMPARE(p.state.SnowflakeAngle, state.SnowflakeAngle);
+    QCOMPARE(p.random.state(), generator);
+    QCOMPARE(p.box.pen, penAfter);
+}
+
+void TestPlayer::progressSaysWhatIsDrawn_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("frames");
+    // The progress line then, as a pattern.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("C figure at its start") << 0 << 0 << "\"C\"图形\n1/101 遍\n这一遍 4 段";
+    // Its first pass is drawn within 0.8 s; the 26 that repeat it go by during the hold.
+    QTest::newRow("C figure among the repeats of its first level")
+        << 0 << 56 << "\"C\"图形\n([2-9]|1[0-9]|2[0-7])/101 遍\n这一遍 4 段";
+    QTest::newRow("C figure at its end") << 0 << 343 << "\"C\"图形\n101/101 遍\n这一遍 8192 段";
+    QTest::newRow("snowflake at its start") << 4 << 0 << "雪花\n颜色 0/777";
+    QTest::newRow("snowflake on its way") << 4 << 150 << "雪花\n颜色 [1-9][0-9]*/777";
+    QTest::newRow("leaf at its start") << 1 << 0 << "树叶\n0/6560 笔";
+    QTest::newRow("tall tree after a second") << 3 << 62 << "高大的树\n[1-9][0-9]*/10934 笔";
+}
+
+void TestPlayer::progressSaysWhatIsDrawn() {
+    QFETCH(int, style);
+    QFETCH(int, frames);
+    QFETCH(QString, text);
+    PacedPlayer p;
+    int changes = 0;
+    p.player.setChanged([&] { ++changes; });
+    QCOMPARE(QString::fromStdString(p.player.progressText()), QString());
+    p.press(style, 400, 300);
+    for (int i = 0; i < frames; ++i) {
+        p.clock.now += kFrame;
+        p.player.advance();
+    }
+    const QString shown = QString::fromStdString(p.player.progressText());
+    QVERIFY2(QRegularExpression("^" + text + "$").match(shown).hasMatch(), qPrintable(shown));
+    // At most once a frame as it goes on, and empty once the showing is over.
+    QVERIFY2(changes <= frames + 2, qPrintable(QString::number(changes)));
+    p.player.finish();
+    QCOMPARE(QString::fromStdString(p.player.progressText()), QString());
+}
+
+void TestPlayer::speedStepsAndControls() {
+    BoxCanvas box;
+    Player player(box);
+    QCOMPARE(player.mode(), Player::Mode::Instant);
+    QCOMPARE(player.speedStep(), kInstantSpeedStep);
+    QCOMPARE(QString::fromStdString(player.statusText()), QStringLiteral("速度：立即"));
+    player.setSpeedStep(0);
+    QCOMPARE(player.mode(), Player::Mode::Watching);
+    QCOMPARE(player.speed(), 0.25);
+    player.slower();
+    QCOMPARE(player.speedStep(), 0);
+    player.toggleInstant();
+    QCOMPARE(player.mode(), Player::Mode::Instant);
+    player.toggleInstant();
+    QCOMPARE(player.speedStep(), 0);
+    for (int i = 0; i < 10; ++i) {
+        player.faster();
+    }
+    QCOMPARE(player.speedStep(), kInstantSpeedStep);
+    QCOMPARE(player.mode(), Player::Mode::Instant);
+    // Only what is being shown in watching mode can be paused or stepped; a replay needs a
+    // figure, and nothing answers after the close.
+    Player::Controls c = player.controls();
+    QVERIFY(!c.pause && !c.step && !c.replay);
+    player.setPaused(true);
+    QVERIFY(!player.paused());
+    PacedPlayer p;
+    QVERIFY(!p.player.controls().pause);
     p.press(1, 400, 300);
-    QCOMPARE(replayed(), QStringList{"Clear"});
+    c = p.player.controls();
+    QVERIFY(c.pause && c.step && c.replay && !c.paused);
+    p.player.togglePause();
+    QVERIFY(p.player.controls().paused);
+    QCOMPARE(QString::fromStdString(p.player.statusText()), QStringLiteral("速度：正常，暂停"));
+    // A pause ends with what it held.
+    p.player.finish();
+    QVERIFY(!p.player.paused());
+    QVERIFY(!p.player.controls().pause);
+    p.player.stop();
+    QVERIFY(!p.player.controls().replay);
+    p.player.replay();
+    QVERIFY(!p.player.active());
 }
 
 void TestPlayer::runFollowsThePace_data() {
@@ -387,6 +1095,17 @@ void TestPlayer::runFollowsThePace() {
             fansShownBy = p.seconds();
         }
     });
+    QStringList progress;
+    QStringList duringFans;
+    p.player.setChanged([&] {
+        const QString text = QString::fromStdString(p.player.progressText());
+        if (progress.isEmpty() || progress.last() != text) {
+            progress << text;
+        }
+        if (p.player.active()) {
+            duringFans << text;
+        }
+    });
     p.runMoire();
     QCOMPARE(p.box.steps, p.totalSteps());
     // Within a frame or two of the pace. The steps after the last look at the pace are not
@@ -398,6 +1117,18 @@ void TestPlayer::runFollowsThePace() {
     QVERIFY2(p.seconds() < totalSeconds + 0.05 && p.seconds() > totalSeconds - lastLook - 0.05,
              qPrintable(seconds(p.seconds())));
     QVERIFY(!p.player.active());
+    // The progress line went through the fans and the passes, and is empty at the end. It looks
+    // at the run with the pace, every few steps: in a box of a few pixels, more than a pass.
+    QVERIFY(progress.contains(QStringLiteral("莫尔图案\n两组直线")));
+    QVERIFY(!duringFans.isEmpty());
+    for (const QString& text : duringFans) {
+        QCOMPARE(text, QStringLiteral("莫尔图案\n两组直线"));
+    }
+    for (int pass : p.stepsPerPass() > 1000 ? std::vector<int>{1, 15, 30} : std::vector<int>{1}) {
+        QVERIFY2(progress.contains(QStringLiteral("莫尔图案\n%1/30 遍").arg(pass)),
+                 qPrintable(progress.join(" | ")));
+    }
+    QCOMPARE(progress.last(), QString());
 }
 
 void TestPlayer::heldUpRunGoesOnAtItsPace_data() {
@@ -414,6 +1145,7 @@ void TestPlayer::heldUpRunGoesOnAtItsPace() {
     bool heldUp = false;
     long long stepsThen = 0;
     PlayerClock::time_point then{};
+    double holdUp = 2.0;
     p.onWait = [&] {
         if (!heldUp && p.seconds() > 5.0) {
             heldUp = true;
@@ -421,6 +1153,10 @@ void TestPlayer::heldUpRunGoesOnAtItsPace() {
             then = p.clock.now;
             if (figure) {
                 p.press(1, 400, 300);
+                // Shown in whole frames.
+                holdUp = std::ceil(std::chrono::duration<double>(p.player.showingLength()).count() /
+                                   0.016) *
+                         0.016;
             } else {
                 p.clock.now += 2s;
             }
@@ -429,8 +1165,6 @@ void TestPlayer::heldUpRunGoesOnAtItsPace() {
     p.runMoire();
     QVERIFY(heldUp);
     QCOMPARE(p.box.steps, p.totalSteps());
-    // The leaf's 7,874 operations take 62 frames at its rate.
-    const double holdUp = figure ? 62 * 0.016 : 2.0;
     const double expected = holdUp + p.secondsOfSteps(stepsThen);
     const double took = p.secondsSince(then);
     QVERIFY2(std::abs(took - expected) < 0.05,
@@ -462,56 +1196,125 @@ void TestPlayer::stepsMadeUnpacedAreNotOwed() {
              qPrintable(seconds(took) + " instead of " + seconds(expected)));
 }
 
-void TestPlayer::pausedRunHoldsAndSteps() {
-    // Paused five seconds into a run: a hundred frames go by without a step, a step lets one
-    // through, and the resumed run goes on at its pace.
+void TestPlayer::pausedRunSleepsAndSteps() {
+    // Paused five seconds into a run: the run sleeps until events come, without a single timed
+    // wake-up; each wait for events takes no step; a row step lets exactly the rest of its row
+    // through, a pass step the rest of its pass; resumed, the run goes on at its pace.
     PacedPlayer p;
-    bool paused = false;
-    bool resumed = false;
-    int waitsPaused = 0;
+    enum { Playing, Held, Row, Pass, Resumed } phase = Playing;
     long long stepsAtHold = 0;
-    long long stepsDuringPause = -1;
-    long long stepsAfterStep = -1;
+    long long afterRow = -1;
+    long long afterPass = -1;
+    int timedWaitsHeld = -1;
+    int eventWaits = 0;
     long long stepsAtResume = 0;
     PlayerClock::time_point resumedAt{};
-    PlayerClock::time_point holdStarted{};
-    double heldFor = 0;
     p.onWait = [&] {
-        if (!paused) {
+        switch (phase) {
+        case Playing:
             if (p.seconds() > 5.0) {
-                paused = true;
-                p.player.setPaused(true);
+                p.player.togglePause();
+                phase = Held;
             }
-            return;
-        }
-        if (resumed) {
-            return;
-        }
-        if (++waitsPaused == 1) {
-            stepsAtHold = p.box.steps;
-            holdStarted = p.clock.now;
-        } else if (waitsPaused == 100) {
-            stepsDuringPause = p.box.steps - stepsAtHold;
-            heldFor = p.secondsSince(holdStarted);
-            p.player.step();
-        } else if (waitsPaused == 101) {
-            stepsAfterStep = p.box.steps - stepsAtHold;
-            resumed = true;
-            p.player.setPaused(false);
+            break;
+        case Held:
+            if (++eventWaits == 1) {
+                stepsAtHold = p.box.steps;
+                timedWaitsHeld = p.timedWaits;
+            } else if (eventWaits == 50) {
+                QCOMPARE(p.box.steps, stepsAtHold);
+                QCOMPARE(p.timedWaits, timedWaitsHeld);
+                QCOMPARE(QString::fromStdString(p.player.statusText()),
+                         QStringLiteral("速度：正常，暂停"));
+                p.player.stepStroke();
+                phase = Row;
+            }
+            break;
+        case Row:
+            afterRow = p.box.steps;
+            p.player.stepUnit();
+            phase = Pass;
+            break;
+        case Pass:
+            afterPass = p.box.steps;
+            p.player.togglePause();
             stepsAtResume = p.box.steps;
             resumedAt = p.clock.now;
+            phase = Resumed;
+            break;
+        case Resumed:
+            break;
         }
     };
     p.runMoire();
-    QVERIFY(resumed);
-    QCOMPARE(stepsDuringPause, 0LL);
-    QVERIFY2(heldFor > 1.5, qPrintable(seconds(heldFor)));
-    QCOMPARE(stepsAfterStep, 1LL);
+    QCOMPARE(int(phase), int(Resumed));
+    QCOMPARE(p.eventWaits >= 50, true);
+    // The rows of a pass end where j moves on: row j holds k = j..cx.
+    const MoireCentre centre = MoireCentreOf(p.box.OuterWidth(), p.box.OuterHeight(),
+                                             p.box.TwipsPerPixelX(), p.box.TwipsPerPixelY());
+    const long long perPass = p.stepsPerPass();
+    // The run holds before the pixels of the step it has begun.
+    const long long done = stepsAtHold;
+    long long rowEnd = (done / perPass) * perPass;
+    for (int j = 0; rowEnd <= done; ++j) {
+        rowEnd += centre.cx.value() - j + 1;
+    }
+    QCOMPARE(afterRow, rowEnd);
+    QCOMPARE(afterPass, (done / perPass + 1) * perPass);
     QCOMPARE(p.box.steps, p.totalSteps());
     const double expected = p.secondsOfSteps(stepsAtResume);
     const double took = p.secondsSince(resumedAt);
     QVERIFY2(std::abs(took - expected) < 0.05,
              qPrintable(seconds(took) + " instead of " + seconds(expected)));
+}
+
+void TestPlayer::figureInARunStartedInstantComesBeforeItsPixels() {
+    // A run started in instant mode draws on the box itself. Switched to watching, a leaf
+    // pressed into it is queued: it must reach the box, at its pace, before the run's next
+    // pixel, so that the pattern goes on over it as the trace tool draws it.
+    Session s;
+    s.startSpeed = kInstantSpeedStep;
+    s.top = {{Act::Moire}};
+    s.atPump = {{5000, {Act::Mode}}, {5001, {Act::Press, 1, 80, 100}}};
+    int held = 0;
+    const auto traced = tracedPicture(s);
+    // The press came early in the run: its pattern covers the leaf.
+    const auto played = playedPicture(s, 1, &held);
+    QCOMPARE(differing(played, traced), 0);
+    // A run that ends in its first pass, by a close, leaves the leaf where the pattern has not
+    // reached.
+    s.atPump.push_back({5500, {Act::Close}});
+    QCOMPARE(differing(playedPicture(s, 1, &held), tracedPicture(s)), 0);
+}
+
+void TestPlayer::randomSessionsEndAsTheTraceTool_data() {
+    QTest::addColumn<std::uint32_t>("seed");
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+        QTest::addRow("session %u", seed) << seed;
+    }
+}
+
+// Presses, style clicks, moire clicks nested in each other, speed changes, mode switches,
+// pauses and steps, at the top and inside runs: whatever the speed a run starts at and
+// whatever it is switched to, the final picture is the trace tool's for the same events.
+void TestPlayer::randomSessionsEndAsTheTraceTool() {
+    QFETCH(std::uint32_t, seed);
+    const Session s = randomSession(seed);
+    const auto traced = tracedPicture(s);
+    int held = 0;
+    const auto played = playedPicture(s, seed, &held);
+    QCOMPARE(differing(played, traced), 0);
+    qInfo("%zu events at the top, %zu in runs, %d waits of a paused run", s.top.size(),
+          s.atPump.size(), held);
+    // And in instant mode throughout.
+    Session instant = s;
+    instant.startSpeed = kInstantSpeedStep;
+    std::erase_if(instant.top,
+                  [](const Event& e) { return e.act == Act::Mode || e.act == Act::Speed; });
+    std::erase_if(instant.atPump, [](const auto& e) {
+        return e.second.act == Act::Mode || e.second.act == Act::Speed;
+    });
+    QCOMPARE(differing(playedPicture(instant, seed, &held), traced), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlayer)

@@ -10,6 +10,7 @@
 #include "player/deferredcanvas.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
+#include "support/tracedpicture.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <random>
@@ -59,12 +61,13 @@ QImage instantPicture(const QList<Press>& presses) {
 // A watching window on a fake clock whose waits move the clock at once; onWait runs at every
 // wait, inside the moire's pump, as a handler of an event arriving then would.
 struct PacedWindow {
-    Form1 form{Player::Mode::Watching};
+    explicit PacedWindow(Player::Mode mode = Player::Mode::Watching) : form(mode) { bind(); }
+    Form1 form;
     FakeClock clock;
     Clock::time_point started = clock.now;
     std::function<void()> onWait;
 
-    PacedWindow() {
+    void bind() {
         form.player().setClock(clock.function());
         form.player().setWait([this](Clock::time_point until) {
             if (until > clock.now) {
@@ -101,6 +104,8 @@ private slots:
     void closeDuringAPassEndsTheRunAtOnce();
     void nestedRunDuringAPacedRun();
     void randomEventsInWatchingMode();
+    void switchInsideARunLeavesTheTracedPicture_data();
+    void switchInsideARunLeavesTheTracedPicture();
 };
 
 void TestShowing::figureEndsAfterItsFrames_data() {
@@ -124,7 +129,7 @@ void TestShowing::figureEndsAfterItsFrames() {
     // The first frame is drawn with the press: the clear at least.
     const std::size_t left = showing.queue().pending();
     QVERIFY(left > 0);
-    QCOMPARE(int(left) + 1, operations);
+    QCOMPARE(int(left + showing.shownOperations().size()), operations);
     int frames = 0;
     while (showing.active()) {
         clock.now += 16ms;
@@ -132,14 +137,15 @@ void TestShowing::figureEndsAfterItsFrames() {
         ++frames;
         QVERIFY(frames < 10000);
     }
-    const double perFrame = FigureShowing::kOperationsPerSecond * 0.016;
-    QCOMPARE(frames, int(std::ceil(operations / perFrame)));
+    // Its pace's length in whole frames, at the normal speed.
+    QCOMPARE(frames, int(std::ceil(std::chrono::duration<double>(showing.showingLength()).count() /
+                                   0.016)));
     QCOMPARE(form.picture()->canvas().image(), instantPicture({{style, 400, 300}}));
 }
 
 void TestShowing::framesArePrefixesOfTheFigure() {
-    // A reference canvas takes the figure's operations one frame's worth at a time; the box must
-    // show the same picture after every frame.
+    // A reference canvas takes the figure's operations as many at a time as the showing says it
+    // has shown; the box must show the same picture after every frame.
     Form1 form(Player::Mode::Watching);
     FakeClock clock;
     form.player().setClock(clock.function());
@@ -153,17 +159,21 @@ void TestShowing::framesArePrefixesOfTheFigure() {
         OptStyleClick(referenceState, style);
         Picture1MouseDown(referenceState, referenceQueue, referenceRandom, 300, 400);
         press(form, style, 300, 400);
-        // The press drew the first operation; by the end of frame f, 128 f are drawn.
-        referenceQueue.drawQueued(1);
+        std::size_t drawn = 0;
         int frames = 0;
-        while (form.player().active()) {
+        while (true) {
+            const std::size_t shown = form.player().shownOperations().size();
+            QVERIFY(shown >= drawn);
+            referenceQueue.drawQueued(shown - drawn);
+            drawn = shown;
             QCOMPARE(form.picture()->canvas().image(), reference.image());
+            if (!form.player().active()) {
+                break;
+            }
             clock.now += 16ms;
             form.player().advance();
             ++frames;
-            referenceQueue.drawQueued(frames == 1 ? 127 : 128);
         }
-        QCOMPARE(form.picture()->canvas().image(), reference.image());
         QVERIFY(frames > 50);
         QCOMPARE(referenceQueue.pending(), std::size_t(0));
     }
@@ -314,9 +324,11 @@ void TestShowing::figurePressedDuringARunIsShownWholeFirst() {
     w.clickMoire();
     QVERIFY(pressed);
     QCOMPARE(patternPixelsDuringTheLeaf, 0);
-    // The leaf's 7,874 operations, 128 a frame (the first frame, with the press, shows one).
-    QCOMPARE(framesOfTheLeaf, int(std::ceil((2 + 1312 + 2624 + 3936) / 128.0)));
-    QVERIFY(w.seconds() > 21.0);
+    // The leaf's pace, in whole frames.
+    const double leaf = std::chrono::duration<double>(w.form.player().showingLength()).count();
+    QVERIFY2(std::abs(framesOfTheLeaf - leaf / 0.016) <= 1.0,
+             qPrintable(QString::number(framesOfTheLeaf)));
+    QVERIFY(w.seconds() > 21.0 + leaf);
 }
 
 void TestShowing::closeDuringTheFansSetsNoPixel() {
@@ -436,6 +448,54 @@ void TestShowing::randomEventsInWatchingMode() {
     w.clickMoire();
     QCOMPARE(w.form.picture()->canvas().image(), closed);
     qInfo("moire clicks %d, deepest nesting %d", moireClicks, deepest);
+}
+
+void TestShowing::switchInsideARunLeavesTheTracedPicture_data() {
+    QTest::addColumn<bool>("startInstant");
+    QTest::newRow("a run started in instant mode, switched to watching") << true;
+    QTest::newRow("a run started in watching mode, switched to instant") << false;
+}
+
+// A leaf pressed into a moire run right after Ctrl+I: whatever the mode the run started in, the
+// leaf reaches the box before the run's next pixel, and the pattern goes on over it, as the
+// trace tool draws the same events.
+void TestShowing::switchInsideARunLeavesTheTracedPicture() {
+    QFETCH(bool, startInstant);
+    PacedWindow w(startInstant ? Player::Mode::Instant : Player::Mode::Watching);
+    w.form.optStyle(1)->click();
+    bool pressed = false;
+    const auto pressAfterSwitch = [&] {
+        if (!pressed) {
+            pressed = true;
+            w.form.toggleShowingMode();
+            press(w.form, 1, 400, 300);
+        }
+    };
+    if (startInstant) {
+        // Inside the run's first real pump.
+        QTimer::singleShot(0, &w.form, pressAfterSwitch);
+    } else {
+        w.onWait = [&] {
+            if (w.seconds() > 3.0) {
+                pressAfterSwitch();
+            }
+        };
+    }
+    const auto before = w.clock.now;
+    w.clickMoire();
+    QVERIFY(pressed);
+    QCOMPARE(w.form.player().mode(), startInstant ? Player::Mode::Watching : Player::Mode::Instant);
+    if (startInstant) {
+        // The leaf was shown at its pace while the run waited.
+        QVERIFY(w.clock.now - before >= w.form.player().showingLength());
+    }
+    w.form.player().finish();
+    QString error;
+    const QImage traced = tracedPicture("style 1\npress 400 300\nmoire\n", &error);
+    QVERIFY2(!traced.isNull(), qPrintable(error));
+    QImage shown = w.form.picture()->canvas().image();
+    shown.setDevicePixelRatio(1.0);
+    QCOMPARE(shown, traced);
 }
 
 QTEST_MAIN(TestShowing)

@@ -6,7 +6,12 @@
 // nested inside each other, and closes that arrive while runs are going on.
 #include "dispatch/dispatch.h"
 #include "dispatch/styles.h"
+#include "player/controls.h"
+#include "player/speeds.h"
+#include "support/hurriedclock.h"
+#include "support/tracedpicture.h"
 #include "window/form1.h"
+#include "window/learnerpanel.h"
 #include "window/picturebox.h"
 
 #include <QApplication>
@@ -18,7 +23,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QSlider>
+
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -44,9 +53,11 @@ constexpr int kMaxTopEvents = 80;
 constexpr int kMinRunEvents = 20;
 constexpr int kMaxRunEvents = 70;
 // Events during runs come one at a time, each at a pump soon after the one before. The pumps
-// really reach the event loop only every couple of milliseconds, so a fast machine finishes a
-// run in a handful of them: a nested moire click comes at least every so many events, so that
-// the close always arrives while runs are going on.
+// really reach the event loop only every couple of milliseconds of the box's clock, so a fast
+// machine finishes a run in a handful of them: the box's clock runs kHurry times as fast, and
+// a nested moire click comes at least every so many events, so that the close always arrives
+// while runs are going on.
+constexpr int kHurry = 8;
 constexpr int kMaxEventsPerRun = 1;
 constexpr int kMaxLinkDelayMs = 1;
 // Shares in percent: of all events, style clicks; of those during a run, nested moire clicks.
@@ -275,6 +286,7 @@ class TestSoak : public QObject {
 private slots:
     void randomEvents();
     void nestingBurst();
+    void learnerSessions();
 };
 
 void TestSoak::randomEvents() {
@@ -289,6 +301,7 @@ void TestSoak::randomEvents() {
         QPointer<Form1> alive(&form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.picture()->canvas().throttle().setClock(hurriedClock(kHurry));
         const QImage cCurve = referenceCCurve(form.picture()->canvas().devicePixelRatio());
 
         if (episode == 0) {
@@ -357,6 +370,7 @@ void TestSoak::nestingBurst() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.picture()->canvas().throttle().setClock(hurriedClock(kHurry));
     QObject timers;
     int clicks = 0;
     int deepest = 0;
@@ -395,6 +409,184 @@ void TestSoak::nestingBurst() {
           std::size_t(used / (deepest - 1)));
     QVERIFY(outermostFrame > deepestFrame);
     QVERIFY(used < kStackBudget);
+}
+
+namespace {
+
+// The learner's sessions: a watching window on a clock that its waits move at once, so that
+// paced runs pass in moments; these many episodes, and at most so many events each.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLearnerEpisodes = 6;
+#else
+constexpr int kLearnerEpisodes = 5;
+#endif
+constexpr int kLearnerEvents = 60;
+constexpr int kLearnerNestedRuns = 3;
+// The styles whose pictures the trace tool draws the same: the shrubs reseed from the clock.
+constexpr int kTracedStyles[] = {0, 1, 3, 4};
+
+std::string shortest(float v) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// Drives a learner's window through its widgets and keys: presses, style clicks, moire clicks
+// that nest, the speed slider and keys, pause, steps, replays and Ctrl+I, at the top and from
+// the waits of paced runs. It writes down the events that draw as the trace tool's script.
+class LearnerDriver {
+public:
+    LearnerDriver(Form1& form, std::uint32_t stream) : form_(form) {
+        std::seed_seq seed{kSeed, stream, 18u};
+        rng_.seed(seed);
+        form_.player().setClock([this] { return now_; });
+        form_.player().setWait([this](PlayerClock::time_point until) {
+            if (until != PlayerClock::time_point::max()) {
+                now_ = std::max(now_, until);
+            }
+            // An event now and then while a run goes on; a paused run is always answered.
+            if (until == PlayerClock::time_point::max() || uniform(0, 99) < 2) {
+                act(true);
+            }
+        });
+        QObject::connect(form_.picture(), &PictureBox::pressed, &form_, [this](float x, float y) {
+            if (form_.state().Closing != -1) {
+                script_ += "style " + form_.state().StyleTag + "\npress " + shortest(x) + " " +
+                           shortest(y) + "\n";
+            }
+        });
+    }
+
+    int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    // One event; inside a run when `inRun`.
+    void act(bool inRun) {
+        if (budget_ <= 0) {
+            // Out of events: a paused run is let go.
+            if (form_.player().paused()) {
+                form_.player().togglePause();
+            }
+            return;
+        }
+        --budget_;
+        LearnerPanel* learner = form_.learner();
+        const int what = uniform(0, 99);
+        if (what < 25) {
+            press();
+        } else if (what < 35) {
+            form_.optStyle(kTracedStyles[uniform(0, 3)])->click();
+        } else if (what < 42 && form_.state().moireRuns < kLearnerNestedRuns) {
+            moire();
+        } else if (what < 52) {
+            QSlider* speed = learner->speed();
+            const int step = uniform(0, kSpeedStepCount - 1);
+            QTest::mouseClick(speed, Qt::LeftButton, {},
+                              QPoint(2 + (speed->width() - 4) * step / (kSpeedStepCount - 1),
+                                     speed->height() / 2));
+            ++speedChanges_;
+        } else if (what < 62) {
+            QTest::mouseClick(learner->button(Control::Pause), Qt::LeftButton);
+            ++pauses_;
+        } else if (what < 72) {
+            QTest::keyClick(&form_, Qt::Key_S);
+            ++steps_;
+        } else if (what < 80) {
+            QTest::mouseClick(learner->button(Control::StepUnit), Qt::LeftButton);
+            ++steps_;
+        } else if (what < 86) {
+            QTest::keyClick(&form_, Qt::Key_R);
+        } else if (what < 92) {
+            QTest::keyClick(&form_, Qt::Key_I, Qt::ControlModifier);
+            ++modeSwitches_;
+        } else if (!inRun) {
+            // Frames go by.
+            for (int i = uniform(1, 60); i > 0 && form_.player().active(); --i) {
+                now_ += box::kFrameTime;
+                form_.player().advance();
+            }
+        }
+    }
+
+    void press() {
+        form_.optStyle(kTracedStyles[uniform(0, 3)])->click();
+        const QPoint at(uniform(2, 562), uniform(2, 422));
+        QTest::mouseClick(form_.picture(), Qt::LeftButton, {}, at);
+    }
+
+    void moire() {
+        // A run starts unless the window is closing or the nesting is at its deepest.
+        if (form_.state().moireRuns < kMaxMoireRuns) {
+            script_ += "moire\n";
+            ++runs_;
+        }
+        QTest::mouseClick(form_.command(), Qt::LeftButton);
+    }
+
+    // Events at the top until the budget is spent, at least one moire run among them, then a
+    // last press that shows what every event before it left in the window's state.
+    void session() {
+        moire();
+        while (budget_ > 0) {
+            act(false);
+        }
+        press();
+        form_.player().finish();
+    }
+
+    const std::string& script() const { return script_; }
+    int runs() const { return runs_; }
+    int pauses() const { return pauses_; }
+    int steps() const { return steps_; }
+    int speedChanges() const { return speedChanges_; }
+    int modeSwitches() const { return modeSwitches_; }
+
+private:
+    Form1& form_;
+    std::mt19937 rng_;
+    PlayerClock::time_point now_ = PlayerClock::time_point(std::chrono::hours(1));
+    int budget_ = kLearnerEvents;
+    std::string script_;
+    int runs_ = 0;
+    int pauses_ = 0;
+    int steps_ = 0;
+    int speedChanges_ = 0;
+    int modeSwitches_ = 0;
+};
+
+} // namespace
+
+// Random sessions of a learner in a watching window, through the widgets and keys, moire runs
+// nested inside each other among them: each ends with the trace tool's picture for the same
+// presses, style clicks and moire clicks, whatever the speeds, pauses, steps, replays and mode
+// switches in between.
+void TestSoak::learnerSessions() {
+    int runs = 0, pauses = 0, steps = 0, speeds = 0, modes = 0;
+    for (int episode = 0; episode < kLearnerEpisodes; ++episode) {
+        Form1 form(Player::Mode::Watching);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        LearnerDriver driver(form, std::uint32_t(episode));
+        driver.session();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(form.state().moireRuns, 0);
+        QString error;
+        const QImage traced = tracedPicture(QByteArray::fromStdString(driver.script()), &error);
+        QVERIFY2(!traced.isNull(), qPrintable(error));
+        QImage shown = form.picture()->canvas().image();
+        shown.setDevicePixelRatio(1.0);
+        QVERIFY2(shown == traced, driver.script().c_str());
+        runs += driver.runs();
+        pauses += driver.pauses();
+        steps += driver.steps();
+        speeds += driver.speedChanges();
+        modes += driver.modeSwitches();
+    }
+    qInfo("learner soak: %d episodes, %d moire runs, %d pauses, %d steps, %d speed changes, %d "
+          "mode switches",
+          kLearnerEpisodes, runs, pauses, steps, speeds, modes);
+    QVERIFY(runs > kLearnerEpisodes);
+    QVERIFY(pauses > 0 && steps > 0 && speeds > 0 && modes > 0);
 }
 
 QTEST_MAIN(TestSoak)

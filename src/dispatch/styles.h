@@ -23,6 +23,11 @@ struct TwipsRect {
     int height;
 };
 
+// What a showing of the style's figure is counted and stepped in: passes drawn over one another
+// (each begun by a SetPoint), the steps of its pen colour, or its strokes, a branch being a run
+// of strokes drawn without lifting the pen.
+enum class FigureUnit : unsigned char { Pass, ColourStep, Branch };
+
 struct Style {
     // The StyleTag that a click on the style's option button records: its row, as text.
     const char* tag;
@@ -35,6 +40,8 @@ struct Style {
     // keys follow too.
     TwipsRect button;
     int tabPlace;
+    // How a learner's player counts and steps the figure.
+    FigureUnit unit;
     // Draws the style's figure for a press at (x, y) user units.
     void (*start)(FigureContext& ctx, float x, float y);
 };
@@ -43,16 +50,16 @@ struct Style {
 // and the benchmark all read this table.
 inline constexpr std::array kStyles{
     Style{"0", "\"C\"图形", "C 曲线：在固定位置画 101 遍，一遍比一遍细", "ccurve",
-          TwipsRect{300, 360, 975, 315}, 0,
+          TwipsRect{300, 360, 975, 315}, 0, FigureUnit::Pass,
           [](FigureContext& ctx, float, float) { StartCCurve(ctx); }},
     Style{"1", "树叶", "树叶：从按下的位置向上长出的绿色树叶", "leaf",
-          TwipsRect{300, 780, 795, 315}, 1, &StartLeaf},
+          TwipsRect{300, 780, 795, 315}, 1, FigureUnit::Branch, &StartLeaf},
     Style{"2", "灌木丛", "灌木丛：随机位置的六丛灌木", "shrub", TwipsRect{300, 1200, 915, 315}, 2,
-          [](FigureContext& ctx, float, float) { StartShrub(ctx); }},
+          FigureUnit::Branch, [](FigureContext& ctx, float, float) { StartShrub(ctx); }},
     Style{"3", "高大的树", "高大的树：按下的位置及其左上方的两棵树", "tree",
-          TwipsRect{300, 1620, 1035, 315}, 4, &StartTallTree},
+          TwipsRect{300, 1620, 1035, 315}, 4, FigureUnit::Branch, &StartTallTree},
     Style{"4", "雪花", "雪花：每按一次转 15 度、颜色循环变化的雪花", "snowflake",
-          TwipsRect{300, 2040, 795, 315}, 3, &StartSnowflake},
+          TwipsRect{300, 2040, 795, 315}, 3, FigureUnit::ColourStep, &StartSnowflake},
 };
 
 inline constexpr int kStyleCount = int(kStyles.size());

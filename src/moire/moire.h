@@ -100,33 +100,130 @@ concept HasMirrorSteps = requires(CanvasType& canvas) {
 };
 
 // Steps may also say how many of the next pump() calls will do nothing but count down,
-// `quiet()`, and take such a call, `countQuiet()`; and up to which k, `lastInside()`, the eight
-// pixels of (j, k) with 0 <= j <= k need no check, set by `setInside(j, k, c)`.
+// `quiet()`, and take so many such calls, `countQuiet(calls)`; and split the steps k..last of row
+// j, 0 <= j <= k, into stretches, `stretches(j, k, last, body)`: for each stretch in order it calls
+// body(writer, end), whose writer.set(j, k, c) has the effect of set(j, k, c) for every k of
+// the stretch up to end, and it stops at the first body that returns false, returning false.
 template <typename Steps>
 concept HasQuietSteps = requires(Steps& steps) {
     { steps.quiet() } -> std::convertible_to<int>;
-    steps.countQuiet();
-    { steps.lastInside() } -> std::convertible_to<int>;
-    steps.setInside(0, 0, Color(0));
+    steps.countQuiet(1);
+    {
+        steps.stretches(0, 0, 0, [](const auto&, int) { return true; })
+        } -> std::same_as<bool>;
 };
 
-// Steps k..last of row j whose pumps only count down: each still pumps, tests Closing and
-// sets its eight pixels, in that order. Nothing in this loop calls out, so the compiler keeps
-// the whole step in registers. Returns false at a test that finds Closing set.
-template <bool Inside, typename Sum, typename Steps>
+// Quiet steps may also take the steps of a block of rows of one pass in tiles, rows by
+// `blockRows()` and columns by `blockColumns()`, when every one of their pump calls is quiet.
+template <typename Steps>
+concept HasTiledSteps = HasQuietSteps<Steps> && requires(Steps& steps) {
+    { steps.blockRows() } -> std::convertible_to<int>;
+    { steps.blockColumns() } -> std::convertible_to<int>;
+};
+
+// Steps k..last of row j whose pumps only count down, in the steps' stretches: each still
+// pumps, tests Closing and sets its eight pixels, in that order. The loop works on copies of
+// its values, which no pixel written through a pointer can alias, and calls nothing, so the
+// compiler keeps the whole step in registers. Returns false at a test that finds Closing set.
+template <typename Sum, typename Steps>
 [[gnu::always_inline]] inline bool quietSteps(const WindowState& state, Steps& steps, int j, int& k,
                                               int last, Sum a, Sum& b, Sum step) {
-    for (; k <= last; ++k) {
-        steps.countQuiet();
-        if (state.Closing == -1) {
-            return false;
+    return steps.stretches(j, k, last, [&](const auto writer, const int end) {
+        const int row = j;
+        const Sum n = step;
+        const Sum first = a;
+        Sum second = b;
+        int at = k;
+        bool open = true;
+        for (; at <= end; ++at) {
+            if (state.Closing == -1) {
+                open = false;
+                break;
+            }
+            writer.set(row, at, stepColor(first, second));
+            second += n;
         }
-        if constexpr (Inside) {
-            steps.setInside(j, k, stepColor(a, b));
-        } else {
+        // The calls of the steps taken, and of the one that found Closing set.
+        steps.countQuiet(at - k + (open ? 0 : 1));
+        k = at;
+        b = second;
+        return open;
+    });
+}
+
+// Row j of a pass in its own order. Returns false at a test that finds Closing set.
+template <typename Sum, typename Steps>
+[[gnu::always_inline]] inline bool stepRow(const WindowState& state, Steps& steps, int j, int cx,
+                                           Sum step) {
+    const Sum a = step * Sum(j + 1);
+    Sum b = a;
+    int k = j;
+    if constexpr (HasQuietSteps<Steps>) {
+        // Between two pumps that may be real, the quiet steps.
+        while (k <= cx) {
+            const int last = std::min(cx, k + std::max(steps.quiet(), 0) - 1);
+            if (k <= last && !quietSteps(state, steps, j, k, last, a, b, step)) {
+                return false;
+            }
+            if (k > cx) {
+                break;
+            }
+            steps.pump();
+            if (state.Closing == -1) {
+                return false;
+            }
             steps.set(j, k, stepColor(a, b));
+            b += step;
+            ++k;
         }
-        b += step;
+    } else {
+        for (; k <= cx; ++k) {
+            steps.pump();
+            if (state.Closing == -1) {
+                return false;
+            }
+            steps.set(j, k, stepColor(a, b));
+            b += step;
+        }
+    }
+    return true;
+}
+
+// How many rows from j on the steps take as one block of tiles: as many as they ask for, up
+// to the last row of the pass, whose steps' pump calls are all quiet; fewer than two means
+// none.
+template <typename Steps> int tiledRows(const Steps& steps, int j, int cx, int cy) {
+    const int most = std::min(steps.blockRows(), cy - j + 1);
+    std::int64_t calls = 0;
+    int rows = 0;
+    for (; rows < most; ++rows) {
+        calls += std::max(0, cx - (j + rows) + 1);
+        if (calls > steps.quiet()) {
+            break;
+        }
+    }
+    return rows;
+}
+
+// Rows j0..j1 of a pass, all their pump calls quiet, in tiles: for each run of columns, the
+// rows' steps in it, row by row. Every step still pumps, tests Closing and sets its eight
+// pixels. No two steps of one pass set the same pixel: (j, k) with 0 <= j <= k sets exactly
+// the pixels whose distances from the centre are j and k, in either order. So once the block
+// is done the picture is the one the steps' own order leaves, and no handler, paint or close
+// runs in between, since all of them come only with a real pump. Returns false at a test that
+// finds Closing set.
+template <typename Sum, typename Steps>
+bool tiledBlock(const WindowState& state, Steps& steps, int j0, int j1, int cx, Sum step) {
+    const int columns = std::max(steps.blockColumns(), 1);
+    for (int k0 = j0; k0 <= cx; k0 = k0 > cx - columns ? cx + 1 : k0 + columns) {
+        const int k1 = k0 > cx - columns ? cx : k0 + columns - 1;
+        for (int j = j0; j <= j1 && j <= k1; ++j) {
+            int k = std::max(j, k0);
+            Sum b = step * Sum(k + 1);
+            if (!quietSteps(state, steps, j, k, k1, step * Sum(j + 1), b, step)) {
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -137,42 +234,21 @@ template <typename Sum, typename Steps>
 void drawPasses(WindowState& state, Steps steps, int cx, int cy) {
     for (int n = 1; n <= kPasses; ++n) {
         const Sum step = Sum(n);
-        Sum a = step;
-        for (int j = 0; j <= cy; ++j) {
-            Sum b = a;
-            int k = j;
-            if constexpr (HasQuietSteps<Steps>) {
-                // Between two pumps that may be real, the quiet steps inside the image, then
-                // those that reach beyond an edge.
-                while (k <= cx) {
-                    const int last = std::min(cx, k + std::max(steps.quiet(), 0) - 1);
-                    if (!quietSteps<true>(state, steps, j, k, std::min(last, steps.lastInside()), a,
-                                          b, step) ||
-                        !quietSteps<false>(state, steps, j, k, last, a, b, step)) {
+        for (int j = 0; j <= cy;) {
+            if constexpr (HasTiledSteps<Steps>) {
+                if (const int rows = steps.blockRows() > 1 ? tiledRows(steps, j, cx, cy) : 0;
+                    rows > 1) {
+                    if (!tiledBlock(state, steps, j, j + rows - 1, cx, step)) {
                         return;
                     }
-                    if (k > cx) {
-                        break;
-                    }
-                    steps.pump();
-                    if (state.Closing == -1) {
-                        return;
-                    }
-                    steps.set(j, k, stepColor(a, b));
-                    b += step;
-                    ++k;
-                }
-            } else {
-                for (; k <= cx; ++k) {
-                    steps.pump();
-                    if (state.Closing == -1) {
-                        return;
-                    }
-                    steps.set(j, k, stepColor(a, b));
-                    b += step;
+                    j += rows;
+                    continue;
                 }
             }
-            a += step;
+            if (!stepRow(state, steps, j, cx, step)) {
+                return;
+            }
+            ++j;
         }
     }
 }

@@ -9,6 +9,10 @@
 #include <cmath>
 
 void PixelCanvas::setBuffer(const PixelBuffer& buffer, double devicePixelRatio) {
+    // The same picture handed over again, as after a pump, changes nothing on the screen.
+    if (buffer.width != raster_.buffer().width || buffer.height != raster_.buffer().height) {
+        changed_.all();
+    }
     raster_.setBuffer(buffer);
     devicePixelRatio_ = devicePixelRatio;
     scaleX_ = buffer.width / double(kUserWidth);
@@ -26,6 +30,7 @@ PixelPoint PixelCanvas::pixelOf(float x, float y) const {
 void PixelCanvas::Clear() {
     refreshBuffer();
     raster_.fill(kWhitePixel);
+    changed_.all();
     throttle_.cleared();
 }
 
@@ -34,6 +39,7 @@ void PixelCanvas::SetPoint(float x, float y) {
     raster_.plot(p.x, p.y, PixelValue(pen_));
     currentX_ = x;
     currentY_ = y;
+    changed_.all();
     throttle_.drew();
 }
 
@@ -41,6 +47,7 @@ void PixelCanvas::LineTo(float x, float y) {
     raster_.line(pixelOf(currentX_, currentY_), pixelOf(x, y), PixelValue(pen_));
     currentX_ = x;
     currentY_ = y;
+    changed_.all();
     throttle_.drew();
 }
 
@@ -50,11 +57,13 @@ void PixelCanvas::DrawLine(float x1, float y1, float x2, float y2) {
 
 void PixelCanvas::DrawLine(float x1, float y1, float x2, float y2, Color c) {
     raster_.line(pixelOf(x1, y1), pixelOf(x2, y2), PixelValue(c));
+    changed_.all();
     throttle_.drew();
 }
 
 void PixelCanvas::DrawBox(float x1, float y1, float x2, float y2) {
     raster_.box(pixelOf(x1, y1), pixelOf(x2, y2), PixelValue(pen_));
+    changed_.all();
     throttle_.drew();
 }
 
@@ -67,6 +76,7 @@ void PixelCanvas::DrawCircle(float x, float y, float r, Color c) {
     // along x.
     raster_.ring(std::floor(double(x) * scaleX_) + 0.5, std::floor(double(y) * scaleY_) + 0.5,
                  std::abs(double(r)) * scaleX_, PixelValue(c));
+    changed_.all();
     throttle_.drew();
 }
 
@@ -78,4 +88,12 @@ void PixelCanvas::pumpIfDue() {
     if (throttle_.pumpIfDue()) {
         refreshBuffer();
     }
+}
+
+std::uint32_t* PixelCanvas::spareRow(int reach) {
+    const std::size_t size = 2 * std::size_t(reach) + 1;
+    if (spare_.size() < size) {
+        spare_.resize(size);
+    }
+    return spare_.data() + reach;
 }

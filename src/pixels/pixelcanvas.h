@@ -7,10 +7,14 @@
 
 #include "core/boxgeometry.h"
 #include "core/canvas.h"
+#include "pixels/changedpixels.h"
 #include "pixels/mirrorsteps.h"
 #include "pixels/pixelbuffer.h"
 #include "pixels/pumpthrottle.h"
 #include "pixels/rasteriser.h"
+
+#include <cstdint>
+#include <vector>
 
 // User units map onto the whole buffer, which holds the box's client area at some density of
 // the screen; the shapes are the rasteriser's, the event pump and the presents the throttle's.
@@ -34,6 +38,16 @@ public:
 
     PumpThrottle& throttle() { return throttle_; }
 
+    // What has been drawn since it was last presented. A present of part of the picture takes
+    // the rectangles to show from takeChanged(); a paint of the whole picture, whatever asked
+    // for it, is told through noteWholeImagePainted().
+    ChangedPixels& changedPixels() { return changed_; }
+    std::vector<PixelArea> takeChanged() { return changed_.take(buffer().width, buffer().height); }
+    void noteWholeImagePainted() {
+        changed_.clear();
+        throttle_.noteWholeImagePainted();
+    }
+
     // The device pixel that a user point falls in.
     PixelPoint pixelOf(float x, float y) const;
 
@@ -46,10 +60,14 @@ public:
     void DrawBox(float x1, float y1, float x2, float y2) override;
     void DrawCircle(float x, float y, float r) override;
     void DrawCircle(float x, float y, float r, Color c) override;
-    void SetPixel(int px, int py, Color c) override { raster_.plot(px, py, PixelValue(c)); }
+    void SetPixel(int px, int py, Color c) override {
+        raster_.plot(px, py, PixelValue(c));
+        changed_.all();
+    }
     // Eight pixels one by one, each checked; the moire's passes use mirrorSteps() instead.
     void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override {
         raster_.mirrored(cx, cy, j, k, PixelValue(c));
+        changed_.mirrored(cx, cy, j, j, k);
     }
     float OuterWidth() const override { return float(box::kOuterWidthTwips); }
     float OuterHeight() const override { return float(box::kOuterHeightTwips); }
@@ -65,6 +83,10 @@ public:
     MirrorSteps mirrorSteps(int cx, int cy) { return MirrorSteps(*this, cx, cy); }
     // The look at the clock that every kPumpClockEvery-th PumpEvents call makes.
     void pumpIfDue();
+    // The middle of a row of pixels that nobody sees, with `reach` of them either side, where
+    // the moire's steps write the points of rows outside the picture. It stays valid until the
+    // next call.
+    std::uint32_t* spareRow(int reach);
 
 protected:
     // Called after every real pump and before a clear: an owner whose pixels a handler may
@@ -74,6 +96,8 @@ protected:
 private:
     Rasteriser raster_;
     PumpThrottle throttle_;
+    ChangedPixels changed_;
+    std::vector<std::uint32_t> spare_;
     double devicePixelRatio_ = 1.0;
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;

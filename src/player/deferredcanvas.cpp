@@ -20,35 +20,3 @@ void DeferredCanvas::forgetDrawn() {
     ops_.erase(ops_.begin(), ops_.begin() + std::ptrdiff_t(next_));
     next_ = 0;
 }
-
-void DeferredCanvas::Operation::drawOn(Canvas& canvas) const {
-    switch (kind) {
-    case Kind::Clear:
-        canvas.Clear();
-        break;
-    case Kind::SetPenColor:
-        canvas.SetPenColor(color);
-        break;
-    case Kind::SetPoint:
-        canvas.SetPoint(a, b);
-        break;
-    case Kind::LineTo:
-        canvas.LineTo(a, b);
-        break;
-    case Kind::DrawLine:
-        canvas.DrawLine(a, b, c, d);
-        break;
-    case Kind::DrawLineColored:
-        canvas.DrawLine(a, b, c, d, color);
-        break;
-    case Kind::DrawBox:
-        canvas.DrawBox(a, b, c, d);
-        break;
-    case Kind::DrawCircle:
-        canvas.DrawCircle(a, b, c);
-        break;
-    case Kind::DrawCircleColored:
-        canvas.DrawCircle(a, b, c, color);
-        break;
-    }
-}

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/canvas.h"
+#include "player/operation.h"
 #include "player/touchedpixels.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -24,25 +24,7 @@
 class DeferredCanvas final : public Canvas {
 public:
     // One queued drawing operation.
-    struct Operation {
-        enum class Kind : std::uint8_t {
-            Clear,
-            SetPenColor,
-            SetPoint,
-            LineTo,
-            DrawLine,
-            DrawLineColored,
-            DrawBox,
-            DrawCircle,
-            DrawCircleColored
-        };
-        Kind kind;
-        float a = 0, b = 0, c = 0, d = 0;
-        Color color = 0;
-
-        // Asks the canvas for this operation.
-        void drawOn(Canvas& canvas) const;
-    };
+    using Operation = CanvasOperation;
 
     explicit DeferredCanvas(Canvas& target) : target_(target) {}
 
@@ -63,11 +45,38 @@ public:
     void drawAllQueued() { drawQueued(pending()); }
     // The operations drawn from the queue since the current showing began, oldest first.
     std::span<const Operation> drawnOperations() const { return {ops_.data(), next_}; }
+    // The operations queued and not yet drawn, oldest first.
+    std::span<const Operation> pendingOperations() const {
+        return {ops_.data() + next_, pending()};
+    }
+    // While recording, every operation asked for is also kept in a list of its own, whether
+    // it is queued or drawn at once.
+    void startRecording() {
+        recorded_.clear();
+        recording_ = true;
+    }
+    // Ends the recording and hands over what it kept.
+    std::vector<Operation> stopRecording() {
+        recording_ = false;
+        return std::move(recorded_);
+    }
     // A new showing begins with what is still queued: the operations already drawn are let go.
     void forgetDrawn();
 
     void Clear() override { add({Operation::Kind::Clear}); }
-    void SetPenColor(Color c) override { add({Operation::Kind::SetPenColor, 0, 0, 0, 0, c}); }
+    void SetPenColor(Color c) override {
+        pen_ = c;
+        add({Operation::Kind::SetPenColor, 0, 0, 0, 0, c});
+    }
+    // The pen colour the latest SetPenColor asked for, queued or drawn: the target's once the
+    // queue is drawn, as long as everything that sets the pen comes through the queue.
+    Color penColor() const { return pen_; }
+    // Sets the target's pen at once, with nothing queued to come before it.
+    void setPenNow(Color c) {
+        drawAllQueued();
+        pen_ = c;
+        target_.SetPenColor(c);
+    }
     void SetPoint(float x, float y) override { add({Operation::Kind::SetPoint, x, y}); }
     void LineTo(float x, float y) override { add({Operation::Kind::LineTo, x, y}); }
     void DrawLine(float x1, float y1, float x2, float y2) override {
@@ -114,6 +123,9 @@ public:
 private:
     // Queues the operation, and draws the queue at once unless deferring.
     void add(const Operation& op) {
+        if (recording_) {
+            recorded_.push_back(op);
+        }
         ops_.push_back(op);
         if (!deferring_) {
             drawAllQueued();
@@ -127,4 +139,7 @@ private:
     std::size_t next_ = 0;
     std::function<void()> afterPump_;
     TouchedPixels touched_;
+    Color pen_ = 0;
+    bool recording_ = false;
+    std::vector<Operation> recorded_;
 };

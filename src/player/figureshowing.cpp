@@ -2,41 +2,68 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Showing drawings at a steady pace.
+// Showing drawings at their pace.
 #include "player/figureshowing.h"
 
 #include <algorithm>
 
-void FigureShowing::start(double operationsPerSecond) {
+void FigureShowing::start(Timeline timeline, const Style* figure) {
     if (!active()) {
         return;
     }
     queue_.forgetDrawn();
-    rate_ = operationsPerSecond;
+    timeline_ = std::move(timeline);
+    figure_ = figure;
     shown_ = 0;
-    restartPace();
+    at_ = Timeline::Duration(0);
+    since_ = now_();
     started_ = true;
-    // The first frame follows at once; the rest come with the frames.
+    // What is due at once (a clear) is drawn at once; the rest comes with the frames.
     advance();
     if (active() && !paused_) {
         tick(true);
     }
 }
 
+Timeline::Duration FigureShowing::position() const {
+    if (paused_ || !started_) {
+        return at_;
+    }
+    const auto elapsed = std::chrono::duration<double, std::nano>(now_() - since_).count();
+    return at_ + Timeline::Duration(std::int64_t(elapsed * speed_));
+}
+
 void FigureShowing::advance() {
     if (paused_) {
         return;
     }
-    // Whole microseconds, so that a frame's share of operations is exact.
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now_() - since_);
-    // At least one operation a frame, so that a showing always ends.
-    const auto due = std::max<std::size_t>(
-        shown_ + 1, shownBefore_ + std::size_t(double(elapsed.count()) * (rate_ * speed_) / 1e6));
-    shown_ += queue_.drawQueued(due - shown_);
-    if (!active()) {
+    if (active()) {
+        const Timeline::Duration at = position();
+        std::size_t due = shown_;
+        while (due < timeline_.size() && timeline_.end(due) <= at) {
+            ++due;
+        }
+        const std::size_t before = queue_.pending();
+        drawThrough(due);
+        if (queue_.pending() != before) {
+            repaint();
+        }
+    }
+    // The queue may also have been emptied by the pixels of a run, which wait for it.
+    if (!active() && started_) {
         ended();
     }
-    repaint();
+}
+
+void FigureShowing::drawThrough(std::size_t count) {
+    if (count > shown_) {
+        queue_.drawQueued(count - shown_);
+        shown_ = count;
+    }
+    // Operations queued beyond the timeline have no pace of their own: they come at its end.
+    if (shown_ >= timeline_.size()) {
+        queue_.drawAllQueued();
+    }
 }
 
 void FigureShowing::finish() {
@@ -44,6 +71,7 @@ void FigureShowing::finish() {
     tick(false);
     if (active()) {
         queue_.drawAllQueued();
+        shown_ = timeline_.size();
         repaint();
     }
 }
@@ -54,7 +82,8 @@ void FigureShowing::stop() {
 }
 
 void FigureShowing::setSpeed(double factor) {
-    restartPace();
+    at_ = position();
+    since_ = now_();
     speed_ = factor;
 }
 
@@ -62,29 +91,42 @@ void FigureShowing::setPaused(bool paused) {
     if (paused == paused_) {
         return;
     }
+    at_ = position();
+    since_ = now_();
     paused_ = paused;
-    restartPace();
     if (started_) {
         tick(!paused);
     }
 }
 
-std::size_t FigureShowing::step(std::size_t count) {
-    const std::size_t drawn = queue_.drawQueued(count);
-    shown_ += drawn;
-    restartPace();
-    if (drawn > 0) {
-        if (!active()) {
-            ended();
-        }
-        repaint();
+bool FigureShowing::stepStroke() {
+    if (!active()) {
+        return false;
     }
-    return drawn;
+    drawThrough(timeline_.throughNextStroke(shown_));
+    afterStep();
+    return true;
 }
 
-void FigureShowing::restartPace() {
+bool FigureShowing::stepUnit() {
+    if (!active()) {
+        return false;
+    }
+    drawThrough(timeline_.throughNextUnit(shown_));
+    afterStep();
+    return true;
+}
+
+void FigureShowing::afterStep() {
+    // The pace goes on from the end of what the step showed.
+    if (shown_ > 0 && shown_ <= timeline_.size()) {
+        at_ = std::max(at_, timeline_.end(shown_ - 1));
+    }
     since_ = now_();
-    shownBefore_ = shown_;
+    if (!active()) {
+        ended();
+    }
+    repaint();
 }
 
 void FigureShowing::ended() {

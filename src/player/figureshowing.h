@@ -2,25 +2,23 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Showing queued drawing operations oldest first at a steady rate, a little every frame.
+// Showing queued drawing operations oldest first at their pace, a little every frame.
 #pragma once
 
 #include "player/deferredcanvas.h"
 #include "player/playerclock.h"
+#include "player/timeline.h"
 
 #include <cstddef>
 #include <functional>
 
-// Once started, the queue's operations are due at a rate of operations per second times the
-// speed; each frame the front end calls advance(), which draws those due by then, at least one.
-// Paused, nothing is drawn until it resumes or is stepped, and a resumed or re-speeded showing
-// goes on from where it stands, without rushing to catch up.
+// Once started with a timeline of the queued operations, each operation is due when the
+// showing's time, which runs at the speed, reaches its end on the timeline; each frame the
+// front end calls advance(), which draws those due by then. Paused, nothing is drawn until it
+// resumes or is stepped, and a resumed or re-speeded showing goes on from where it stands,
+// without rushing to catch up.
 class FigureShowing {
 public:
-    // A figure's operations are shown at this rate: the C figure's 21,000 take under three
-    // seconds, a leaf or a snowflake about one.
-    static constexpr double kOperationsPerSecond = 8000.0;
-
     FigureShowing(DeferredCanvas& queue, const PlayerNow& now) : queue_(queue), now_(now) {}
 
     // After drawing, the picture should be repainted soon.
@@ -34,10 +32,12 @@ public:
     // Whether a showing was started and has not ended.
     bool started() const { return started_; }
 
-    // Shows what is queued from now on, a figure at its own rate; the first frame at once.
-    void start() { start(kOperationsPerSecond); }
-    // The same at another rate of operations per second, such as a moire run's fans.
-    void start(double operationsPerSecond);
+    // Shows what is queued from now on at the pace of the timeline, which describes exactly
+    // the queued operations, as the drawing of that figure (or of none, as a run's fans are);
+    // what is due at once is drawn at once.
+    void start(Timeline timeline, const Style* figure = nullptr);
+    // The figure being shown, if the showing is one.
+    const Style* figure() const { return started_ ? figure_ : nullptr; }
     // Draws the operations that are due by now.
     void advance();
     // Draws everything still queued at once.
@@ -45,17 +45,26 @@ public:
     // Nothing more is shown: the window is closing.
     void stop();
 
-    // A factor on the rate: 2 shows twice as fast.
+    // A factor on the pace: 2 shows twice as fast.
     void setSpeed(double factor);
     double speed() const { return speed_; }
     void setPaused(bool paused);
     bool paused() const { return paused_; }
-    // Draws up to count more operations at once, paused or not; returns how many it drew.
-    std::size_t step(std::size_t count = 1);
+    // Draws, paused or not, the operations up to the next stroke, or to the end of the next
+    // stroke's unit (Timeline); returns whether it drew any. The pace then goes on from there.
+    bool stepStroke();
+    bool stepUnit();
+
+    // Where the showing stands, in its figure's own counting.
+    FigureProgress progress() const { return timeline_.progressAt(shown_); }
+    // The showing's time so far at speed 1, and its whole length.
+    Timeline::Duration position() const;
+    Timeline::Duration length() const { return timeline_.length(); }
 
 private:
-    // The pace counts from now and from what has been shown so far.
-    void restartPace();
+    // Draws the queued operations until `count` of the timeline's are shown.
+    void drawThrough(std::size_t count);
+    void afterStep();
     void ended();
     void tick(bool on) {
         if (ticking_) {
@@ -72,12 +81,13 @@ private:
     const PlayerNow& now_;
     std::function<void()> repaint_;
     std::function<void(bool)> ticking_;
+    Timeline timeline_;
+    const Style* figure_ = nullptr;
     bool started_ = false;
     bool paused_ = false;
-    double rate_ = kOperationsPerSecond;
     double speed_ = 1.0;
-    // When the pace last started, how many operations were shown by then, and since the start.
-    PlayerClock::time_point since_{};
-    std::size_t shownBefore_ = 0;
+    // How many of the timeline's operations are shown, and the showing's time at `since_`.
     std::size_t shown_ = 0;
+    Timeline::Duration at_{0};
+    PlayerClock::time_point since_{};
 };

@@ -2,16 +2,28 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The player: the mode, the queue, the showing of figures and the pacing of runs.
+// The player: the mode and speed, the queue, the showing of figures and the pacing of runs,
+// the learner's controls over them, and what they say.
 #include "player/player.h"
 
+#include "core/boxgeometry.h"
+#include "player/progresstext.h"
+#include "player/speeds.h"
+
+#include <algorithm>
 #include <thread>
 
 Player::Player(Canvas& box)
-    : now_([] { return PlayerClock::now(); }),
-      wait_([](PlayerClock::time_point until) { std::this_thread::sleep_until(until); }),
-      queue_(box), showing_(queue_, now_), pacer_(showing_, box, now_, wait_) {
+    : now_([] { return PlayerClock::now(); }), wait_([](PlayerClock::time_point until) {
+          // Without a front end nothing can end a wait for events.
+          if (until != PlayerClock::time_point::max()) {
+              std::this_thread::sleep_until(until);
+          }
+      }),
+      queue_(box), showing_(queue_, now_), pacer_(showing_, box, now_, wait_),
+      speedStep_(kInstantSpeedStep), watchingStep_(kNormalSpeedStep) {
     queue_.setAfterPump([this] { pacer_.afterPump(); });
+    pacer_.setMoved([this] { notify(false); });
 }
 
 void Player::setMode(Mode mode) {
@@ -19,16 +31,56 @@ void Player::setMode(Mode mode) {
         return;
     }
     finish();
+    setPaused(false);
     mode_ = mode;
+    speedStep_ = mode == Mode::Watching ? watchingStep_ : kInstantSpeedStep;
     queue_.setDeferring(mode == Mode::Watching);
     pacer_.setPacing(mode == Mode::Watching);
+    if (modeChanged_) {
+        modeChanged_(mode);
+    }
+    notify(true);
 }
 
-Canvas& Player::canvas() {
-    if (mode_ == Mode::Watching) {
-        return queue_;
+void Player::setSpeedStep(int step) {
+    step = std::clamp(step, 0, kSpeedStepCount - 1);
+    if (step == kInstantSpeedStep) {
+        setMode(Mode::Instant);
+        return;
     }
-    return queue_.target();
+    watchingStep_ = step;
+    setSpeed(kSpeedSteps[std::size_t(step)].factor);
+    setMode(Mode::Watching);
+    speedStep_ = step;
+    notify(true);
+}
+
+void Player::toggleInstant() {
+    setSpeedStep(mode_ == Mode::Instant ? watchingStep_ : kInstantSpeedStep);
+}
+
+void Player::showQueued(const Style* figure) {
+    if (mode_ != Mode::Watching || !showing_.active()) {
+        return;
+    }
+    const FigureUnit unit = figure ? figure->unit : FigureUnit::Branch;
+    showing_.start(Timeline::ofFigure(queue_.pendingOperations(), unit), figure);
+    notify(true);
+}
+
+void Player::advance() {
+    showing_.advance();
+    settle();
+    notify(!showing_.active());
+}
+
+void Player::finish() {
+    const bool showing = showing_.active();
+    showing_.finish();
+    settle();
+    if (showing) {
+        notify(true);
+    }
 }
 
 void Player::stop() {
@@ -43,12 +95,127 @@ void Player::setSpeed(double factor) {
 }
 
 void Player::setPaused(bool paused) {
+    // Nothing in instant mode, or with nothing being shown, can be held.
+    if (paused &&
+        (mode_ != Mode::Watching || stopped_ || (!showing_.active() && !pacer_.holdable()))) {
+        return;
+    }
+    if (paused == showing_.paused()) {
+        return;
+    }
     showing_.setPaused(paused);
     pacer_.setPaused(paused);
+    notify(true);
 }
 
-void Player::step() {
-    if (showing_.step() == 0) {
-        pacer_.step();
+void Player::step(bool unit) {
+    setPaused(true);
+    if (!paused()) {
+        return;
     }
+    if (showing_.active()) {
+        if (unit) {
+            showing_.stepUnit();
+        } else {
+            showing_.stepStroke();
+        }
+    } else if (unit) {
+        pacer_.stepPass();
+    } else {
+        pacer_.stepRow();
+    }
+    settle();
+    notify(true);
+}
+
+void Player::settle() {
+    if (showing_.paused() && !showing_.active() && !pacer_.holdable()) {
+        showing_.setPaused(false);
+        pacer_.setPaused(false);
+        notify(true);
+    }
+}
+
+void Player::press(WindowState& state, RandomSource& random, float x, float y) {
+    finish();
+    if (stopped_ || state.Closing == -1) {
+        return;
+    }
+    setPaused(false);
+    const Style* style = FindStyle(state.StyleTag);
+    const Color pen = queue_.penColor();
+    queue_.startRecording();
+    Picture1MouseDown(state, queue_, random, x, y);
+    figure_ = queue_.stopRecording();
+    figureStyle_ = style;
+    figurePen_ = pen;
+    showQueued(style);
+    notify(true);
+}
+
+void Player::replay() {
+    finish();
+    if (stopped_ || figure_.empty()) {
+        return;
+    }
+    setPaused(false);
+    // The figure began in the pen colour that the drawing before it left, which its first point
+    // may be plotted in.
+    queue_.setPenNow(figurePen_);
+    for (const DeferredCanvas::Operation& op : figure_) {
+        op.drawOn(queue_);
+    }
+    showQueued(figureStyle_);
+    notify(true);
+}
+
+void Player::boxPumped() {
+    if (stopped_ || !pacer_.innermostDirect()) {
+        return;
+    }
+    if (now_() - pacer_.innermostBegan() >= box::kFrameTime) {
+        notify(false);
+    }
+    if (!showing_.active()) {
+        return;
+    }
+    if (mode_ == Mode::Watching) {
+        pacer_.showWhatIsQueued();
+    } else {
+        finish();
+    }
+}
+
+Player::Controls Player::controls() const {
+    Controls c;
+    const bool watching = mode_ == Mode::Watching && !stopped_;
+    c.paused = showing_.paused();
+    c.pause = watching && (showing_.active() || pacer_.holdable());
+    c.step = c.pause;
+    c.replay = !stopped_ && !figure_.empty();
+    c.speedStep = speedStep_;
+    return c;
+}
+
+std::string Player::statusText() const {
+    return StatusText(speedStep_, showing_.paused());
+}
+
+std::string Player::progressText() const {
+    if (showing_.active() && showing_.figure()) {
+        return FigureProgressText(*showing_.figure(), showing_.progress());
+    }
+    return RunProgressText(pacer_.progress());
+}
+
+void Player::notify(bool now) {
+    if (!changed_) {
+        return;
+    }
+    const PlayerClock::time_point t = now_();
+    if (!now && t - notified_ < box::kFrameTime) {
+        return;
+    }
+    notified_ = t;
+    changed_();
 }

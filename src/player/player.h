@@ -2,10 +2,15 @@
 //
 // SPDX-License-Identifier: MIT
 
-// How drawings reach the screen: at once, or at a pace a person can follow.
+// How drawings reach the screen: at once, or at a pace a person can follow, with a learner's
+// speed, pause, steps and replay.
 #pragma once
 
 #include "core/canvas.h"
+#include "core/randomsource.h"
+#include "core/windowstate.h"
+#include "dispatch/dispatch.h"
+#include "dispatch/styles.h"
 #include "player/deferredcanvas.h"
 #include "player/figureshowing.h"
 #include "player/playerclock.h"
@@ -13,19 +18,32 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 // In watching mode handlers draw on a queue in front of the box's canvas: a figure's queued
-// operations are then shown oldest first at a steady rate, a little every frame, and a moire
-// run drawn through the queue is held back to its pace. What is drawn and in what order never
-// depends on the mode, the speed or a pause, only when it reaches the screen. In instant mode
-// handlers draw on the box's canvas directly.
+// operations are then shown oldest first at their pace (Timeline), a little every frame, and a
+// moire run drawn through the queue is held back to its pace. What is drawn and in what order
+// never depends on the mode, the speed, a pause or a step, only when it reaches the screen. In
+// instant mode everything is drawn on the box's canvas at once.
 //
 // The player knows nothing of a toolkit: its front end gives it the clock and the wait, calls
-// advance() every frame while ticking is on, and repaints when asked.
+// advance() every frame while ticking is on, calls boxPumped() after every real pump of the
+// box's canvas, repaints when asked, and hands it the window's events: press(), moire(),
+// replay() and the learner's controls. A new drawing (a press, a moire click, a replay) ends
+// a pause and is played; a reading of the picture first calls finish(); a close calls stop().
 class Player {
 public:
     enum class Mode { Watching, Instant };
+
+    // Which of the learner's controls can be used now, and how they stand.
+    struct Controls {
+        bool pause = false;
+        bool paused = false;
+        bool step = false;
+        bool replay = false;
+        int speedStep = 0;
+    };
 
     // Starts in instant mode.
     explicit Player(Canvas& box);
@@ -40,25 +58,40 @@ public:
     void setRepaint(std::function<void()> repaint) { showing_.setRepaint(std::move(repaint)); }
     // Whether advance() is wanted every frame from now on.
     void setTicking(std::function<void(bool)> ticking) { showing_.setTicking(std::move(ticking)); }
+    // What the controls, the status or the progress line show may have changed: at once after a
+    // change of mode, speed, pause or of what is shown, and at most once a frame as a showing
+    // or a run goes on.
+    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+    // The mode has changed; the front end presents drawings as the new mode wants.
+    void setModeChanged(std::function<void(Mode)> changed) { modeChanged_ = std::move(changed); }
 
     Mode mode() const { return mode_; }
-    // Switching brings a showing to its end at once.
+    // Switching brings a showing to its end at once, and ends a pause.
     void setMode(Mode mode);
 
-    // The canvas that handlers draw on in the current mode, and the queue itself, which a moire
-    // run in watching mode draws on by its own type.
-    Canvas& canvas();
+    // The learner's speed, a step of kSpeedSteps: the last step is instant mode, the others
+    // watching at their factor.
+    int speedStep() const { return speedStep_; }
+    void setSpeedStep(int step);
+    void slower() { setSpeedStep(speedStep_ - 1); }
+    void faster() { setSpeedStep(speedStep_ + 1); }
+    // Instant, or back to the speed watched at before (Ctrl+I).
+    void toggleInstant();
+
+    // The canvas that handlers draw on, and the queue itself, which a moire run in watching
+    // mode draws on by its own type.
+    Canvas& canvas() { return queue_; }
     DeferredCanvas& queue() { return queue_; }
 
     // Whether some queued drawing is still to be shown.
     bool active() const { return showing_.active(); }
-    // Shows what a handler has just queued, a figure's operations at their rate.
-    void showQueued() { showing_.start(); }
+    // Shows what a handler has just queued as the operations of that figure (or of none).
+    void showQueued(const Style* figure = nullptr);
     // Draws the operations that are due by now; called every frame while ticking.
-    void advance() { showing_.advance(); }
+    void advance();
     // Draws everything still queued at once: called before a handler that draws on or reads
     // the picture, so that it sees what it would have seen had it waited.
-    void finish() { showing_.finish(); }
+    void finish();
     // The window is closing: nothing more is shown or paced.
     void stop();
     bool stopped() const { return stopped_; }
@@ -67,28 +100,105 @@ public:
     void setSpeed(double factor);
     double speed() const { return showing_.speed(); }
     // Paused, nothing more reaches the screen until it resumes or is stepped; a paused run
-    // holds, handling events.
+    // holds, sleeping until an event comes. Only what is being shown in watching mode pauses.
     void setPaused(bool paused);
     bool paused() const { return showing_.paused(); }
-    // One more operation of the figure being shown, or else one more step of a paced run.
-    void step();
+    void togglePause() { setPaused(!paused()); }
+    // Pause, then show one more stroke of the figure being shown (else one more row of the
+    // paced run), or the rest of its unit: its pass, colour step or branch (else the rest of the
+    // run's pass).
+    void stepStroke() { step(false); }
+    void stepUnit() { step(true); }
 
-    // What the latest showing has drawn so far, oldest first: what a replay shows again.
+    // A press at (x, y) user units in the box: the dispatch draws the chosen figure, which is
+    // then shown, and kept to be replayed.
+    void press(WindowState& state, RandomSource& random, float x, float y);
+    // A click on the moire button: the run draws through the queue in watching mode and on the
+    // box itself, which must be the player's box as its own type, in instant mode.
+    template <typename Box> void moire(WindowState& state, Box& box);
+    // Shows the latest pressed figure again from its start, the same operations at the same
+    // pace, without drawing a new one: the generator and the window state are not touched.
+    void replay();
+    // The box's canvas pumped for real. Inside a run that draws on the box directly, what was
+    // queued meanwhile (a figure pressed after a switch to watching) is shown whole at its pace
+    // before the run's next pixel, so that the picture never depends on the mode.
+    void boxPumped();
+
+    // Which controls can be used, the words for the speed and pause, and what is being
+    // shown: the figure and how far it has come, else the innermost moire run; empty when
+    // nothing is.
+    Controls controls() const;
+    std::string statusText() const;
+    std::string progressText() const;
+
+    // What the latest showing has drawn so far, oldest first.
     std::span<const DeferredCanvas::Operation> shownOperations() const {
         return queue_.drawnOperations();
     }
     // The device pixels a paced run has set since the last call, as a few rectangles.
     std::vector<PixelRect> takeTouchedPixels() { return queue_.takeTouchedPixels(); }
-
     // The time one step of a paced run takes at the current speed.
     PlayerClock::duration runStepDuration() const { return pacer_.stepDuration(); }
+    // How far the figure being shown has come at speed 1, and its whole length.
+    Timeline::Duration showingPosition() const { return showing_.position(); }
+    Timeline::Duration showingLength() const { return showing_.length(); }
 
 private:
+    // A run's begin and end, for its progress, whichever way it ends.
+    struct RunScope {
+        Player& player;
+        PlayerClock::time_point began;
+        RunScope(Player& p, bool paced) : player(p), began(p.now_()) {
+            player.pacer_.beginRun(paced, began);
+            // A run on the box directly is shown in the progress line only once it has gone on
+            // for a frame: most are over long before, and the line is not worth their time.
+            if (paced) {
+                player.notify(true);
+            }
+        }
+        ~RunScope() {
+            player.pacer_.endRun();
+            player.settle();
+            player.notify(true);
+        }
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+    };
+
+    void step(bool unit);
+    // A pause ends once nothing is being shown any more.
+    void settle();
+    void notify(bool now);
+
     PlayerNow now_;
     PlayerWait wait_;
     DeferredCanvas queue_;
     FigureShowing showing_;
     RunPacer pacer_;
     Mode mode_ = Mode::Instant;
+    int speedStep_;
+    int watchingStep_;
     bool stopped_ = false;
+    std::function<void()> changed_;
+    std::function<void(Mode)> modeChanged_;
+    PlayerClock::time_point notified_{};
+    // The latest pressed figure: its operations, its style and the pen colour it began in.
+    std::vector<DeferredCanvas::Operation> figure_;
+    const Style* figureStyle_ = nullptr;
+    Color figurePen_ = 0;
 };
+
+template <typename Box> void Player::moire(WindowState& state, Box& box) {
+    finish();
+    if (stopped_ || !MayStartMoire(state)) {
+        return;
+    }
+    setPaused(false);
+    const bool paced = mode_ == Mode::Watching;
+    const RunScope scope(*this, paced);
+    if (paced) {
+        Command1Click(state, queue_);
+    } else {
+        Command1Click(state, box);
+    }
+}

@@ -9,13 +9,30 @@
 #include "player/figureshowing.h"
 #include "player/playerclock.h"
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Where the innermost moire run stands.
+struct RunProgress {
+    // How many runs are going on inside each other; 0 when none is.
+    int depth = 0;
+    // Whether the innermost run is paced, and so counted: a run started in instant mode draws
+    // on the box directly.
+    bool counted = false;
+    // The pass it is in, from 1 to 30, or 0 while its fans are shown.
+    int pass = 0;
+    int passes = 0;
+};
+
 // A run drawn through the queue calls afterPump() after every pump, once a step; while pacing,
 // the pacer waits (and the front end handles events) so that the run's fans take about a
 // second and each of its 30 passes two thirds of one, whatever the density of the screen. What
 // handlers queue meanwhile (the run's fans, or a figure pressed into the run) is first shown
 // whole, at its own pace, before the pattern goes on. A run held up, by a figure shown inside
 // it, a slow handler or a nested run, goes on at its pace from where it is, without rushing to
-// catch up.
+// catch up. Paused, a run holds before its next step and the pacer sleeps until an event
+// comes, which may resume it or let it take a row or a pass.
 class RunPacer {
 public:
     static constexpr double kFanSeconds = 1.0;
@@ -30,11 +47,31 @@ public:
 
     // Whether runs are paced (watching) or go as fast as they can (instant).
     void setPacing(bool pacing);
+    bool pacing() const { return pacing_; }
     // Nothing is paced any more: the window is closing.
     void stop() { stopped_ = true; }
+    // Called now and then while a run goes on, so that its progress can be shown.
+    void setMoved(std::function<void()> moved) { moved_ = std::move(moved); }
+
+    // A run begins, drawn through the queue (paced, counted) or on the box directly; and the
+    // innermost run has ended.
+    void beginRun(bool paced, PlayerClock::time_point now);
+    void endRun();
+    RunProgress progress() const;
+    // Whether the innermost run is one that pausing can hold, and whether it draws on the box
+    // directly.
+    bool holdable() const { return !runs_.empty() && runs_.back().paced && pacing_; }
+    bool innermostDirect() const { return !runs_.empty() && !runs_.back().paced; }
+    // When the innermost run began.
+    PlayerClock::time_point innermostBegan() const {
+        return runs_.empty() ? PlayerClock::time_point{} : runs_.back().began;
+    }
 
     // After every pump of a run drawn through the queue.
     void afterPump();
+    // Shows what handlers have queued, whole and at its pace, waiting meanwhile: the pixels of
+    // a run wait for it.
+    void showWhatIsQueued();
 
     // A factor on the pace: 2 runs twice as fast.
     void setSpeed(double factor) { speed_ = factor; }
@@ -44,30 +81,42 @@ public:
         paused_ = paused;
         stepsAllowed_ = 0;
     }
-    // Lets a paused run take this many more steps; a run that is not paused takes them anyway.
-    void step(unsigned count = 1) {
-        if (paused_) {
-            stepsAllowed_ += count;
-        }
-    }
+    // Lets a paused run go on to the end of the row of its pass that it is in, or of the pass.
+    void stepRow() { allowSteps(false); }
+    void stepPass() { allowSteps(true); }
 
     // The time one step of a run on the box takes at the current speed: a pass's time shared
     // among the steps of a pass, as the moire counts them.
     PlayerClock::duration stepDuration() const;
 
 private:
+    struct Run {
+        bool paced;
+        PlayerClock::time_point began;
+        // The steps it has begun, the one held before included.
+        std::int64_t steps = 0;
+    };
+
     void pace();
     void holdWhilePaused();
+    void allowSteps(bool wholePass);
+    void moved() {
+        if (moved_) {
+            moved_();
+        }
+    }
 
     FigureShowing& showing_;
     const Canvas& box_;
     const PlayerNow& now_;
     const PlayerWait& wait_;
+    std::function<void()> moved_;
+    std::vector<Run> runs_;
     bool pacing_ = false;
     bool stopped_ = false;
     bool paused_ = false;
     double speed_ = 1.0;
-    unsigned stepsAllowed_ = 0;
+    std::int64_t stepsAllowed_ = 0;
     // The steps made since the pace was last looked at, and when those before are due.
     unsigned steps_ = 0;
     PlayerClock::time_point due_{};

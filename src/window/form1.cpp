@@ -8,7 +8,9 @@
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
 #include "pixels/mirrorsteps.h"
+#include "player/controls.h"
 #include "raster/rastercanvas.h"
+#include "window/learnerpanel.h"
 #include "window/picturebox.h"
 #include "window/showing.h"
 #include "window/twips.h"
@@ -20,6 +22,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -63,7 +66,7 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       picture_(new PictureBox(this)), frame_(new QGroupBox(this)), styles_(new QButtonGroup(this)),
       command_(new QPushButton(this)), player_(picture_->canvas()),
-      showing_(new Showing(player_, picture_, this)) {
+      showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
     QFont textFont;
@@ -103,16 +106,24 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
         previous = optStyle_[index];
     }
     setTabOrder(previous, command_);
+    previous = command_;
+    for (QWidget* control : learner_->tabOrder()) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
 
     connect(styles_, &QButtonGroup::idClicked, this,
             [this](int index) { OptStyleClick(state_, index); });
     connect(picture_, &PictureBox::pressed, this, &Form1::onPress);
     connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
+    connect(learner_, &LearnerPanel::replayRequested, this, &Form1::replay);
+    connect(learner_, &LearnerPanel::helpRequested, this, &Form1::showHelp);
 
     // Teachers paste the picture into slides; nothing is written to disk.
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &Form1::copyPicture);
-    auto* switchMode = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+    auto* switchMode =
+        new QShortcut(QKeySequence(QString::fromLatin1(TextOf(Control::Instant).keys[0])), this);
     connect(switchMode, &QShortcut::activated, this, &Form1::toggleShowingMode);
 
     showing_->setMode(mode);
@@ -120,9 +131,7 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
 }
 
 void Form1::onPress(float x, float y) {
-    player_.finish();
-    Picture1MouseDown(state_, player_.canvas(), random_, x, y);
-    player_.showQueued();
+    player_.press(state_, random_, x, y);
     picture_->update();
 }
 
@@ -132,13 +141,28 @@ static_assert(moire_detail::HasMirrorSteps<RasterCanvas>);
 static_assert(moire_detail::HasQuietSteps<MirrorSteps>);
 
 void Form1::onMoire() {
-    player_.finish();
-    if (player_.mode() == Player::Mode::Watching) {
-        Command1Click(state_, player_.queue());
-    } else {
-        Command1Click(state_, picture_->canvas());
-    }
+    player_.moire(state_, picture_->canvas());
     picture_->update();
+}
+
+void Form1::replay() {
+    player_.replay();
+    picture_->update();
+}
+
+void Form1::showHelp() {
+    // Not modal: the window goes on answering, and a run goes on, while the help is open.
+    if (!help_) {
+        help_ = new QMessageBox(QMessageBox::Information, QStringLiteral("帮助"),
+                                QString::fromStdString(LearnerHelp()) + QStringLiteral("\n版本 ") +
+                                    QStringLiteral(FRACTAL_VERSION),
+                                QMessageBox::Close, this);
+        help_->setObjectName("Help");
+        help_->setWindowModality(Qt::NonModal);
+        help_->button(QMessageBox::Close)->setText(QStringLiteral("关闭"));
+    }
+    help_->show();
+    help_->raise();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -172,8 +196,7 @@ void Form1::copyPicture() {
 }
 
 void Form1::toggleShowingMode() {
-    showing_->setMode(player_.mode() == Player::Mode::Watching ? Player::Mode::Instant
-                                                               : Player::Mode::Watching);
+    player_.toggleInstant();
 }
 
 void Form1::changeEvent(QEvent* event) {

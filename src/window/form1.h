@@ -15,8 +15,10 @@
 
 #include <array>
 
+class LearnerPanel;
 class PictureBox;
 class QButtonGroup;
+class QMessageBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -43,6 +45,8 @@ public:
     // binding to the toolkit.
     Player& player() { return player_; }
     Showing* showing() const { return showing_; }
+    // The learner's controls and the progress line.
+    LearnerPanel* learner() const { return learner_; }
 
     // Where a window whose frame has that size first goes in the screen's available area:
     // centred when it fits, else at the area's top-left corner, so that what lies nearest the
@@ -53,6 +57,10 @@ public:
     void copyPicture();
     // Switches between watching and instant (Ctrl+I).
     void toggleShowingMode();
+    // Shows the latest figure again from its start (R).
+    void replay();
+    // Opens the short help: the mouse, the keys and the version (F1).
+    void showHelp();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,5 +83,7 @@ private:
     QPushButton* command_;
     Player player_;
     Showing* showing_;
+    LearnerPanel* learner_;
+    QMessageBox* help_ = nullptr;
     bool centred_ = false;
 };

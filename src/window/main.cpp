@@ -99,7 +99,9 @@ int main(int argc, char* argv[]) {
     // made at the screen's density here, where failing still ends the program.
     std::optional<Form1> form;
     try {
-        form.emplace(options.instant ? Player::Mode::Instant : Player::Mode::Watching);
+        form.emplace(options.speedStep == kInstantSpeedStep ? Player::Mode::Instant
+                                                            : Player::Mode::Watching);
+        form->player().setSpeedStep(options.speedStep);
         form->picture()->canvas().setDevicePixelRatio(form->picture()->devicePixelRatioF());
     } catch (const ImageAllocationError& e) {
         std::fprintf(stderr, "fractal-figures: cannot start: %s\n", e.what());

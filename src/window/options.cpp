@@ -53,6 +53,19 @@ const QString kHelp = QStringLiteral("help");
 const QString kHelpAll = QStringLiteral("help-all");
 const QString kVersion = QStringLiteral("version");
 const QString kInstant = QStringLiteral("instant");
+const QString kSpeed = QStringLiteral("speed");
+
+// The speeds' names as the help and the messages list them: "slowest, slow, ... or instant".
+QString speedNames() {
+    QString names;
+    for (int i = 0; i < kSpeedStepCount; ++i) {
+        if (i > 0) {
+            names += i + 1 == kSpeedStepCount ? QStringLiteral(" or ") : QStringLiteral(", ");
+        }
+        names += QString::fromLatin1(kSpeedSteps[std::size_t(i)].name);
+    }
+    return names;
+}
 
 // Qt's convention: -h, -v and Qt's own single-dash words such as -platform are options.
 void describe(QCommandLineParser& parser, bool showQtOptions) {
@@ -60,15 +73,21 @@ void describe(QCommandLineParser& parser, bool showQtOptions) {
     parser.setApplicationDescription(
         QStringLiteral("Draws recursive figures where the mouse is pressed in the drawing box, "
                        "and a\nmoire pattern with the button. By default every drawing unfolds "
-                       "at a pace a\nperson can follow: a figure in one to three seconds, the "
+                       "at a pace a\nperson can follow: a figure in about five seconds, the "
                        "moire pattern in\nabout twenty."));
     parser.addOption({{QStringLiteral("h"), kHelp}, QStringLiteral("Print this help and exit.")});
     parser.addOption(
         {kHelpAll, QStringLiteral("Print this help with Qt's own options, and exit.")});
     parser.addOption(
         {{QStringLiteral("v"), kVersion}, QStringLiteral("Print the version and exit.")});
-    parser.addOption(
-        {kInstant, QStringLiteral("Show every drawing as fast as the machine allows.")});
+    parser.addOption({kSpeed,
+                      QStringLiteral("Start at this speed: %1 (or 1 to %2). The default is "
+                                     "normal.")
+                          .arg(speedNames())
+                          .arg(kSpeedStepCount),
+                      QStringLiteral("speed")});
+    parser.addOption({kInstant, QStringLiteral("Show every drawing as fast as the machine allows: "
+                                               "the same as --speed instant.")});
     for (const QtOption& qt : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name), QString::fromLatin1(qt.description),
                                   QString::fromLatin1(qt.valueName));
@@ -100,6 +119,21 @@ Options Options::parse(const QStringList& arguments) {
         options.action = Action::Error;
         options.error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    } else if (parser.isSet(kSpeed)) {
+        const QString speed = parser.value(kSpeed);
+        options.speedStep = FindSpeedStep(speed.toStdString());
+        if (options.speedStep < 0) {
+            options.action = Action::Error;
+            options.error = QStringLiteral("Unknown speed '%1': see --help.").arg(speed);
+        } else if (parser.isSet(kInstant) && options.speedStep != kInstantSpeedStep) {
+            options.action = Action::Error;
+            options.error =
+                QStringLiteral("--instant and --speed %1 do not go together.")
+                    .arg(QString::fromLatin1(kSpeedSteps[std::size_t(options.speedStep)].name));
+        }
+    }
+    if (parser.isSet(kInstant) && options.action != Action::Error) {
+        options.speedStep = kInstantSpeedStep;
     }
     if (options.action == Action::Error) {
         // Shown short, and without control characters, whatever was typed.
@@ -113,7 +147,9 @@ Options Options::parse(const QStringList& arguments) {
             }
         }
     }
-    options.instant = parser.isSet(kInstant);
+    if (options.action == Action::Error) {
+        options.speedStep = kNormalSpeedStep;
+    }
     return options;
 }
 
@@ -125,8 +161,11 @@ QString Options::helpText(bool withQtOptions) {
     return QStringLiteral("Usage: %1 [options]").arg(QString::fromLatin1(kProgram)) +
            text.mid(text.indexOf(u'\n')) +
            QStringLiteral(
-               "\nIn the window: Ctrl+I switches between watching and instant, Ctrl+C copies the\n"
-               "picture. Exit status: 0 after the window is closed, 1 if it cannot be started\n"
+               "\nIn the window: P pauses and resumes, S draws one more stroke and Shift+S one "
+               "more\n"
+               "pass or branch, R replays the last figure, - and + change the speed, Ctrl+I\n"
+               "switches between watching and instant, Ctrl+C copies the picture, F1 shows the\n"
+               "help. Exit status: 0 after the window is closed, 1 if it cannot be started\n"
                "(no display, a screen it cannot be shown on, no memory for its pictures) or\n"
                "this text cannot be written, 2 for a wrong option.\n");
 }

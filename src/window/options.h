@@ -5,6 +5,8 @@
 // The program's command line, read before the window system is touched.
 #pragma once
 
+#include "player/speeds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,9 @@ struct Options {
     enum class Action { Run, Help, HelpAll, Version, Error };
 
     Action action = Action::Run;
-    // --instant: every drawing reaches the screen as fast as the machine allows.
-    bool instant = false;
+    // --speed, a step of kSpeedSteps, normal unless given; --instant is the instant step, where
+    // every drawing reaches the screen as fast as the machine allows.
+    int speedStep = kNormalSpeedStep;
     // For Error: the one line that says what is wrong.
     QString error;
 

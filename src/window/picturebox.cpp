@@ -71,9 +71,14 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
 }
 
 void PictureBox::installWholeBoxPresents() {
-    // The canvas decides when to present: during the moire it schedules an update that the
-    // pump's event processing paints; during a figure, which never yields, it repaints at once.
-    canvas_.throttle().setSchedulePresent([this] { update(); });
+    // The canvas decides when to present: during the moire it schedules an update of what has
+    // changed since the last present, which the pump's event processing paints; during a
+    // figure, which never yields, it repaints the whole box at once.
+    canvas_.throttle().setSchedulePresent([this] {
+        for (const PixelArea& area : canvas_.takeChanged()) {
+            updatePixels(QRect(QPoint(area.x0, area.y0), QPoint(area.x1, area.y1)));
+        }
+    });
     canvas_.throttle().setPresent([this] { repaint(); });
 }
 
@@ -138,11 +143,22 @@ void PictureBox::paintEvent(QPaintEvent* event) {
             continue;
         }
         const QRectF source((target.topLeft() - shown.topLeft()) * ratio, target.size() * ratio);
-        p.drawImage(target.topLeft(), image, source);
+        const QRectF device(target.topLeft() * ratio, source.size());
+        if (device == QRectF(device.toRect()) && source == QRectF(source.toRect())) {
+            // On whole device pixels, as at every whole density, the part is copied pixel for
+            // pixel in device coordinates: through the painter's scale the toolkit would take
+            // its general path for scaled images, twice as slow on a dense screen.
+            p.save();
+            p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+            p.drawImage(device.toRect(), image, source.toRect());
+            p.restore();
+        } else {
+            p.drawImage(target.topLeft(), image, source);
+        }
     }
     // A paint of part of the box, such as under the hint, leaves the rest as it was.
     if (QRegion(shown.toAlignedRect()).subtracted(event->region()).isEmpty()) {
-        canvas_.throttle().noteWholeImagePainted();
+        canvas_.noteWholeImagePainted();
     }
 }
 

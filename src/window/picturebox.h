@@ -24,7 +24,9 @@ public:
     // that density cannot be had, says so on stderr and keeps the old one.
     void syncDevicePixelRatio();
 
-    // Presents what the canvas draws by repainting the whole box, as instant drawing wants.
+    // Presents what the canvas draws as instant drawing wants: a figure by repainting the whole
+    // box, a moire run's pumps by scheduling a repaint of the parts it has changed since the
+    // last present.
     void installWholeBoxPresents();
     // Schedules a repaint of the part of the box that shows these device pixels of the canvas.
     void updatePixels(const QRect& devicePixels);

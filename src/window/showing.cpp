@@ -20,6 +20,13 @@ Showing::Showing(Player& player, PictureBox* box, QObject* parent)
     wake_.setTimerType(Qt::PreciseTimer);
     player_.setWait([this](PlayerClock::time_point until) { waitForEvents(until); });
     player_.setRepaint([this] { box_->update(); });
+    player_.setModeChanged([this](Player::Mode mode) { installPresents(mode); });
+    // After every real pump of the box's own canvas, what was queued meanwhile reaches the box
+    // before the next pixel of a run that draws on it directly.
+    box_->canvas().throttle().setPump([this] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        player_.boxPumped();
+    });
     player_.setTicking([this](bool on) {
         if (on) {
             frame_.start();
@@ -29,11 +36,7 @@ Showing::Showing(Player& player, PictureBox* box, QObject* parent)
     });
 }
 
-void Showing::setMode(Player::Mode mode) {
-    if (mode == player_.mode()) {
-        return;
-    }
-    player_.setMode(mode);
+void Showing::installPresents(Player::Mode mode) {
     PumpThrottle& throttle = box_->canvas().throttle();
     if (mode == Player::Mode::Watching) {
         throttle.setPresent([] {});
@@ -55,6 +58,13 @@ void Showing::updateTouchedPixels() {
 }
 
 void Showing::waitForEvents(PlayerClock::time_point until) {
+    if (until == PlayerClock::time_point::max()) {
+        // A paused run sleeps until an event comes.
+        if (!player_.stopped()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return;
+    }
     while (!player_.stopped()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - player_.now());
         if (left.count() <= 0) {

@@ -21,12 +21,14 @@ class Showing : public QObject {
 public:
     Showing(Player& player, PictureBox* box, QObject* parent = nullptr);
 
-    // The player's mode, with the presents the mode wants: in watching mode a frame shows what
-    // the showing drew in it with one paint at its end, and a paced run repaints only what its
-    // steps have set since the last paint; in instant mode the canvas presents the whole box.
-    void setMode(Player::Mode mode);
+    // The player's mode, whose change installs the presents the mode wants.
+    void setMode(Player::Mode mode) { player_.setMode(mode); }
 
 private:
+    // In watching mode a frame shows what the showing drew in it with one paint at its end,
+    // and a paced run repaints only what its steps have set since the last paint; in instant
+    // mode the canvas presents the whole box.
+    void installPresents(Player::Mode mode);
     // Schedules a repaint of what a paced run has set since the last one.
     void updateTouchedPixels();
     void waitForEvents(PlayerClock::time_point until);

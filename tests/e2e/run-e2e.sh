@@ -22,6 +22,13 @@ readonly WINDOW_W=674 WINDOW_H=426
 readonly OPT_X=598 OPT_Y0=38 OPT_DY=28
 readonly MOIRE_X=618 MOIRE_Y=244
 readonly LABEL=12,8,118,28
+# The learner's panel under the moire button: its pause, replay, stroke and pass buttons, the
+# slowest end of its speed slider, its status line and its progress line.
+readonly PANEL=568,261,672,424
+readonly PAUSE_X=594 PAUSE_Y=314 REPLAY_X=646 REPLAY_Y=314
+readonly STROKE_X=594 STROKE_Y=341 UNIT_X=646 UNIT_Y=341
+readonly SLOWEST_X=574 SLOWEST_Y=288
+readonly STATUS=570,261,670,277 PROGRESS=570,359,670,423
 # The client area of the drawing box inside its 2-pixel border.
 readonly CLIENT=2,2,562,422
 
@@ -507,10 +514,10 @@ await_exit "close after the moire at device pixel ratio $RATIO" 10
 # desktop's settings: the window's texts stay whole in their places, the same at both sizes.
 # The colours of the same file show that the desktop's settings reach the program.
 readonly DESKTOP_BACKGROUND=C8DCF0
-# Window-relative rectangles of the texts: the five option buttons, the button, the hint and
-# the frame's title line.
+# Window-relative rectangles of the texts: the five option buttons, the button, the hint, the
+# frame's title line and the learner's status line.
 readonly TEXTS=(588,28,652,48 588,56,640,76 588,84,648,104 588,112,656,132 588,140,640,160
-    584,232,652,256 16,12,116,28 568,4,672,20)
+    584,232,652,256 16,12,116,28 568,4,672,20 "$STATUS")
 for points in 10 14; do
     mkdir -p "$work/kde$points"
     cat >"$work/kde$points/kdeglobals" <<KDE
@@ -538,7 +545,7 @@ KDE
     settle
     shot "font$points"
     expect "$points pt desktop font: the desktop's background reaches the window" \
-        "$(probe count "$work/font$points.ppm" "$DESKTOP_BACKGROUND" --in 620,300,660,400)" eq 4141
+        "$(probe count "$work/font$points.ppm" "$DESKTOP_BACKGROUND" --in 620,186,660,226)" eq 1681
     probe close "$wid"
     await_exit "close at a $points pt desktop font" 10
 done
@@ -571,11 +578,100 @@ final=$(probe count "$work/c-figure.ppm" "$C_COLOUR" --in "$CLIENT")
 expect "watching: the C figure has begun after 0.3 s" "$early" gt 0
 expect "watching: more of it 0.9 s later" "$later" gt "$early"
 expect "watching: not all of it after 1.2 s" "$later" lt "$final"
-sleep 2
+expect "watching: the progress line says what is drawn" \
+    "$(probe count "$work/watch-c-later.ppm" dark --in "$PROGRESS")" gt 50
+sleep 5
 settle
 shot watch-c-done
 expect "watching: the C figure ends as the instant one" \
     "$(probe differ "$work/watch-c-done.ppm" "$work/c-figure.ppm" --in "$CLIENT")" eq 0
+expect "watching: the progress line is empty once it is drawn" \
+    "$(probe count "$work/watch-c-done.ppm" dark --in "$PROGRESS")" eq 0
+
+# The learner's controls with real clicks and keys: a pause holds the picture, a stroke and a
+# pass are shown one at a time, the speed goes to the slowest and back, a replay draws the
+# figure again from its start, F1 opens the help and Ctrl+I draws at once.
+click 300 200
+sleep 1.0
+click "$PAUSE_X" "$PAUSE_Y"
+sleep 0.2
+shot learn-paused
+sleep 0.6
+shot learn-still
+expect "learner: a pause holds every pixel of the box" \
+    "$(probe differ "$work/learn-paused.ppm" "$work/learn-still.ppm")" eq 0
+expect "learner: the paused C figure is not finished" \
+    "$(probe count "$work/learn-paused.ppm" "$C_COLOUR" --in "$CLIENT")" lt "$final"
+xdotool key --window "$wid" s
+sleep 0.2
+shot learn-stroke
+stroke=$(probe differ "$work/learn-still.ppm" "$work/learn-stroke.ppm" --in "$CLIENT")
+expect "learner: S draws one stroke" "$stroke" gt 0
+click "$UNIT_X" "$UNIT_Y"
+sleep 0.2
+shot learn-unit
+expect "learner: the pass button draws the rest of the pass, more than a stroke" \
+    "$(probe differ "$work/learn-stroke.ppm" "$work/learn-unit.ppm" --in "$CLIENT")" gt "$stroke"
+sleep 0.5
+shot learn-unit-still
+expect "learner: the pause holds after a step" \
+    "$(probe differ "$work/learn-unit.ppm" "$work/learn-unit-still.ppm")" eq 0
+click "$SLOWEST_X" "$SLOWEST_Y"
+sleep 0.2
+shot learn-slowest
+expect "learner: the speed slider shows the slowest speed" \
+    "$(probe differ "$work/learn-unit-still.ppm" "$work/learn-slowest.ppm" --in "$STATUS")" gt 0
+xdotool key --window "$wid" p
+sleep 2.5
+shot learn-resumed
+expect "learner: P resumes the showing" \
+    "$(probe differ "$work/learn-unit-still.ppm" "$work/learn-resumed.ppm" --in "$CLIENT")" gt 0
+for _ in 1 2 3 4; do
+    xdotool key --window "$wid" plus
+done
+sleep 3
+settle
+shot learn-fastest
+expect "learner: at the fastest speed the figure ends as the instant one" \
+    "$(probe differ "$work/learn-fastest.ppm" "$work/c-figure.ppm" --in "$CLIENT")" eq 0
+xdotool key --window "$wid" minus minus
+click "$REPLAY_X" "$REPLAY_Y"
+sleep 0.4
+shot learn-replay
+expect "learner: the replay draws the figure again from its start" \
+    "$(probe count "$work/learn-replay.ppm" "$C_COLOUR" --in "$CLIENT")" lt "$final"
+expect "learner: ... beginning with its first pass" \
+    "$(probe count "$work/learn-replay.ppm" "$C_COLOUR" --in "$CLIENT")" gt 0
+# Away from the controls, whose tooltips are windows too.
+xdotool mousemove --window "$wid" 620 205
+xdotool key --window "$wid" F1
+help_window=
+for _ in $(seq 50); do
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true); do
+        if [ "$w" != "$wid" ] && [ "$(probe title "$w" || true)" = '帮助' ]; then
+            help_window=$w
+        fi
+    done
+    [ -n "$help_window" ] && break
+    sleep 0.1
+done
+[ -n "$help_window" ] && echo "ok: F1 opens the help" || fail "F1 opened no help window"
+if [ -n "$help_window" ]; then
+    probe close "$help_window"
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$help_window" || break
+        sleep 0.1
+    done
+fi
+xdotool key --window "$wid" ctrl+i
+settle
+click 300 200
+settle
+shot learn-instant
+expect "learner: after Ctrl+I a press is drawn at once" \
+    "$(probe differ "$work/learn-instant.ppm" "$work/c-figure.ppm" --in "$CLIENT")" eq 0
+xdotool key --window "$wid" ctrl+i
+settle
 choose_style 1
 click "$MOIRE_X" "$MOIRE_Y"
 sleep 2.5
@@ -584,7 +680,7 @@ expect "watching: the moire is still being drawn after 2.5 s" \
     "$(probe differ "$work/watch-moire.ppm" "$work/watch-c-done.ppm" --in "$CLIENT")" gt 1000
 expect "watching: the program runs on during the pattern" "$(kill -0 "$app_pid" && echo 1 || echo 0)" eq 1
 click 300 300
-sleep 0.4
+sleep 1.0
 shot watch-leaf
 expect "watching: a leaf pressed into the run is being drawn" \
     "$(probe count "$work/watch-leaf.ppm" "$LEAF" --in "$CLIENT")" gt 100
@@ -613,10 +709,12 @@ expect "at 0.5: the line that says so" \
 settle
 shot low-start
 expect "at 0.5: pixels of the window that differ from the start at 1" \
-    "$(probe differ "$work/low-start.ppm" "$work/start.ppm")" eq 0
+    "$(probe differ "$work/low-start.ppm" "$work/start.ppm" --out "$PANEL")" eq 0
 choose_style 1
 press_x=282 press_y=352
 click "$press_x" "$press_y"
+# Shown at its pace; the screen may rest between strokes, so settling is not enough.
+sleep 6
 settle
 shot low-leaf
 read -r ux uy _ _ <<<"$(probe user "$press_x" "$press_y")"

@@ -327,10 +327,10 @@ describe("a new density while the page is open", { skip: !trace && "FRACTAL_TRAC
             await settled(page);
             assert.equal((await compareWithPicture(page, picture(`style 1\n${pressLine(point)}`, 1)))
                 .differing, 0);
+            const handled = await page.evaluate(() => fractalPage.handled());
             await session.send("Emulation.updateScreen", { screenId: screenInfos[0].id,
                                                            devicePixelRatio: 1 });
-            await page.waitForFunction((handled) => fractalPage.handled() > handled, {},
-                                       await page.evaluate(() => fractalPage.handled()));
+            await page.waitForFunction((handled) => fractalPage.handled() > handled, {}, handled);
             await page.click("#Command1");
             await shownAll(page);
             assert.equal((await compareWithPicture(page, picture("moire\n", 1))).differing, 0);
@@ -352,10 +352,11 @@ describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
 
     it("takes presses, style clicks and a nested run inside its pumps, innermost first", () =>
         withPage({}, async (page) => {
-            // The page watches the worker's counts between its own tasks: every event is
-            // handled, a second run goes on inside the first, and the first ends after it.
+            // Posted in one task, the events after the first click wait in the ring while the
+            // worker takes that click, and its run's first pumps take them: every one is
+            // handled to its end while a run goes on, the second run inside the first.
             const seen = await page.evaluate(async () => {
-                const seen = { deepest: 0, innerEndedWithOuterRunning: false, longest: 0 };
+                const seen = { longest: 0, inRuns: fractalPage.handledInRuns() };
                 const observer = new PerformanceObserver((list) => {
                     for (const entry of list.getEntries()) {
                         seen.longest = Math.max(seen.longest, entry.duration);
@@ -367,26 +368,19 @@ describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                     new PointerEvent("pointerdown", { clientX: box.left + 2 + x, clientY: box.top + 2 + y,
                                                        button, bubbles: true }));
                 document.getElementById("Command1").click();
-                while (fractalPage.runs() === 0) {
-                    await new Promise((resolve) => setTimeout(resolve, 0));
-                }
                 press(100, 100, 0);
                 document.getElementById("optStyle4").click();
                 press(300, 200, 2);
                 document.getElementById("Command1").click();
-                const outer = fractalPage.posted();
-                while (fractalPage.handled() !== fractalPage.posted()) {
-                    seen.deepest = Math.max(seen.deepest, fractalPage.runs());
-                    if (fractalPage.handled() === outer - 1 && fractalPage.runs() === 1) {
-                        seen.innerEndedWithOuterRunning = true;
-                    }
-                    await new Promise((resolve) => setTimeout(resolve, 0));
-                }
+                await fractalPage.whenHandled(fractalPage.posted());
                 observer.disconnect();
+                seen.deepest = fractalPage.deepestRuns();
+                seen.inRuns = fractalPage.handledInRuns() - seen.inRuns;
                 return seen;
             });
             assert.equal(seen.deepest, 2);
-            assert.ok(seen.innerEndedWithOuterRunning, "the inner run did not end first");
+            // The presses, the style click and the inner run ended inside the outer run.
+            assert.equal(seen.inRuns, 4, "the inner run did not end first");
             assert.equal(seen.longest, 0, "a main-thread task took more than 50 ms");
             await shownAll(page);
             // The runs' last passes set every pixel over the figures the presses drew.

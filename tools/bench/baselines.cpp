@@ -2,10 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The minimal moire loop and the QPainter replay of a figure.
+// The QPainter replay of a figure.
 #include "bench/baselines.h"
 
-#include "moire/moire.h"
 #include "raster/rastercanvas.h"
 
 #include <QPainter>
@@ -14,68 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-namespace {
-
-constexpr int kPasses = 30;
-
-// Each width of sum in a function of its own: inlined side by side into one function, the two
-// loops compete for the registers and the 32-bit one spills its row pointers, a sixth slower.
-template <typename Sum> [[gnu::noinline]] void minimalMoire(QImage& image, int cx, int cy) {
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const unsigned width = unsigned(image.width());
-    const unsigned height = unsigned(image.height());
-    const int reach = std::min({cx, cy, int(width) - 1 - cx, int(height) - 1 - cy});
-    const auto put = [=](int x, int y, QRgb rgb) {
-        reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
-    };
-    const auto clip = [=](int x, int y, QRgb rgb) {
-        if (unsigned(x) < width && unsigned(y) < height) {
-            put(x, y, rgb);
-        }
-    };
-    for (int n = 1; n <= kPasses; ++n) {
-        Sum a = Sum(n);
-        for (int j = 0; j <= cy; ++j) {
-            Sum b = a;
-            for (int k = j; k <= cx; ++k) {
-                const QRgb rgb = RasterCanvas::toRgb(Color((a * a + b * b) / 1024 % 256) - 1);
-                if (k <= reach) {
-                    put(cx + j, cy + k, rgb);
-                    put(cx + k, cy + j, rgb);
-                    put(cx + k, cy - j, rgb);
-                    put(cx + j, cy - k, rgb);
-                    put(cx - j, cy - k, rgb);
-                    put(cx - k, cy - j, rgb);
-                    put(cx - k, cy + j, rgb);
-                    put(cx - j, cy + k, rgb);
-                } else {
-                    clip(cx + j, cy + k, rgb);
-                    clip(cx + k, cy + j, rgb);
-                    clip(cx + k, cy - j, rgb);
-                    clip(cx + j, cy - k, rgb);
-                    clip(cx - j, cy - k, rgb);
-                    clip(cx - k, cy - j, rgb);
-                    clip(cx - k, cy + j, rgb);
-                    clip(cx - j, cy + k, rgb);
-                }
-                b += Sum(n);
-            }
-            a += Sum(n);
-        }
-    }
-}
-
-} // namespace
-
-void MinimalMoire(QImage& image, int cx, int cy) {
-    if (moire_detail::sumsFitIn32Bits(cx, cy)) {
-        minimalMoire<std::uint32_t>(image, cx, cy);
-    } else {
-        minimalMoire<std::uint64_t>(image, cx, cy);
-    }
-}
 
 PainterRecorder::PainterRecorder(const RasterCanvas& geometry, std::vector<PainterOp>& ops)
     : geometry_(geometry), ops_(ops),

@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// What a competent engineer would write without the program's machinery: the baselines that
-// the window's drawing is timed against.
+// What a competent engineer would write without the program's machinery: the QPainter
+// baseline that the figures are timed against (the moire's is the tight loop).
 #pragma once
 
 #include "core/canvas.h"
@@ -16,11 +16,6 @@
 #include <vector>
 
 class RasterCanvas;
-
-// The minimal pixel loop: the moire passes' colours at the same points in the same order,
-// written straight into the image, in 32-bit sums where the run allows, with the points of the
-// steps that reach the edges clipped; nothing else.
-void MinimalMoire(QImage& image, int cx, int cy);
 
 // One drawing operation in device pixels, as the raster canvas would draw it.
 struct PainterOp {

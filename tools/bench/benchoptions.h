@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct BenchOptions {
     bool tsv = false;
@@ -23,4 +24,8 @@ struct BenchOptions {
     double watchSpeed = 1.0;
     // Appended to every row's name, such as "@2x".
     std::string suffix;
+    // A child that measures the moire rows alone.
+    bool moireOnly = false;
+    // The device pixel ratios beyond 1 and 2 at which the moire rows are measured too.
+    std::vector<double> moireRatios = {3.0};
 };

@@ -6,24 +6,26 @@
 // measured in the real window under the offscreen platform (or the one QT_QPA_PLATFORM names).
 //
 // Every row gives a measured value beside a baseline, their ratio and the goal. Times are
-// medians in milliseconds. Each measured run is timed right next to its baseline (measured,
-// baseline, measured, baseline, ...), and the ratio is the median of the ratios of the pairs,
-// so that the machine's drift moves both sides alike. `moire` is a whole run of the button
-// (fans, passes, pumps and paints) against the minimal pixel loop: the same colours in the same
-// order, in 32-bit sums where the run allows, nothing else. Each figure is a press on the
-// window's canvas and the paint that shows it, against the same operations replayed straight
-// onto a QPainter and the paint of that image. `frame_interval` and `frame_gap_max` are the
-// gaps between paints of the box over a second or more of runs one after another, counting the
-// gaps at both ends; `close_latency` is the time from posting a close during the passes to the
-// run's return, over the trials in which the close cut the run short. `rss_mb` is resident
-// memory in MB after a hundred presses of every figure and three runs against right after
-// start. Rows ending in @2x come from a second process at device pixel ratio 2.
+// medians in milliseconds. Each measured run is timed right next to its baseline, and the ratio
+// is the median of the ratios of the pairs, so that the machine's drift moves both sides alike.
+// `moire` is a click on the button up to the end of the paint that shows the run's end (fans,
+// passes, pumps and paints) against the tight loop: the same fans, colours and points in the
+// same order, written straight into an image of the same size, nothing else; the two are timed
+// in turns, each after the same settle, each drawing over its own last run. Each figure is a
+// press on the window's canvas and the paint that shows it, against the same operations
+// replayed straight onto a QPainter and the paint of that image. `frame_interval` and
+// `frame_gap_max` are the gaps between paints of the box over a second or more of runs one
+// after another, counting the gaps at both ends; `close_latency` is the time from posting a
+// close during the passes to the run's return, over the trials in which the close cut the run
+// short. `rss_mb` is resident memory in MB after a hundred presses of every figure and three
+// runs against right after start. Rows ending in @2x come from a second process at device
+// pixel ratio 2; the moire's rows ending in @3x (or another ratio) from one more.
 //
 // This file reads the options and prints; the groups of measurements, the baselines and the
 // statistics have files of their own.
 #include "bench/benchoptions.h"
-#include "bench/doubledensity.h"
 #include "bench/measurements.h"
+#include "bench/otherdensity.h"
 #include "bench/rows.h"
 #include "bench/windowdriver.h"
 #include "moire/moire.h"
@@ -52,17 +54,22 @@ constexpr int kGoalMissed = 3;
 constexpr int kSmokeTrials = 3;
 constexpr int kSmokePresses = 5;
 constexpr double kSmokeWatchSpeed = 20.0;
+constexpr double kStepGrowthGoal = 1.3;
+// Beyond this the picture alone would need gigabytes.
+constexpr double kLargestRatio = 16.0;
 
 int usage() {
     std::fprintf(stderr,
                  "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N] [--no-watch]\n"
-                 "                     [--watch-speed F] [--smoke]\n"
+                 "                     [--watch-speed F] [--ratio R]... [--smoke]\n"
                  "  --no-watch       leaves out the watching-mode rows, which show a C figure and\n"
                  "                   a whole moire run at their pace (about half a minute at each\n"
                  "                   density)\n"
                  "  --watch-speed F  shows the watching rows' drawings F times as fast\n"
+                 "  --ratio R        also measures the moire rows at device pixel ratio R (they\n"
+                 "                   are measured at 1, 2 and 3 in any case)\n"
                  "  --smoke          a short run that checks that every row is there and that the\n"
-                 "                   window's moire equals the minimal loop, judging no goal\n"
+                 "                   window's moire equals the tight loop, judging no goal\n"
                  "Exit status: 0 when every row meets its goal, 1 when something could not be\n"
                  "measured or the moire differs, 2 for a wrong argument, 3 when a row misses its\n"
                  "goal.\n");
@@ -98,6 +105,19 @@ bool parse(int argc, char* argv[], BenchOptions& options) {
             }
         } else if (std::strcmp(argv[i], "--presses") == 0 && hasValue) {
             options.presses = std::max(0, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--moire-only") == 0) {
+            options.moireOnly = true;
+        } else if (std::strcmp(argv[i], "--ratio") == 0 && hasValue) {
+            char* end = nullptr;
+            const double ratio = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(ratio > 0 && ratio <= kLargestRatio)) {
+                return false;
+            }
+            auto& ratios = options.moireRatios;
+            if (ratio != 1.0 && ratio != 2.0 &&
+                std::find(ratios.begin(), ratios.end(), ratio) == ratios.end()) {
+                ratios.push_back(ratio);
+            }
         } else {
             return false;
         }
@@ -119,6 +139,9 @@ bool measure(const BenchOptions& options, Rows& rows) {
     bench.cx = cx.value();
     bench.cy = cy.value();
 
+    if (options.moireOnly) {
+        return MeasureMoire(bench);
+    }
     MeasureMemory(bench);
     if (!MeasureMoire(bench)) {
         return false;
@@ -128,6 +151,7 @@ bool measure(const BenchOptions& options, Rows& rows) {
     MeasureCloseLatency(bench);
     if (options.watch) {
         MeasureWatching(bench);
+        MeasurePaused(bench);
     }
     return true;
 }
@@ -146,6 +170,23 @@ void printRows(const Rows& rows, bool tsv) {
         } else {
             std::printf("%-22s %12.3f %12.3f %8.3f %8s  %s\n", row.name.c_str(), row.measured,
                         row.baseline, row.ratio, row.goal.c_str(), row.met ? "" : "MISSED");
+        }
+    }
+}
+
+// A step's cost at every other ratio beside its cost at ratio 1: the picture outgrows the
+// caches, and a dense screen should cost little more per step all the same.
+void addStepGrowth(Rows& rows, const std::vector<double>& moireRatios) {
+    const Row* atOne = rows.find("moire_step_ns");
+    std::vector<double> ratios = {2.0};
+    ratios.insert(ratios.end(), moireRatios.begin(), moireRatios.end());
+    for (const double ratio : ratios) {
+        const std::string suffix = DensitySuffix(ratio);
+        const Row* there = rows.find("moire_step_ns" + suffix);
+        if (atOne && there) {
+            const double growth = atOne->measured > 0 ? there->measured / atOne->measured : 0;
+            rows.append({kStepGrowthRow + suffix, there->measured, atOne->measured, growth,
+                         "<=1.3x", growth <= kStepGrowthGoal});
         }
     }
 }
@@ -183,21 +224,29 @@ int main(int argc, char* argv[]) {
         PrintChildRows(rows);
         return 0;
     }
-    if (!RunDoubleDensity(argv[0], options, rows)) {
+    if (!RunAtDensity(argv[0], options, 2.0, false, rows)) {
         std::fprintf(stderr, "fractal-bench: the run at device pixel ratio 2 failed\n");
         return kFailed;
     }
+    for (const double ratio : options.moireRatios) {
+        if (!RunAtDensity(argv[0], options, ratio, true, rows)) {
+            std::fprintf(stderr, "fractal-bench: the run at device pixel ratio %g failed\n", ratio);
+            return kFailed;
+        }
+    }
+    addStepGrowth(rows, options.moireRatios);
     printRows(rows, options.tsv);
     std::fflush(stdout);
 
-    const std::vector<std::string> absent = rows.absent(ExpectedRowNames(options.watch));
+    const std::vector<std::string> absent =
+        rows.absent(ExpectedRowNames(options.watch, options.moireRatios));
     if (!absent.empty()) {
         std::fprintf(stderr, "fractal-bench: rows missing: %s\n", joined(absent).c_str());
         return kFailed;
     }
     if (options.smoke) {
         std::fprintf(stderr, "fractal-bench: smoke run: every row is there and the window's "
-                             "moire equals the minimal loop; no goal was judged\n");
+                             "moire equals the tight loop; no goal was judged\n");
         return 0;
     }
     const std::vector<std::string> missed = rows.missed();

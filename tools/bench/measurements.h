@@ -29,14 +29,18 @@ struct BenchWindow {
     double fullRunMs = 0;
     double fansMs = 0;
     QImage lastPass;
+    // What one step of the passes costs in the window's run, in nanoseconds.
+    double stepNs = 0;
 };
 
 // Resident memory right after start, and after many presses of every figure and three moire
 // runs in the window: rss_mb.
 void MeasureMemory(BenchWindow& bench);
 
-// The whole run in the window against the minimal loop (moire, moire_fans, moire_unpumped).
-// False, with a line on stderr, when the window's moire differs from the minimal loop's.
+// The whole run in the window, up to the paint that shows its end, against the tight loop: moire,
+// moire_fans, moire_unpumped, the tight loop's own parts (moire_tight_fans, moire_tight_passes,
+// moire_tight_final_pass) and the cost of a step (moire_step_ns). False, with a line on stderr,
+// when the window's moire differs from the tight loop's.
 bool MeasureMoire(BenchWindow& bench);
 
 // The gaps between paints of the box over a stretch of runs started one after another, as a
@@ -52,6 +56,11 @@ void MeasureFigures(BenchWindow& bench);
 void MeasureCloseLatency(BenchWindow& bench);
 
 // Watching mode in a window of its own: the CPU time over the wall time while a C figure and a
-// whole moire run are shown, the longest gap between paints meanwhile, and a press during a
-// showing to the new figure's first frame.
+// whole moire run are shown, the longest gap between paints during the run, and a press during
+// a showing to the new figure's first frame.
 void MeasureWatching(BenchWindow& bench);
+
+// A C figure and a moire run, each paused in a window of its own: the CPU time over the wall
+// time while the pause holds, and how often a second the process woke meanwhile: paused_cpu,
+// paused_wakeups, paused_run_cpu and paused_run_wakeups.
+void MeasurePaused(BenchWindow& bench);

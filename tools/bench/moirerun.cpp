@@ -2,17 +2,19 @@
 //
 // SPDX-License-Identifier: MIT
 
-// A whole moire run in the window against the minimal pixel loop.
+// A whole moire run in the window against the tight loop.
 #include "bench/measurements.h"
 
-#include "bench/baselines.h"
 #include "bench/stats.h"
+#include "bench/tightmoire.h"
 #include "bench/windowdriver.h"
 #include "core/windowstate.h"
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
 #include "window/form1.h"
+#include "window/picturebox.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <cstdio>
@@ -20,46 +22,147 @@
 
 namespace {
 
-constexpr double kMoireGoal = 1.3;
+constexpr double kMoireGoal = 1.2;
 constexpr auto kSettle = std::chrono::milliseconds(50);
+// The paint that follows a run comes with the next events; one that has not come by then
+// never will.
+constexpr auto kPaintWait = std::chrono::seconds(2);
+constexpr int kLastPass = 30;
+
+// A click on the button, from the press to the end of the paint that shows what the run left:
+// the run's last present belongs to it. Negative when that paint never comes.
+double timeClickAndPaint(Form1& form, PaintStamps& paints) {
+    const auto start = BenchClock::now();
+    form.command()->click();
+    const auto returned = BenchClock::now();
+    paints.stamps.clear();
+    paints.active = true;
+    while (paints.stamps.empty() && BenchClock::now() - returned < kPaintWait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    paints.active = false;
+    return paints.stamps.empty() ? -1 : MsBetween(start, BenchClock::now());
+}
+
+// A run's fans alone on a canvas of that density: the close comes with the first pump.
+QImage fansAlone(double ratio, double* ms) {
+    RasterCanvas alone(ratio);
+    WindowState state;
+    alone.throttle().setPump([&] { state.Closing = -1; });
+    const double t = TimeMs([&] { DrawMoireOn(state, alone); });
+    if (ms) {
+        *ms = t;
+    }
+    QImage image = alone.image();
+    image.setDevicePixelRatio(1.0);
+    return image;
+}
 
 } // namespace
 
 bool MeasureMoire(BenchWindow& bench) {
+    Form1& form = bench.form;
     RasterCanvas& canvas = bench.canvas;
-    // The whole run in the window, the minimal loop, the run on a canvas that never pumps and
-    // its fans alone, one after the other in every round.
-    QImage minimal(canvas.image().size(), QImage::Format_RGB32);
-    std::vector<double> runs, minimalRuns, unpumped, fans;
-    for (int r = 0; r < bench.options.runs; ++r) {
-        runs.push_back(TimeMs([&] { bench.form.command()->click(); }));
-        minimal.fill(Qt::white);
-        minimalRuns.push_back(TimeMs([&] { MinimalMoire(minimal, bench.cx, bench.cy); }));
+    const double ratio = canvas.devicePixelRatio();
+    const int cx = bench.cx;
+    const int cy = bench.cy;
+    PaintStamps paints;
+    form.picture()->installEventFilter(&paints);
+
+    // The tight loop draws over its own last run as the window draws over its own, so both
+    // sides start equally warm; the image is filled once, before the warm-up round.
+    QImage tight(canvas.image().size(), QImage::Format_RGB32);
+    tight.fill(Qt::white);
+    std::vector<double> runs, tightRuns, unpumped, tightUnpumped, fans, tightFans;
+    std::vector<double> tightPasses, finalPasses;
+    // Round 0 warms both sides and is not counted. In every round each pair is timed next to
+    // each other, after the same settle, in turns: the window first in even rounds, the tight
+    // loop first in odd ones.
+    for (int r = 0; r <= bench.options.runs; ++r) {
+        const bool count = r > 0;
+        const bool oursFirst = r % 2 == 0;
+        double ours = 0;
+        double floor = 0;
+        const auto timeOurs = [&] {
+            ProcessEventsFor(kSettle);
+            ours = timeClickAndPaint(form, paints);
+        };
+        const auto timeTight = [&] {
+            ProcessEventsFor(kSettle);
+            floor = TimeMs([&] { TightMoire(tight, cx, cy); });
+        };
+        if (oursFirst) {
+            timeOurs();
+            timeTight();
+        } else {
+            timeTight();
+            timeOurs();
+        }
+        if (ours < 0) {
+            std::fprintf(stderr, "fractal-bench: the box was not painted after a moire run\n");
+            form.picture()->removeEventFilter(&paints);
+            return false;
+        }
+
+        // The same run on a canvas that never pumps or presents, and the fans alone, each
+        // next to its part of the tight loop.
+        double alone = 0, aloneFloor = 0, fan = 0, fanFloor = 0;
         {
-            RasterCanvas alone(canvas.devicePixelRatio());
+            RasterCanvas quiet(ratio);
             WindowState state;
-            unpumped.push_back(TimeMs([&] { DrawMoireOn(state, alone); }));
+            QImage quietFloor(quiet.image().size(), QImage::Format_RGB32);
+            quietFloor.fill(Qt::white);
+            alone = TimeMs([&] { DrawMoireOn(state, quiet); });
+            aloneFloor = TimeMs([&] { TightMoire(quietFloor, cx, cy); });
         }
         {
-            RasterCanvas alone(canvas.devicePixelRatio());
-            WindowState state;
-            alone.throttle().setPump([&] { state.Closing = -1; });
-            fans.push_back(TimeMs([&] { DrawMoireOn(state, alone); }));
+            fansAlone(ratio, &fan);
+            QImage fanFloorImage(canvas.image().size(), QImage::Format_RGB32);
+            fanFloorImage.fill(Qt::white);
+            fanFloor = TimeMs([&] { TightFans(fanFloorImage); });
         }
-        ProcessEventsFor(kSettle);
+        // The tight loop's parts, on its own warm image.
+        const double passesMs = TimeMs([&] { TightPasses(tight, cx, cy); });
+        const double finalMs = TimeMs([&] { TightPasses(tight, cx, cy, kLastPass, kLastPass); });
+        if (count) {
+            runs.push_back(ours);
+            tightRuns.push_back(floor);
+            unpumped.push_back(alone);
+            tightUnpumped.push_back(aloneFloor);
+            fans.push_back(fan);
+            tightFans.push_back(fanFloor);
+            tightPasses.push_back(passesMs);
+            finalPasses.push_back(finalMs);
+        }
     }
+    form.picture()->removeEventFilter(&paints);
+
+    // The window's picture after a whole run, and a run's fans alone, equal the tight loop's.
     QImage shown = canvas.image();
     shown.setDevicePixelRatio(1.0);
-    if (minimal != shown) {
-        std::fprintf(stderr, "fractal-bench: the window's moire differs from the minimal loop\n");
+    QImage fanFloorImage(shown.size(), QImage::Format_RGB32);
+    fanFloorImage.fill(Qt::white);
+    TightFans(fanFloorImage);
+    if (shown != tight || fansAlone(ratio, nullptr) != fanFloorImage) {
+        std::fprintf(stderr, "fractal-bench: the window's moire differs from the tight loop\n");
         return false;
     }
     bench.lastPass = canvas.image().copy();
 
     bench.fullRunMs = Median(runs);
     bench.fansMs = Median(fans);
-    bench.rows.addPaired("moire", runs, minimalRuns, "<=1.3x", kMoireGoal);
-    bench.rows.add("moire_fans", bench.fansMs, bench.fullRunMs, "-", true);
-    bench.rows.addPaired("moire_unpumped", unpumped, minimalRuns, "-", 1e9);
+    bench.rows.addPaired("moire", runs, tightRuns, "<=1.2x", kMoireGoal);
+    bench.rows.addPaired("moire_fans", fans, tightFans, "-", 1e9);
+    bench.rows.addPaired("moire_unpumped", unpumped, tightUnpumped, "-", 1e9);
+    const double floorMs = Median(tightRuns);
+    bench.rows.add("moire_tight_fans", Median(tightFans), floorMs, "-", true);
+    bench.rows.add("moire_tight_passes", Median(tightPasses), floorMs, "-", true);
+    bench.rows.add("moire_tight_final_pass", Median(finalPasses), Median(tightPasses) / kLastPass,
+                   "-", true);
+    // What one step of the passes costs, in nanoseconds: the run without its fans over the
+    // run's steps, beside the tight loop's passes over the same steps.
+    const double steps = double(TightSteps(cx, cy));
+    bench.stepNs = (bench.fullRunMs - bench.fansMs) * 1e6 / steps;
+    bench.rows.add("moire_step_ns", bench.stepNs, Median(tightPasses) * 1e6 / steps, "-", true);
     return true;
 }

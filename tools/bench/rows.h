@@ -34,6 +34,8 @@ public:
     void append(const Row& row) { rows_.push_back(row); }
 
     const std::vector<Row>& all() const { return rows_; }
+    // The row of that full name, or null.
+    const Row* find(const std::string& name) const;
     // The names of the rows that missed their goals.
     std::vector<std::string> missed() const;
     // The names among `expected` that no row has.
@@ -44,6 +46,13 @@ private:
     std::vector<Row> rows_;
 };
 
-// The name of every row a run prints, at device pixel ratio 1 and 2, with or without the
-// watching rows.
-std::vector<std::string> ExpectedRowNames(bool watch);
+// The row that sets a step's cost at another ratio beside its cost at ratio 1.
+inline constexpr char kStepGrowthRow[] = "moire_step_vs_1x";
+
+// The moire's rows, which are measured at every density.
+std::vector<std::string> MoireRowNames();
+
+// The name of every row a run prints: all of them at device pixel ratio 1 and 2, with or
+// without the watching rows, and the moire's at each of the other ratios, with the growth of a
+// step's cost beside ratio 1 at every ratio but 1.
+std::vector<std::string> ExpectedRowNames(bool watch, const std::vector<double>& moireRatios);

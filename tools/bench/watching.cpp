@@ -40,7 +40,6 @@ void MeasureWatching(BenchWindow& bench) {
     watch.player().setSpeed(bench.options.watchSpeed);
     PaintStamps paints;
     watch.picture()->installEventFilter(&paints);
-    paints.active = true;
     const double cpuStart = ProcessCpuSeconds();
     const auto start = BenchClock::now();
     watch.optStyle(0)->click();
@@ -48,12 +47,16 @@ void MeasureWatching(BenchWindow& bench) {
     while (watch.player().active()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    // The gaps between paints are looked at over the run, which draws all the time: the C
+    // figure holds each new pass a quarter of a second with nothing new to paint.
+    paints.active = true;
+    const auto runStart = BenchClock::now();
     watch.command()->click();
     const auto end = BenchClock::now();
     const double cpu = ProcessCpuSeconds() - cpuStart;
     paints.active = false;
 
-    const std::vector<double> gaps = PaintGaps(start, paints.stamps, end);
+    const std::vector<double> gaps = PaintGaps(runStart, paints.stamps, end);
     const double wall = MsBetween(start, end) / 1000.0;
     bench.rows.add("watch_cpu", cpu / wall, 1.0, "<=0.10", cpu / wall <= kWatchCpuGoal);
     const double longest = Largest(gaps);

@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Running the child at density 2 and reading its rows.
-#include "bench/doubledensity.h"
+// Running a child at another density and reading its rows.
+#include "bench/otherdensity.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,15 +13,20 @@
 
 #include <cstdio>
 
-bool RunDoubleDensity(const char* self, const BenchOptions& options, Rows& rows) {
+std::string DensitySuffix(double ratio) {
+    return "@" + QString::number(ratio).toStdString() + "x";
+}
+
+bool RunAtDensity(const char* self, const BenchOptions& options, double ratio, bool moireOnly,
+                  Rows& rows) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_SCALE_FACTOR", "2");
+    env.insert("QT_SCALE_FACTOR", QString::number(ratio));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments{"--child",
                           "--suffix",
-                          "@2x",
+                          QString::fromStdString(DensitySuffix(ratio)),
                           "--runs",
                           QString::number(options.runs),
                           "--trials",
@@ -32,6 +37,9 @@ bool RunDoubleDensity(const char* self, const BenchOptions& options, Rows& rows)
                           QString::number(options.watchSpeed)};
     if (!options.watch) {
         arguments << "--no-watch";
+    }
+    if (moireOnly) {
+        arguments << "--moire-only";
     }
     child.start(QString::fromLocal8Bit(self), arguments);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||

@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The learner's controls: what each is called, its keys and what it says about itself, for
+// every front end to show in the same words.
+#pragma once
+
+#include <array>
+#include <string>
+
+enum class Control {
+    Pause,
+    StepStroke,
+    StepUnit,
+    Replay,
+    Speed,
+    Slower,
+    Faster,
+    Instant,
+    Copy,
+    Help
+};
+
+struct ControlText {
+    Control control;
+    // The text on the control, in UTF-8 (empty for the keys that have no control of their
+    // own), and its accessible name.
+    const char* text;
+    const char* name;
+    // Its keys, in the portable text of key sequences ("Shift+S"); the first is the one
+    // the tooltip and the help name.
+    std::array<const char*, 2> keys;
+    // The tooltip, which names the key, and the accessible description.
+    const char* tip;
+};
+
+// The pause control's text while a showing is paused.
+inline constexpr const char* kResumeText = "继续";
+
+inline constexpr std::array kControls{
+    ControlText{Control::Pause, "暂停", "暂停", {"P", nullptr}, "暂停或继续画（P）"},
+    ControlText{Control::StepStroke, "一笔", "一笔", {"S", nullptr}, "画下一笔，然后停住（S）"},
+    ControlText{Control::StepUnit,
+                "一段",
+                "一段",
+                {"Shift+S", nullptr},
+                "画完下一段，然后停住：C 曲线或莫尔图案的一遍，雪花的一种颜色，"
+                "树叶、灌木和树的一根枝（Shift+S）"},
+    ControlText{Control::Replay, "重放", "重放", {"R", nullptr}, "从头再画一遍刚才的图形（R）"},
+    ControlText{Control::Speed,
+                "",
+                "速度",
+                {nullptr, nullptr},
+                "画的速度，从最慢到立即（- 慢一档，+ 快一档，Ctrl+I 立即或观看）"},
+    ControlText{Control::Slower, "", "慢一档", {"-", nullptr}, "慢一档（-）"},
+    ControlText{Control::Faster, "", "快一档", {"+", "="}, "快一档（+）"},
+    ControlText{Control::Instant,
+                "",
+                "立即或观看",
+                {"Ctrl+I", nullptr},
+                "在立即画完和观看之间切换（Ctrl+I）"},
+    ControlText{Control::Copy, "", "复制图片", {"Ctrl+C", nullptr}, "复制图片框里的图片（Ctrl+C）"},
+    ControlText{Control::Help, "", "帮助", {"F1", nullptr}, "帮助（F1）"},
+};
+
+const ControlText& TextOf(Control control);
+
+// The short help: what the mouse does, and every key, in UTF-8.
+std::string LearnerHelp();

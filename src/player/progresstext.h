@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The words of the progress line and of the status of the learner's player, in UTF-8.
+#pragma once
+
+#include "dispatch/styles.h"
+#include "player/runpacer.h"
+#include "player/timeline.h"
+
+#include <string>
+
+// The figure and how far its showing has come: "\"C\"图形\n28/101 遍\n这一遍 8 段", "雪花\n颜色
+// 300/777", "树叶\n1234/6560 笔". Lines are short, so that a narrow panel shows them whole.
+std::string FigureProgressText(const Style& figure, const FigureProgress& progress);
+// The moire run and how far the innermost has come: its fans, its pass of 30, and how many
+// runs are nested.
+std::string RunProgressText(const RunProgress& progress);
+// The speed and whether the showing is paused: "速度：正常", "速度：慢，暂停".
+std::string StatusText(int speedStep, bool paused);

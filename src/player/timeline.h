@@ -1,0 +1,86 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// When each operation of a showing reaches the screen, worked out from what the operations draw.
+#pragma once
+
+#include "dispatch/styles.h"
+#include "player/operation.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// How far a showing has come, in its figure's own counting.
+struct FigureProgress {
+    FigureUnit unit = FigureUnit::Branch;
+    // The pass, colour step or stroke reached, from 1 (0 before the first), and how many the
+    // figure has.
+    int number = 0;
+    int total = 0;
+    // For passes: how many lines the pass reached draws.
+    int segments = 0;
+};
+
+// A figure is shown as a pen would draw it: each stroke takes a small floor and then time for
+// its length inside the box at a steady speed, so long strokes take longer than short ones. A
+// pass that draws exactly what the pass before it drew takes no pen time, and a change of pen
+// colour stays on the screen for a step of its own. The pen keeps its steady speed for the
+// first moments of the figure and of each new part of it (a stroke as long as the longest so
+// far, after shorter ones: the second tree, the next side of the snowflake), then speeds up
+// steadily, so that a large figure still ends within the budget; a figure drawn in passes holds
+// each new pass on the screen before the next one. Operations reach the screen at the end of
+// their time, as the pen arrives.
+//
+// Times are counted at speed 1 from the start of the showing; the showing divides them by its
+// speed.
+class Timeline {
+public:
+    using Duration = std::chrono::nanoseconds;
+
+    // The pen, in user units (800 across the box) a second, and the least an operation takes.
+    static constexpr double kPenUnitsPerSecond = 400.0;
+    static constexpr double kFloorSeconds = 0.001;
+    // How long the pen keeps its steady speed at the start of a part before it speeds up.
+    static constexpr double kSlowStartSeconds = 0.45;
+    // The longest a figure takes, holds and colour steps included, unless these alone take more.
+    static constexpr double kBudgetSeconds = 5.5;
+    // How long a figure drawn in passes holds a new pass before the next new one.
+    static constexpr double kPassHoldSeconds = 0.25;
+    // The least a colour stays before the next: one frame at a quarter of the speed.
+    static constexpr double kColourStepSeconds = 0.00405;
+
+    Timeline() = default;
+    // The operations of a figure, from its clear on, counted and stepped in the given unit.
+    static Timeline ofFigure(std::span<const CanvasOperation> ops, FigureUnit unit);
+    // count operations evenly over seconds, such as a moire run's fans: each is a stroke, and
+    // all of them one unit.
+    static Timeline even(std::size_t count, double seconds);
+
+    std::size_t size() const { return end_.size(); }
+    // When operation i reaches the screen.
+    Duration end(std::size_t i) const { return Duration(end_[i]); }
+    // When the last one does.
+    Duration length() const { return end_.empty() ? Duration(0) : Duration(end_.back()); }
+
+    // How many operations are shown once, from `shown`, the next stroke (a line, box or
+    // circle that draws something new) is, with whatever comes before it; and once the unit
+    // of that stroke is complete: its pass, its colour step or its branch.
+    std::size_t throughNextStroke(std::size_t shown) const;
+    std::size_t throughNextUnit(std::size_t shown) const;
+
+    // Where the figure stands once `shown` operations are shown.
+    FigureProgress progressAt(std::size_t shown) const;
+
+private:
+    std::vector<std::int64_t> end_;
+    std::vector<std::uint8_t> stroke_;
+    std::vector<std::int32_t> unit_;
+    std::vector<std::int32_t> number_;
+    std::vector<std::int32_t> segments_;
+    FigureUnit unitKind_ = FigureUnit::Branch;
+    int total_ = 0;
+};

@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// The learner's controls and the progress line, in the window's free space under the moire
+// button: they only show what the player says and hand it what the learner asks for.
+#pragma once
+
+#include "player/controls.h"
+#include "player/player.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QSlider;
+
+class LearnerPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // Where the panel lies in the window, in twips: below the moire button, in the width of the
+    // style frame, down to the window's bottom edge.
+    static constexpr int kLeftTwips = 8520;
+    static constexpr int kTopTwips = 3915;
+    static constexpr int kWidthTwips = 1575;
+    static constexpr int kHeightTwips = 2460;
+
+    LearnerPanel(Player& player, QWidget* parent);
+
+    // Shows the player's controls, status and progress as they stand.
+    void refresh();
+
+    QLabel* status() const { return status_; }
+    QSlider* speed() const { return speed_; }
+    QPushButton* button(Control control) const;
+    QLabel* progress() const { return progress_; }
+    // The focusable controls in tab order.
+    QList<QWidget*> tabOrder() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // The learner asked for a replay, which draws, or for the help.
+    void replayRequested();
+    void helpRequested();
+
+private:
+    QPushButton* addButton(Control control, const char* objectName, int left, int top);
+    void addShortcut(Control control, const std::function<void()>& action);
+
+    Player& player_;
+    QLabel* status_;
+    QSlider* speed_;
+    QPushButton* pause_;
+    QPushButton* stepStroke_;
+    QPushButton* stepUnit_;
+    QPushButton* replay_;
+    QLabel* progress_;
+};

@@ -1,0 +1,68 @@
+// SPDX-FileCopyrightText: 2026 The fractal-figures developers
+//
+// SPDX-License-Identifier: MIT
+
+// A drawing box of device pixels for tests without a toolkit: the pixel canvas over a buffer of
+// its own, with every moire step's pump handed to the test, as a toolkit would run a handler
+// in it.
+#pragma once
+
+#include "core/boxgeometry.h"
+#include "pixels/pixelcanvas.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Not a pixel canvas itself, so that a moire run on it takes one PumpEvents call a step.
+class PixelBox : public Canvas {
+public:
+    // A client area of width x height device pixels inside the usual two-pixel border, at 15
+    // twips per pixel, so that a moire run on it fills it.
+    PixelBox(int width, int height) : pixels_(std::size_t(width) * std::size_t(height)) {
+        canvas_.setBuffer({pixels_.data(), width, width, height}, 1.0);
+        geometry_.outerWidth = float((width + 2 * box::kBorder) * box::kTwipsPerLogicalPixel);
+        geometry_.outerHeight = float((height + 2 * box::kBorder) * box::kTwipsPerLogicalPixel);
+        canvas_.Clear();
+    }
+
+    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // Every PumpEvents call so far, and what each one does besides counting.
+    long long pumps = 0;
+    std::function<void()> onPump;
+
+    void Clear() override { canvas_.Clear(); }
+    void SetPenColor(Color c) override { canvas_.SetPenColor(c); }
+    void SetPoint(float x, float y) override { canvas_.SetPoint(x, y); }
+    void LineTo(float x, float y) override { canvas_.LineTo(x, y); }
+    void DrawLine(float x1, float y1, float x2, float y2) override {
+        canvas_.DrawLine(x1, y1, x2, y2);
+    }
+    void DrawLine(float x1, float y1, float x2, float y2, Color c) override {
+        canvas_.DrawLine(x1, y1, x2, y2, c);
+    }
+    void DrawBox(float x1, float y1, float x2, float y2) override {
+        canvas_.DrawBox(x1, y1, x2, y2);
+    }
+    void DrawCircle(float x, float y, float r) override { canvas_.DrawCircle(x, y, r); }
+    void DrawCircle(float x, float y, float r, Color c) override { canvas_.DrawCircle(x, y, r, c); }
+    void SetPixel(int px, int py, Color c) override { canvas_.SetPixel(px, py, c); }
+    void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override {
+        canvas_.SetMirroredPixels(cx, cy, j, k, c);
+    }
+    float OuterWidth() const override { return geometry_.outerWidth; }
+    float OuterHeight() const override { return geometry_.outerHeight; }
+    float TwipsPerPixelX() const override { return geometry_.twipsPerPixelX; }
+    float TwipsPerPixelY() const override { return geometry_.twipsPerPixelY; }
+    void PumpEvents() override {
+        ++pumps;
+        if (onPump) {
+            onPump();
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> pixels_;
+    PixelCanvas canvas_;
+    BoxGeometry geometry_;
+};
