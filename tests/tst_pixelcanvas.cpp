@@ -10,6 +10,7 @@
 #include <QList>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -223,8 +224,10 @@ void TestPixelCanvas::pumpIsThrottled() {
         c.canvas.PumpEvents();
     }
     QCOMPARE(pumps, 1);
-    // The moire's steps count down the same calls between two looks.
-    QCOMPARE(c.canvas.mirrorSteps(282, 212).quiet(), kEvery - 1);
+    // The moire's steps count down the same calls between two looks, or their own budget when
+    // it is longer.
+    QCOMPARE(c.canvas.mirrorSteps(282, 212).quiet(),
+             std::max(kEvery, MirrorSteps::kQuietCalls) - 1);
     // Short of the pump interval, the next look does not pump; once it has passed, it does.
     c.clock.now += PumpThrottle::kPumpInterval - 1us;
     for (int i = 0; i < kEvery; ++i) {
