@@ -15,6 +15,7 @@
 #include "moire/moire.h"
 #include "pixels/mirrorsteps.h"
 #include "player/player.h"
+#include "player/speeds.h"
 #include "web/webcanvas.h"
 #include "web/webshowing.h"
 
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 extern "C" {
 // Sleeps until an event waits in the ring or `milliseconds` have passed; forever when negative.
@@ -39,6 +41,10 @@ int fractal_host_next_event(std::int32_t* record);
 void fractal_host_present(const std::uint8_t* rgba, int width, int height, int copy);
 // One event has been handled to its end; runs moire runs are still going on.
 void fractal_host_handled(int runs);
+// What the learner's panel shows: the status and progress lines (UTF-8, of the given lengths),
+// which controls can be used (the Panel bits) and the speed step.
+void fractal_host_panel(const char* status, int statusLength, const char* progress,
+                        int progressLength, int flags, int speedStep);
 }
 
 namespace {
@@ -74,15 +80,25 @@ enum Kind : std::int32_t {
     kResize = 6,
 };
 
+// Which of the learner's controls can be used, and whether the showing is paused.
+enum Panel : int {
+    kCanPause = 1,
+    kPaused = 2,
+    kCanStep = 4,
+    kCanReplay = 8,
+};
+
 void handleEvents();
 void present(int copy);
+void publishPanel();
 
 struct Session {
-    Session(int width, int height, double ratio, bool instant)
+    Session(int width, int height, double ratio, int speedStep)
         : canvas(width, height, ratio), player(canvas),
           showing(player, canvas, {fractal_host_sleep, handleEvents, present}) {
         FormLoad(state);
-        showing.setMode(instant ? Player::Mode::Instant : Player::Mode::Watching);
+        player.setChanged(publishPanel);
+        player.setSpeedStep(speedStep);
     }
     WindowState state;
     Random random;
@@ -103,6 +119,23 @@ void present(int copy) {
     fractal_host_present(canvas.rgba(), canvas.width(), canvas.height(), copy);
 }
 
+// The player says when what its panel shows may have changed: at once after a change of mode,
+// speed, pause or of what is shown, at most once a frame as a showing goes on. The page reads
+// it at its next frame.
+void publishPanel() {
+    if (!session) {
+        return;
+    }
+    const Player& player = session->player;
+    const Player::Controls c = player.controls();
+    const std::string status = player.statusText();
+    const std::string progress = player.progressText();
+    const int flags = (c.pause ? kCanPause : 0) | (c.paused ? kPaused : 0) |
+                      (c.step ? kCanStep : 0) | (c.replay ? kCanReplay : 0);
+    fractal_host_panel(status.data(), int(status.size()), progress.data(), int(progress.size()),
+                       flags, c.speedStep);
+}
+
 void resize(Session& s, int width, int height, double ratio) {
     try {
         s.canvas.resize(width, height, ratio);
@@ -121,9 +154,7 @@ void handle(const Record& record) {
     case kPress:
         // A press, a moire click and a copy first bring a showing to its end, so that they see
         // the picture they would have seen had they waited.
-        s.player.finish();
-        Picture1MouseDown(s.state, s.player.canvas(), s.random, record.x(), record.y());
-        s.player.showQueued();
+        s.player.press(s.state, s.random, record.x(), record.y());
         s.showing.update();
         break;
     case kStyle:
@@ -132,12 +163,7 @@ void handle(const Record& record) {
         }
         break;
     case kMoire:
-        s.player.finish();
-        if (s.player.mode() == Player::Mode::Watching) {
-            Command1Click(s.state, s.player.queue());
-        } else {
-            Command1Click(s.state, s.canvas);
-        }
+        s.player.moire(s.state, s.canvas);
         s.showing.update();
         break;
     case kCopy:
@@ -146,7 +172,7 @@ void handle(const Record& record) {
         s.showing.present(record.index);
         break;
     case kPlayer:
-        s.showing.control(record.index);
+        s.showing.control(record.index, record.first);
         break;
     case kResize:
         resize(s, record.first, record.second, record.ratio);
@@ -186,13 +212,12 @@ void warmUp() {
     WebCanvas canvas(box::kClientWidth, box::kClientHeight, 1.0);
     Player player(canvas);
     WebShowing showing(player, canvas, {[](double) {}, [] {}, [](int) {}});
-    showing.setMode(Player::Mode::Instant);
     for (int i = 0; i < kStyleCount; ++i) {
         OptStyleClick(state, i);
-        Picture1MouseDown(state, canvas, random, Canvas::kUserWidth / 2, Canvas::kUserHeight / 2);
+        player.press(state, random, Canvas::kUserWidth / 2, Canvas::kUserHeight / 2);
     }
     for (int i = 0; i < kRuns; ++i) {
-        Command1Click(state, canvas);
+        player.moire(state, canvas);
     }
 }
 
@@ -200,18 +225,26 @@ void warmUp() {
 
 extern "C" {
 
-// Makes the box for a client area of width x height device pixels at the page's density, in
-// watching mode unless instant; returns 0, or 1 when there is not memory enough for it.
+// Makes the box for a client area of width x height device pixels at the page's density,
+// starting at the speed named by speed as the desktop's --speed reads it (a name or a place
+// from 1), or at the normal speed when it is empty. Returns 0; 1 when there is not memory
+// enough for the box; 2 when it started at the normal speed because speed names none.
 EMSCRIPTEN_KEEPALIVE int fractal_start(int width, int height, double devicePixelRatio,
-                                       int instant) {
+                                       const char* speed) {
+    int step = *speed == '\0' ? kNormalSpeedStep : FindSpeedStep(speed);
+    const bool known = step >= 0;
+    if (!known) {
+        step = kNormalSpeedStep;
+    }
     try {
         warmUp();
-        session = std::make_unique<Session>(width, height, devicePixelRatio, instant != 0);
+        session = std::make_unique<Session>(width, height, devicePixelRatio, step);
     } catch (const std::bad_alloc&) {
         return 1;
     }
     session->showing.present();
-    return 0;
+    publishPanel();
+    return known ? 0 : 2;
 }
 
 // At rest: sleeps until the next event or frame of a showing, and handles it.

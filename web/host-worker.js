@@ -20,4 +20,8 @@ mergeInto(LibraryManager.library, {
     fractal_host_handled: function (runs) {
         FractalHost.handled(runs);
     },
+    fractal_host_panel: function (status, statusLength, progress, progressLength, flags, speed) {
+        FractalHost.panel(HEAPU8.subarray(status, status + statusLength),
+                          HEAPU8.subarray(progress, progress + progressLength), flags, speed);
+    },
 });

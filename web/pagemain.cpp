@@ -4,11 +4,15 @@
 
 // Writes the page's HTML from its template at build time, with the frame of option buttons
 // taken from the style table, as the window builds it: each button's text, description and
-// place, the frame's height and the tab order that the arrow keys follow.
+// place, the frame's height and the tab order that the arrow keys follow; and the learner's
+// panel and help in the player's own words: each control's text, accessible name, tooltip and
+// keys, the speeds' texts, and the help's text.
 //
 // usage: fractal-page TEMPLATE OUTPUT
 #include "core/boxgeometry.h"
 #include "dispatch/styles.h"
+#include "player/controls.h"
+#include "player/speeds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,9 +25,36 @@ namespace {
 // The frame of option buttons reaches this far below its lowest button, as in the window.
 constexpr int kFrameBelowButtonsTwips = 300;
 
-// The template's marks: the frame's attributes, and the line that becomes the buttons.
+// The template's marks: the frame's attributes, and the lines that become the buttons, the
+// learner's panel and the help.
 constexpr char kFrameMark[] = "@FRAME@";
 constexpr char kButtonsMark[] = "@BUTTONS@";
+constexpr char kLearnerMark[] = "@LEARNER@";
+constexpr char kHelpMark[] = "@HELP@";
+
+// The learner's panel, as the window lays it out in twips: below the moire button in the
+// width of the style frame, and its controls inside it.
+constexpr int kPanelLeft = 8520;
+constexpr int kPanelTop = 3915;
+constexpr int kPanelWidth = 1575;
+constexpr int kPanelHeight = 2460;
+constexpr int kInset = 30;
+constexpr int kFullWidth = kPanelWidth - 2 * kInset;
+constexpr int kLineHeight = 255;
+constexpr int kSpeedTop = 270;
+constexpr int kSpeedHeight = 300;
+constexpr int kButtonWidth = 735;
+constexpr int kButtonHeight = 345;
+constexpr int kSecondColumn = kInset + kButtonWidth + 45;
+constexpr int kFirstRow = 630;
+constexpr int kSecondRow = 1035;
+constexpr int kProgressTop = 1470;
+constexpr int kProgressHeight = 975;
+// The window's own words that the player does not keep: the progress line's accessible name,
+// the help's button and its version line.
+constexpr char kProgressName[] = "画到哪里";
+constexpr char kCloseText[] = "关闭";
+constexpr char kVersionText[] = "版本 ";
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -80,6 +111,120 @@ std::string buttons(const std::string& indent) {
     return out;
 }
 
+std::string place(int left, int top, int width, int height) {
+    return "style=\"--left: " + pixels(left) + "; --top: " + pixels(top) +
+           "; --width: " + pixels(width) + "; --height: " + pixels(height) + "\"";
+}
+
+// The name a control goes by in the page's script.
+const char* controlName(Control control) {
+    switch (control) {
+    case Control::Pause:
+        return "pause";
+    case Control::StepStroke:
+        return "stepStroke";
+    case Control::StepUnit:
+        return "stepUnit";
+    case Control::Replay:
+        return "replay";
+    case Control::Speed:
+        return "speed";
+    case Control::Slower:
+        return "slower";
+    case Control::Faster:
+        return "faster";
+    case Control::Instant:
+        return "instant";
+    case Control::Copy:
+        return "copy";
+    case Control::Help:
+        return "help";
+    }
+    return "";
+}
+
+std::string keysOf(const ControlText& c) {
+    std::string keys;
+    for (const char* key : c.keys) {
+        if (key != nullptr) {
+            keys += (keys.empty() ? "" : " ") + std::string(key);
+        }
+    }
+    return keys;
+}
+
+// What every control of the panel carries: its name for the script, its keys, the tooltip
+// and the accessible name and description.
+std::string described(Control control) {
+    const ControlText& c = TextOf(control);
+    return "data-control=\"" + std::string(controlName(control)) + "\" data-keys=\"" +
+           escaped(keysOf(c)) + "\" title=\"" + escaped(c.tip) + "\" aria-label=\"" +
+           escaped(c.name) + "\" aria-description=\"" + escaped(c.tip) + "\"";
+}
+
+std::string button(Control control, const char* id, int left, int top,
+                   const std::string& more = "") {
+    return "<button id=\"" + std::string(id) + "\" type=\"button\" " + more + described(control) +
+           " " + place(left, top, kButtonWidth, kButtonHeight) + " disabled>" +
+           escaped(TextOf(control).text) + "</button>";
+}
+
+std::string learner(const std::string& indent) {
+    const std::string in = indent + "  ";
+    std::string speeds;
+    for (const SpeedStep& step : kSpeedSteps) {
+        speeds += (speeds.empty() ? "" : " ") + std::string(step.text);
+    }
+    std::string out = indent + "<div id=\"LearnerPanel\" " +
+                      place(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight) + ">\n";
+    out += in + "<p id=\"Status\" title=\"" + escaped(TextOf(Control::Help).tip) + "\" " +
+           place(kInset, 0, kFullWidth, kLineHeight) + "></p>\n";
+    out += in + "<input id=\"Speed\" type=\"range\" min=\"0\" max=\"" +
+           std::to_string(kSpeedStepCount - 1) + "\" step=\"1\" value=\"" +
+           std::to_string(kNormalSpeedStep) + "\" data-texts=\"" + escaped(speeds) + "\" " +
+           described(Control::Speed) + " " + place(kInset, kSpeedTop, kFullWidth, kSpeedHeight) +
+           ">\n";
+    out += in +
+           button(Control::Pause, "Pause", kInset, kFirstRow,
+                  "data-resume=\"" + escaped(kResumeText) + "\" ") +
+           "\n";
+    out += in + button(Control::Replay, "Replay", kSecondColumn, kFirstRow) + "\n";
+    out += in + button(Control::StepStroke, "StepStroke", kInset, kSecondRow) + "\n";
+    out += in + button(Control::StepUnit, "StepUnit", kSecondColumn, kSecondRow) + "\n";
+    out += in + "<p id=\"Progress\" aria-label=\"" + escaped(kProgressName) + "\" " +
+           place(kInset, kProgressTop, kFullWidth, kProgressHeight) + "></p>\n";
+    // The keys that have no control of their own.
+    for (const Control control :
+         {Control::Slower, Control::Faster, Control::Instant, Control::Copy, Control::Help}) {
+        out += in + "<span hidden " + described(control) + "></span>\n";
+    }
+    out += indent + "</div>\n";
+    return out;
+}
+
+std::string help(const std::string& indent) {
+    const ControlText& c = TextOf(Control::Help);
+    return indent + "<dialog id=\"Help\" aria-label=\"" + escaped(c.name) + "\">\n" + indent +
+           "  <h2>" + escaped(c.name) + "</h2>\n" + indent + "  <pre>" + escaped(LearnerHelp()) +
+           escaped(kVersionText) + FRACTAL_VERSION + "</pre>\n" + indent +
+           "  <form method=\"dialog\"><button>" + escaped(kCloseText) + "</button></form>\n" +
+           indent + "</dialog>\n";
+}
+
+// Replaces the one line that holds mark with what make writes at that line's indent.
+template <typename Make> bool replaceLine(std::string& text, const std::string& mark, Make make) {
+    const std::size_t at = text.find(mark);
+    if (at == std::string::npos || text.find(mark, at + 1) != std::string::npos) {
+        return false;
+    }
+    const std::size_t newline = text.rfind('\n', at);
+    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+    const std::size_t next = text.find('\n', at);
+    const std::size_t end = next == std::string::npos ? text.size() : next + 1;
+    text.replace(start, end - start, make(text.substr(start, at - start)));
+    return true;
+}
+
 bool replaceOnce(std::string& text, const std::string& mark, const std::string& with) {
     const std::size_t at = text.find(mark);
     if (at == std::string::npos || text.find(mark, at + 1) != std::string::npos) {
@@ -102,20 +247,14 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "fractal-page: cannot read %s\n", argv[1]);
         return 1;
     }
-    if (text.find(kButtonsMark) == std::string::npos ||
-        !replaceOnce(text, kFrameMark, frameAttributes()) ||
-        !replaceOnce(text, kButtonsMark, kButtonsMark)) {
-        std::fprintf(stderr, "fractal-page: %s lacks %s or %s, or has one twice\n", argv[1],
-                     kFrameMark, kButtonsMark);
+    // Each mark's line is replaced whole, each element on a line of its own at its indent.
+    if (!replaceOnce(text, kFrameMark, frameAttributes()) ||
+        !replaceLine(text, kButtonsMark, buttons) || !replaceLine(text, kLearnerMark, learner) ||
+        !replaceLine(text, kHelpMark, help)) {
+        std::fprintf(stderr, "fractal-page: %s lacks one of %s, %s, %s and %s, or has one twice\n",
+                     argv[1], kFrameMark, kButtonsMark, kLearnerMark, kHelpMark);
         return 1;
     }
-    // The buttons' line is replaced whole, each button on a line of its own at its indent.
-    const std::size_t mark = text.find(kButtonsMark);
-    const std::size_t newline = text.rfind('\n', mark);
-    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
-    const std::size_t next = text.find('\n', mark);
-    const std::size_t end = next == std::string::npos ? text.size() : next + 1;
-    text.replace(start, end - start, buttons(text.substr(start, mark - start)));
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

@@ -30,8 +30,9 @@ WebShowing::WebShowing(Player& player, WebCanvas& canvas, Host host)
     player_.setRepaint([this] { update(); });
     player_.setTicking([this](bool on) { setTicking(on); });
     canvas_.throttle().setClock(&WebShowing::now);
+    player_.setModeChanged([this](Player::Mode mode) { installPresents(mode); });
     canvas_.throttle().setPump([this] { pump(); });
-    setMode(player_.mode());
+    installPresents(player_.mode());
 }
 
 PlayerClock::time_point WebShowing::now() {
@@ -39,8 +40,7 @@ PlayerClock::time_point WebShowing::now() {
     return PlayerClock::time_point(std::chrono::duration_cast<PlayerClock::duration>(since));
 }
 
-void WebShowing::setMode(Player::Mode mode) {
-    player_.setMode(mode);
+void WebShowing::installPresents(Player::Mode mode) {
     PumpThrottle& throttle = canvas_.throttle();
     throttle.setSchedulePresent([this] { present(); });
     if (mode == Player::Mode::Watching) {
@@ -52,15 +52,36 @@ void WebShowing::setMode(Player::Mode mode) {
     }
 }
 
-void WebShowing::control(int which) {
+void WebShowing::control(int which, int value) {
     switch (which) {
     case kToggleMode:
-        setMode(player_.mode() == Player::Mode::Watching ? Player::Mode::Instant
-                                                         : Player::Mode::Watching);
+        player_.toggleInstant();
+        break;
+    case kPause:
+        player_.togglePause();
+        break;
+    case kStepStroke:
+        player_.stepStroke();
+        break;
+    case kStepUnit:
+        player_.stepUnit();
+        break;
+    case kReplay:
+        player_.replay();
+        break;
+    case kSlower:
+        player_.slower();
+        break;
+    case kFaster:
+        player_.faster();
+        break;
+    case kSpeed:
+        player_.setSpeedStep(value);
         break;
     default:
-        break;
+        return;
     }
+    update();
 }
 
 void WebShowing::present(int copy) {
@@ -71,10 +92,16 @@ void WebShowing::present(int copy) {
 
 void WebShowing::pump() {
     host_.handleEvents();
+    player_.boxPumped();
     tick();
 }
 
 void WebShowing::waitForEvents(PlayerClock::time_point until) {
+    if (until == PlayerClock::time_point::max()) {
+        // A paused run sleeps until an event comes, or a frame, and then looks again.
+        idle();
+        return;
+    }
     for (;;) {
         host_.handleEvents();
         tick();

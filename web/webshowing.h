@@ -28,10 +28,18 @@ public:
         std::function<void(int copy)> present;
     };
 
-    // The player's events, as the page posts them.
+    // The player's events, as the page posts them: the learner's controls and keys.
     enum Control : int {
         // Ctrl+I: watching to instant and back.
         kToggleMode = 0,
+        kPause = 1,
+        kStepStroke = 2,
+        kStepUnit = 3,
+        kReplay = 4,
+        kSlower = 5,
+        kFaster = 6,
+        // The speed slider: the step comes with the event.
+        kSpeed = 7,
     };
 
     // Gives the player the worker's clock and wait and the canvas the presents of the mode.
@@ -42,26 +50,28 @@ public:
     // The worker's steady clock, the page's performance.now().
     static PlayerClock::time_point now();
 
-    // The player's mode, with the presents the mode wants: in watching mode what a showing
-    // draws is presented by its frames and a paced run's pixels by the canvas's throttle; in
-    // instant mode the throttle presents everything.
-    void setMode(Player::Mode mode);
-    // One of the player's events from the page.
-    void control(int which);
+    // One of the player's events from the page; value is the speed step of kSpeed.
+    void control(int which, int value);
 
     // The box is to be shown again once the events at hand are handled.
     void update() { updateWanted_ = true; }
     // Shows the box at once, answering the copy request numbered copy (or none).
     void present(int copy = 0);
 
-    // A real pump of the canvas: handles the waiting events, then a frame if one is due.
+    // A real pump of the canvas: handles the waiting events, lets the player show what was
+    // queued meanwhile, then a frame if one is due.
     void pump();
-    // The player's wait: handles events and frames until `until`.
+    // The player's wait: handles events and frames until `until`; at the end of time, until
+    // the first event or frame.
     void waitForEvents(PlayerClock::time_point until);
     // At rest: sleeps until the next event or frame, and handles it.
     void idle();
 
 private:
+    // The presents the mode wants: in watching mode what a showing draws is presented by its
+    // frames and a paced run's pixels by the canvas's throttle; in instant mode the throttle
+    // presents everything.
+    void installPresents(Player::Mode mode);
     void setTicking(bool on);
     // Advances the player if it is ticking and its frame is due, then presents what is wanted.
     void tick();

@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The browser edition's watching mode in headless Chromium: figures and moire runs shown at
-// their pace and ending with the instant picture, the events that end a showing first, Ctrl+I,
-// a paced run that takes a press, a copy and a nested click inside its waits, and a new density
-// during a run.
+// their pace and speed and ending with the instant picture, the events that end a showing
+// first, Ctrl+I, a paced run that takes a press, a copy and a nested click inside its waits, a
+// new density during a run, and the learner's controls and progress line: pause, steps, speed,
+// replay and help, by button and by key, over a figure and over a paced run.
 //
 // usage: node --test watching.test.mjs, with FRACTAL_TRACE naming the native fractal-trace; the
 // site is build-web/site (cmake --build --preset web). Exits 77, a skip, without Chromium.
@@ -14,7 +15,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    compareWithPicture, findChromium, launchChromium, openPage, pressBox, pressLine, serveSite,
+    boxPicture, compareWithPicture, findChromium, launchChromium, openPage, pressBox, pressLine, serveSite,
     settled, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
@@ -49,10 +50,11 @@ after(async () => {
     served?.stop();
 });
 
-// Opens the page as it starts, in watching mode; with ratio null at the screen's own density.
-async function withPage({ ratio = 1 }, body) {
+// Opens the page as it starts, in watching mode, or with the query given; with ratio null at
+// the screen's own density.
+async function withPage({ ratio = 1, query = "" }, body) {
     const browser = await browserAt(ratio);
-    const { page, errors } = await openPage(browser, served.url, { ratio });
+    const { page, errors } = await openPage(browser, served.url + query, { ratio });
     try {
         await body(page, browser);
         assert.deepEqual(errors, [], "the page logged errors");
@@ -101,6 +103,41 @@ async function showingEnded(page, quietMs = 400) {
     await shownAll(page);
 }
 
+// What the learner's panel shows: the status and progress lines, the pause button's text and
+// which controls can be used, the speed slider's step, and from the progress line the strokes
+// of the figure being shown ("树叶\n12/6560 笔") and the pass of the moire run ("7/30 遍"), or
+// null.
+function panelNow() {
+    const $ = (id) => document.getElementById(id);
+    const progress = $("Progress").textContent;
+    const number = (pattern) => {
+        const match = progress.match(pattern);
+        return match ? Number(match[1]) : null;
+    };
+    return {
+        status: $("Status").textContent, progress,
+        pause: $("Pause").textContent, canPause: !$("Pause").disabled,
+        canStep: !$("StepStroke").disabled && !$("StepUnit").disabled,
+        canReplay: !$("Replay").disabled, speed: Number($("Speed").value),
+        strokes: number(/(\d+)\/\d+ 笔/), pass: number(/(\d+)\/30 遍/),
+    };
+}
+
+function readPanel(page) {
+    return page.evaluate(panelNow);
+}
+
+// Resolves to the panel once test, an expression over it as p, holds.
+async function panelWhen(page, test, timeout = 20000) {
+    try {
+        await page.waitForFunction(`(p => ${test})((${panelNow})())`, { timeout, polling: 10 });
+    } catch (error) {
+        error.message += ` waiting for ${test} with ${JSON.stringify(await readPanel(page))}`;
+        throw error;
+    }
+    return readPanel(page);
+}
+
 async function control(page, key) {
     await page.keyboard.down("Control");
     await page.keyboard.press(key);
@@ -132,15 +169,17 @@ async function clipboardPicture(page) {
 }
 
 describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
-    // The C figure's 21,091 operations and the snowflake's 6,994 at 8,000 a second.
-    for (const { style, at, seconds } of [{ style: 0, at: [10, 10], seconds: 2.6 },
-                                          { style: 4, at: [200, 300], seconds: 0.87 }]) {
-        it(`shows style ${style} a frame at a time and ends with the instant picture`, () =>
-            withPage({}, async (page) => {
+    // A figure takes three to six seconds at the normal speed, a quarter of that at the
+    // fastest.
+    for (const { style, at, query, seconds } of [
+        { style: 0, at: [10, 10], query: "", seconds: [3, 6] },
+        { style: 4, at: [200, 300], query: "?speed=fastest", seconds: [0.75, 1.5] }]) {
+        it(`shows style ${style} a frame at a time${query ? ` at ${query}` : ""} and ends with the instant picture`, () =>
+            withPage({ query }, async (page) => {
                 await page.click(`#optStyle${style}`);
                 const stop = await recordFrames(page);
                 const point = await pressBox(page, ...at);
-                await sleep(seconds * 1000 / 3);
+                await sleep(seconds[0] * 1000 / 3);
                 const early = await page.evaluate(() =>
                     document.getElementById("box").toDataURL("image/png"));
                 await showingEnded(page);
@@ -150,9 +189,9 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                 // A third of the way through, part of the figure was still to come.
                 assert.ok((await compareWithPicture(page, early)).differing > 0);
                 const span = (times.at(-1) - times[0]) / 1000;
-                assert.ok(span > seconds * 0.8 && span < seconds * 4,
+                assert.ok(span > seconds[0] * 0.9 && span < seconds[1] * 1.5,
                           `shown over ${span} s in ${times.length} frames`);
-                assert.ok(times.length > seconds * 20, `${times.length} frames`);
+                assert.ok(times.length > seconds[0] * 20, `${times.length} frames`);
             }));
     }
 
@@ -335,5 +374,189 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
             await session.send("Emulation.updateScreen", { screenId: screenInfos[0].id,
                                                            devicePixelRatio: 1 });
             await session.detach();
+        }));
+});
+
+describe("the learner's controls", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+    it("have the window's texts, tooltips, accessible names and tab order", () =>
+        withPage({}, async (page) => {
+            const controls = await page.evaluate(() =>
+                ["Speed", "Pause", "Replay", "StepStroke", "StepUnit"].map((id) => {
+                    const c = document.getElementById(id);
+                    return [c.textContent, c.title, c.getAttribute("aria-label")];
+                }));
+            assert.deepEqual(controls, [
+                ["", "画的速度，从最慢到立即（- 慢一档，+ 快一档，Ctrl+I 立即或观看）", "速度"],
+                ["暂停", "暂停或继续画（P）", "暂停"],
+                ["重放", "从头再画一遍刚才的图形（R）", "重放"],
+                ["一笔", "画下一笔，然后停住（S）", "一笔"],
+                ["一段", "画完下一段，然后停住：C 曲线或莫尔图案的一遍，雪花的一种颜色，树叶、灌木和树的一根枝（Shift+S）", "一段"],
+            ]);
+            const panel = await panelWhen(page, 'p.status === "速度：正常"');
+            assert.deepEqual(panel, { status: "速度：正常", progress: "", pause: "暂停",
+                                      canPause: false, canStep: false, canReplay: false,
+                                      speed: 2, strokes: null, pass: null });
+            // Tab goes from the moire button to the speed and on through the buttons that can be
+            // used: with a figure being shown, all of them.
+            await pressBox(page, 10, 10);
+            await panelWhen(page, "p.canPause");
+            await page.focus("#Command1");
+            const order = [];
+            for (let i = 0; i < 5; ++i) {
+                await page.keyboard.press("Tab");
+                order.push(await page.evaluate(() => document.activeElement.id));
+            }
+            assert.deepEqual(order, ["Speed", "Pause", "Replay", "StepStroke", "StepUnit"]);
+        }));
+
+    it("pause, step a stroke and a branch, resume and replay a figure by button and by key", () =>
+        withPage({}, async (page) => {
+            await page.click("#optStyle1");
+            const point = await pressBox(page, 200, 380);
+            const leaf = picture(`style 1\n${pressLine(point)}`);
+            await panelWhen(page, 'p.progress.startsWith("树叶")');
+            await sleep(800);
+            await page.click("#Pause");
+            let panel = await panelWhen(page, 'p.pause === "继续"');
+            assert.equal(panel.status, "速度：正常，暂停");
+            // Paused, nothing reaches the screen.
+            await sleep(100);
+            const held = await page.evaluate(() => fractalPage.presents());
+            const heldPicture = await boxPicture(page);
+            const strokes = (await readPanel(page)).strokes;
+            assert.ok(strokes > 0);
+            await sleep(600);
+            assert.equal(await page.evaluate(() => fractalPage.presents()), held);
+            assert.equal((await compareWithPicture(page, heldPicture)).differing, 0);
+            assert.equal((await readPanel(page)).strokes, strokes);
+            // One stroke by the button, one by the key, then a branch: still paused.
+            await page.click("#StepStroke");
+            panel = await panelWhen(page, `p.strokes === ${strokes + 1}`);
+            assert.ok((await compareWithPicture(page, heldPicture)).differing > 0);
+            await page.keyboard.press("s");
+            panel = await panelWhen(page, `p.strokes === ${strokes + 2}`);
+            await page.keyboard.down("Shift");
+            await page.keyboard.press("S");
+            await page.keyboard.up("Shift");
+            await panelWhen(page, `p.strokes > ${strokes + 2}`);
+            panel = await readPanel(page);
+            assert.equal(panel.status, "速度：正常，暂停");
+            // P resumes; the showing ends with the trace tool's picture and the line is empty.
+            await page.keyboard.press("p");
+            await panelWhen(page, 'p.status === "速度：正常"');
+            await showingEnded(page);
+            assert.equal((await compareWithPicture(page, leaf)).differing, 0);
+            panel = await panelWhen(page, 'p.progress === ""');
+            assert.ok(!panel.canPause && !panel.canStep && panel.canReplay);
+            // A replay shows the same leaf from its start, without drawing a new one; R too.
+            for (const how of ["button", "key"]) {
+                if (how === "button") {
+                    await page.click("#Replay");
+                } else {
+                    await page.keyboard.press("r");
+                }
+                await panelWhen(page, 'p.progress.startsWith("树叶")');
+                assert.ok((await compareWithPicture(page, leaf)).differing > 0, how);
+                await showingEnded(page);
+                assert.equal((await compareWithPicture(page, leaf)).differing, 0, how);
+            }
+        }));
+
+    it("choose the speed with ?speed=, the keys, the slider and Ctrl+I", async () => {
+        await withPage({ query: "?speed=slowest" }, async (page) => {
+            let panel = await panelWhen(page, 'p.status === "速度：最慢"');
+            assert.equal(panel.speed, 0);
+            const steps = [["+", "速度：慢", 1], ["=", "速度：正常", 2], ["-", "速度：慢", 1]];
+            for (const [key, status, speed] of steps) {
+                await page.keyboard.press(key);
+                panel = await panelWhen(page, `p.status === ${JSON.stringify(status)}`);
+                assert.equal(panel.speed, speed, key);
+            }
+            // The slider's last step is instant: a figure is drawn whole at once.
+            await page.focus("#Speed");
+            await page.keyboard.press("End");
+            panel = await panelWhen(page, 'p.status === "速度：立即"');
+            assert.equal(panel.speed, 5);
+            const point = await pressBox(page, 10, 10);
+            await settled(page);
+            await shownAll(page);
+            assert.equal((await compareWithPicture(page, picture(pressLine(point)))).differing, 0);
+            assert.ok(!(await readPanel(page)).canPause);
+            // Ctrl+I goes back to the speed watched at before.
+            await control(page, "i");
+            panel = await panelWhen(page, 'p.status === "速度：慢"');
+            assert.equal(panel.speed, 1);
+            assert.equal(await page.evaluate(() => document.getElementById("Speed")
+                .getAttribute("aria-valuetext")), "慢");
+        });
+        // A place from 1 as on the command line; a speed the page does not know is said, and
+        // the page draws at the normal speed.
+        await withPage({ query: "?speed=4" }, async (page) => {
+            await panelWhen(page, 'p.status === "速度：快"');
+        });
+        await withPage({ query: "?speed=warp" }, async (page) => {
+            await panelWhen(page, 'p.status === "速度：正常"');
+            assert.match(await page.evaluate(() => document.getElementById("status").textContent),
+                         /warp/);
+        });
+    });
+
+    it("pause and step a paced moire run, whose line says its pass and nesting, through the event drain", () =>
+        withPage({}, async (page) => {
+            await page.click("#Command1");
+            let panel = await panelWhen(page, 'p.pass === 2', 30000);
+            await page.keyboard.press("p");
+            panel = await panelWhen(page, 'p.pause === "继续"');
+            await sleep(100);
+            const held = await page.evaluate(() => fractalPage.presents());
+            const heldPass = (await readPanel(page)).pass;
+            await sleep(600);
+            assert.equal(await page.evaluate(() => fractalPage.presents()), held);
+            assert.equal((await readPanel(page)).pass, heldPass);
+            assert.equal(await page.evaluate(() => fractalPage.runs()), 1);
+            // A step by the button draws the rest of the pass and holds again; one by the key
+            // goes on into the next pass.
+            await page.click("#StepUnit");
+            await page.waitForFunction((held) => fractalPage.presents() > held, {}, held);
+            await sleep(300);
+            const stepped = await page.evaluate(() => fractalPage.presents());
+            await sleep(300);
+            assert.equal(await page.evaluate(() => fractalPage.presents()), stepped);
+            await page.keyboard.down("Shift");
+            await page.keyboard.press("S");
+            await page.keyboard.up("Shift");
+            panel = await panelWhen(page, `p.pass > ${heldPass}`);
+            assert.ok(panel.pass <= heldPass + 2, `pass ${panel.pass} after ${heldPass}`);
+            assert.equal(panel.status, "速度：正常，暂停");
+            // A nested click starts a second run, which ends the pause, and the line says so.
+            await page.click("#Command1");
+            panel = await panelWhen(page, 'p.progress.includes("套了 2 层")');
+            assert.equal(panel.status, "速度：正常");
+            // Instant from here: both runs end at once, innermost first, with the trace's
+            // picture, and the line is empty.
+            await control(page, "i");
+            await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 20000 });
+            await shownAll(page);
+            assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
+            await panelWhen(page, 'p.progress === "" && p.status === "速度：立即"');
+        }));
+
+    it("open the help with F1, which says every key and the version, while the page answers", () =>
+        withPage({}, async (page) => {
+            await page.keyboard.press("F1");
+            await page.waitForFunction(() => document.getElementById("Help").open);
+            const text = await page.evaluate(() => document.querySelector("#Help pre").textContent);
+            for (const key of ["P：", "S：", "Shift+S：", "R：", "-：", "+ 或 =：", "Ctrl+I：",
+                               "Ctrl+C：", "F1："]) {
+                assert.ok(text.includes(`  ${key}`), key);
+            }
+            assert.match(text, /版本 \d+\.\d+\.\d+$/);
+            const point = await pressBox(page, 10, 10);
+            await control(page, "i");
+            await settled(page);
+            await shownAll(page);
+            assert.equal((await compareWithPicture(page, picture(pressLine(point)))).differing, 0);
+            await page.click("#Help button");
+            await page.waitForFunction(() => !document.getElementById("Help").open);
         }));
 });

@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: MIT
 
 // The page's side: the window's controls as HTML, their events posted to the program's worker
-// through the shared event ring, and the pixels the worker presents shown in the box's canvas
-// once per animation frame. The page never waits for the worker.
+// through the shared event ring, and the pixels the worker presents and the learner's panel it
+// describes shown once per animation frame. The page never waits for the worker.
 "use strict";
 
 (() => {
@@ -23,6 +23,18 @@
     const command = document.getElementById("Command1");
     const status = document.getElementById("status");
     const options = [...frameOfStyles.querySelectorAll('input[name="optStyle"]')];
+    const panel = {
+        status: document.getElementById("Status"),
+        speed: document.getElementById("Speed"),
+        pause: document.getElementById("Pause"),
+        replay: document.getElementById("Replay"),
+        stepStroke: document.getElementById("StepStroke"),
+        stepUnit: document.getElementById("StepUnit"),
+        progress: document.getElementById("Progress"),
+    };
+    const speedTexts = panel.speed.dataset.texts.split(" ");
+    const help = document.getElementById("Help");
+    const utf8 = new TextDecoder();
     // The option buttons in tab order, which the arrow keys follow, wrapping round.
     const styleTabOrder = frameOfStyles.dataset.tabOrder.split(" ").map(Number);
 
@@ -43,11 +55,19 @@
     // The client area's size in device pixels and the density last told to the worker.
     let told = null;
     let lastPress = null;
+    let panelSequence = 0;
+    let panelShown = 0;
 
     function fail(message) {
         status.textContent = message;
         status.hidden = false;
         console.error(`fractal-figures: ${message}`);
+    }
+
+    function warn(message) {
+        status.textContent = message;
+        status.hidden = false;
+        console.warn(`fractal-figures: ${message}`);
     }
 
     // Queues an event: kind, index, two words (a point's singles, or whole numbers) and a
@@ -106,7 +126,50 @@
                 shown = { sequence: shownSequence, taken, presented, at: performance.now() };
             }
         }
+        showPanel();
         requestAnimationFrame(show);
+    }
+
+    function setText(element, text) {
+        if (element.textContent !== text) {
+            element.textContent = text;
+        }
+    }
+
+    // The learner's panel as the worker last described it, read once a frame; a description
+    // that the worker is writing right now waits for the next frame.
+    function showPanel() {
+        const at = S.panelAt();
+        const before = Atomics.load(control, at + S.kPanelSequence);
+        if (before === panelSequence || (before & 1) !== 0) {
+            return;
+        }
+        const flags = control[at + S.kPanelFlags];
+        const speed = control[at + S.kPanelSpeed];
+        const bytes = new Uint8Array(control.buffer);
+        const line = (start, lengthWord) => {
+            const length = Math.min(control[at + lengthWord], S.kPanelLineBytes);
+            return utf8.decode(bytes.slice(start, start + length));
+        };
+        const statusText = line(S.statusAt(), S.kPanelStatusLength);
+        const progressText = line(S.progressAt(), S.kPanelProgressLength);
+        if (Atomics.load(control, at + S.kPanelSequence) !== before) {
+            return;
+        }
+        panelSequence = before;
+        ++panelShown;
+        setText(panel.status, statusText);
+        setText(panel.progress, progressText);
+        if (Number(panel.speed.value) !== speed) {
+            panel.speed.value = String(speed);
+        }
+        panel.speed.setAttribute("aria-valuetext", speedTexts[speed] ?? "");
+        setText(panel.pause, (flags & S.kPaused) !== 0 ? panel.pause.dataset.resume
+                                                       : panel.pause.dataset.pauseText);
+        panel.pause.disabled = (flags & S.kCanPause) === 0;
+        panel.stepStroke.disabled = (flags & S.kCanStep) === 0;
+        panel.stepUnit.disabled = (flags & S.kCanStep) === 0;
+        panel.replay.disabled = (flags & S.kCanReplay) === 0;
     }
 
     // A new size of the box comes with a frame of its own.
@@ -177,6 +240,69 @@
         next.click();
     }
 
+    // A key as the controls' table writes it ("P", "Shift+S", "+", "Ctrl+I", "F1"), as a test of
+    // a keydown event. Ctrl is also the Mac's Command key. A character other than a letter is
+    // the character typed, whatever Shift it took.
+    function keyTest(text) {
+        const parts = text.length > 1 ? text.split("+") : [text];
+        const key = parts.pop();
+        const ctrl = parts.includes("Ctrl");
+        const shift = parts.includes("Shift");
+        const alt = parts.includes("Alt");
+        return (event) => {
+            if ((event.ctrlKey || event.metaKey) !== ctrl || event.altKey !== alt) {
+                return false;
+            }
+            if (key.length === 1 && !/[A-Za-z]/.test(key)) {
+                return event.key === key;
+            }
+            return event.shiftKey === shift && event.key.toUpperCase() === key.toUpperCase();
+        };
+    }
+
+    function showHelp() {
+        // Not modal: the page goes on answering, and a run goes on, while the help is open.
+        if (!help.open) {
+            help.show();
+        }
+        help.querySelector("button").focus();
+    }
+
+    // What each of the learner's controls and keys does.
+    const actions = {
+        pause: () => post(S.kPlayer, S.kPause),
+        stepStroke: () => post(S.kPlayer, S.kStepStroke),
+        stepUnit: () => post(S.kPlayer, S.kStepUnit),
+        replay: () => post(S.kPlayer, S.kReplay),
+        slower: () => post(S.kPlayer, S.kSlower),
+        faster: () => post(S.kPlayer, S.kFaster),
+        instant: () => post(S.kPlayer, S.kToggleMode),
+        copy: copyPicture,
+        help: showHelp,
+    };
+
+    function bindLearner() {
+        panel.pause.dataset.pauseText = panel.pause.textContent;
+        for (const name of ["pause", "stepStroke", "stepUnit", "replay"]) {
+            panel[name].addEventListener("click", actions[name]);
+        }
+        panel.speed.addEventListener("input", () =>
+            post(S.kPlayer, S.kSpeed, Number(panel.speed.value), 0, 0, true));
+        const keys = [];
+        for (const element of document.querySelectorAll("[data-control][data-keys]")) {
+            for (const text of element.dataset.keys.split(" ").filter(Boolean)) {
+                keys.push([keyTest(text), actions[element.dataset.control]]);
+            }
+        }
+        document.addEventListener("keydown", (event) => {
+            const found = keys.find(([test]) => test(event));
+            if (found) {
+                event.preventDefault();
+                found[1]();
+            }
+        });
+    }
+
     function bindControls() {
         picture.addEventListener("pointerdown", press);
         picture.addEventListener("contextmenu", (event) => event.preventDefault());
@@ -191,19 +317,7 @@
             });
         });
         command.addEventListener("click", () => post(S.kMoire));
-        document.addEventListener("keydown", (event) => {
-            if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) {
-                return;
-            }
-            const key = event.key.toLowerCase();
-            if (key === "c") {
-                event.preventDefault();
-                copyPicture();
-            } else if (key === "i") {
-                event.preventDefault();
-                post(S.kPlayer, S.kToggleMode);
-            }
-        });
+        bindLearner();
     }
 
     // Watches the canvas's size in device pixels, exactly as the screen lays it out, and the
@@ -266,6 +380,9 @@
             } else if (event.data.copy) {
                 answerCopy(event.data);
             } else if (event.data.ready) {
+                if (event.data.unknownSpeed) {
+                    warn(`没有“${speed}”这种速度，按正常速度画`);
+                }
                 document.documentElement.dataset.ready = "true";
                 requestAnimationFrame(show);
             }
@@ -273,9 +390,11 @@
         control = new Int32Array(controlBuffer);
         controlFloats = new Float32Array(controlBuffer);
         controlDoubles = new Float64Array(controlBuffer);
-        // As the desktop program's --instant, ?instant starts the page in instant mode.
-        const instant = new URLSearchParams(location.search).has("instant");
-        worker.postMessage({ control: controlBuffer, width, height, ratio, instant });
+        // As the desktop program's --speed and --instant, ?speed=slow (or a place from 1) and
+        // ?instant choose the starting speed.
+        const query = new URLSearchParams(location.search);
+        const speed = query.get("speed") ?? (query.has("instant") ? "instant" : "");
+        worker.postMessage({ control: controlBuffer, width, height, ratio, speed });
     }
 
     // Resolves as soon as count events have been handled to their end.
@@ -290,7 +409,8 @@
     }
 
     // What the tests and the bench read: how many events were posted and handled to their end,
-    // how many moire runs are going on, the latest frame shown (its present, the events taken
+    // how many moire runs are going on, the most that went on at once and how many events were
+    // handled to their end inside a run, the latest frame shown (its present, the events taken
     // by then, when the worker presented it and when it was shown) and the last press posted,
     // in user units.
     self.fractalPage = Object.freeze({
@@ -298,9 +418,12 @@
         handled: () => (control ? Atomics.load(control, S.kHandled) : 0),
         whenHandled,
         runs: () => (control ? Atomics.load(control, S.kRuns) : 0),
+        deepestRuns: () => (control ? Atomics.load(control, S.kDeepest) : 0),
+        handledInRuns: () => (control ? Atomics.load(control, S.kHandledInRuns) : 0),
         presents: () => (control ? Atomics.load(control, S.kSequence) : 0),
         shown: () => shown,
         lastPress: () => lastPress,
+        panelsShown: () => panelShown,
     });
 
     start();

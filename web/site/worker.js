@@ -23,6 +23,7 @@ const FractalHost = {
     width: 0,
     height: 0,
     refused: null,
+    deepest: 0,
 
     sleep(milliseconds) {
         const head = Atomics.load(this.control, S.kHead);
@@ -32,6 +33,10 @@ const FractalHost = {
     },
     pump(runs) {
         Atomics.store(this.control, S.kRuns, runs);
+        if (runs > this.deepest) {
+            this.deepest = runs;
+            Atomics.store(this.control, S.kDeepest, runs);
+        }
         return (Atomics.load(this.control, S.kHead) - this.tail) | 0;
     },
     nextEvent(heap32, at) {
@@ -86,23 +91,54 @@ const FractalHost = {
         postMessage({ frame: frame.buffer, width, height, generation });
         return true;
     },
+    // The learner's panel, for the page's next frame. A line too long for its room is cut at
+    // the last whole character that fits.
+    panel(status, progress, flags, speed) {
+        const words = this.control;
+        const at = S.panelAt();
+        const bytes = new Uint8Array(words.buffer);
+        const line = (text, start, lengthWord) => {
+            let length = Math.min(text.length, S.kPanelLineBytes);
+            while (length < text.length && length > 0 && (text[length] & 0xc0) === 0x80) {
+                --length;
+            }
+            bytes.set(text.subarray(0, length), start);
+            words[at + lengthWord] = length;
+        };
+        Atomics.add(words, at + S.kPanelSequence, 1);
+        words[at + S.kPanelFlags] = flags;
+        words[at + S.kPanelSpeed] = speed;
+        line(status, S.statusAt(), S.kPanelStatusLength);
+        line(progress, S.progressAt(), S.kPanelProgressLength);
+        Atomics.add(words, at + S.kPanelSequence, 1);
+    },
     handled(runs) {
         Atomics.store(this.control, S.kRuns, runs);
+        if (runs > 0) {
+            Atomics.add(this.control, S.kHandledInRuns, 1);
+        }
         Atomics.add(this.control, S.kHandled, 1);
         Atomics.notify(this.control, S.kHandled);
     },
 };
 
 onmessage = async (message) => {
-    const { control, width, height, ratio, instant } = message.data;
+    const { control, width, height, ratio, speed } = message.data;
     FractalHost.control = new Int32Array(control);
     FractalHost.controlDoubles = new Float64Array(control);
     const module = await createFractalModule();
-    if (module._fractal_start(width, height, ratio, instant ? 1 : 0) !== 0) {
+    // The speed's name as a C string in the module's memory.
+    const name = new TextEncoder().encode(speed);
+    const text = module._malloc(name.length + 1);
+    module.HEAPU8.set(name, text);
+    module.HEAPU8[text + name.length] = 0;
+    const started = module._fractal_start(width, height, ratio, text);
+    module._free(text);
+    if (started === 1) {
         postMessage({ error: `not enough memory for a box of ${width} x ${height} pixels` });
         return;
     }
-    postMessage({ ready: true });
+    postMessage({ ready: true, unknownSpeed: started === 2 });
     // The worker does nothing else from here on: it sleeps until the page posts an event or a
     // showing's next frame is due.
     for (;;) {
