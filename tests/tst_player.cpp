@@ -437,6 +437,7 @@ private slots:
     void heldUpRunGoesOnAtItsPace();
     void stepsMadeUnpacedAreNotOwed();
     void pausedRunSleepsAndSteps();
+    void switchToInstantInANestedRunEndsTheOuterPace();
     void figureInARunStartedInstantComesBeforeItsPixels();
     void randomSessionsEndAsTheTraceTool_data();
     void randomSessionsEndAsTheTraceTool();
@@ -1315,6 +1316,38 @@ void TestPlayer::randomSessionsEndAsTheTraceTool() {
         return e.second.act == Act::Mode || e.second.act == Act::Speed;
     });
     QCOMPARE(differing(playedPicture(instant, seed, &held), traced), 0);
+}
+
+void TestPlayer::switchToInstantInANestedRunEndsTheOuterPace() {
+    // A second run clicked while the first shows its fans, then Ctrl+I inside the second: the
+    // second ends at once, and so does the first, which owes no pace for the second's steps.
+    PacedPlayer p;
+    bool nested = false;
+    bool switched = false;
+    PlayerClock::time_point switchedAt{};
+    PlayerClock::duration longestWait{};
+    p.player.setWait([&](PlayerClock::time_point until) {
+        if (until != PlayerClock::time_point::max()) {
+            if (switched) {
+                longestWait = std::max(longestWait, until - p.clock.now);
+            }
+            p.clock.now = std::max(p.clock.now, until);
+        }
+        if (!nested) {
+            nested = true;
+            p.runMoire();
+        } else if (!switched && p.seconds() > 1.0) {
+            switched = true;
+            switchedAt = p.clock.now;
+            p.player.toggleInstant();
+        }
+    });
+    p.runMoire();
+    QVERIFY(switched);
+    QCOMPARE(p.player.mode(), Player::Mode::Instant);
+    QVERIFY2(longestWait <= kFrame,
+             qPrintable(seconds(std::chrono::duration<double>(longestWait).count())));
+    QVERIFY2(p.secondsSince(switchedAt) < 0.1, qPrintable(seconds(p.secondsSince(switchedAt))));
 }
 
 QTEST_GUILESS_MAIN(TestPlayer)

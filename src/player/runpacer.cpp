@@ -144,6 +144,11 @@ void RunPacer::showWhatIsQueued() {
 void RunPacer::pace() {
     const unsigned steps = steps_;
     steps_ = 0;
+    // A handler inside this pump's earlier wait (a nested run, a switch to instant, a close)
+    // may have ended the pacing: the steps made since are not owed to any pace.
+    if (!pacing_ || stopped_) {
+        return;
+    }
 
     // A run that was held up goes on at its pace from now, without rushing to catch up.
     const PlayerClock::time_point now = now_();
