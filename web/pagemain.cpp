@@ -172,18 +172,25 @@ std::string button(Control control, const char* id, int left, int top,
 std::string learner(const std::string& indent) {
     const std::string in = indent + "  ";
     std::string speeds;
-    for (const SpeedStep& step : kSpeedSteps) {
+    // The slider's ticks, one a step, as under the window's slider.
+    std::string ticks = in + "<datalist id=\"SpeedSteps\">";
+    for (int i = 0; i < kSpeedStepCount; ++i) {
+        const SpeedStep& step = kSpeedSteps[std::size_t(i)];
         speeds += (speeds.empty() ? "" : " ") + std::string(step.text);
+        ticks += "<option value=\"" + std::to_string(i) + "\" label=\"" + escaped(step.text) +
+                 "\"></option>";
     }
+    ticks += "</datalist>\n";
     std::string out = indent + "<div id=\"LearnerPanel\" " +
                       place(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight) + ">\n";
     out += in + "<p id=\"Status\" title=\"" + escaped(TextOf(Control::Help).tip) + "\" " +
            place(kInset, 0, kFullWidth, kLineHeight) + "></p>\n";
     out += in + "<input id=\"Speed\" type=\"range\" min=\"0\" max=\"" +
            std::to_string(kSpeedStepCount - 1) + "\" step=\"1\" value=\"" +
-           std::to_string(kNormalSpeedStep) + "\" data-texts=\"" + escaped(speeds) + "\" " +
-           described(Control::Speed) + " " + place(kInset, kSpeedTop, kFullWidth, kSpeedHeight) +
-           ">\n";
+           std::to_string(kNormalSpeedStep) + "\" list=\"SpeedSteps\" data-texts=\"" +
+           escaped(speeds) + "\" " + described(Control::Speed) + " " +
+           place(kInset, kSpeedTop, kFullWidth, kSpeedHeight) + ">\n";
+    out += ticks;
     out += in +
            button(Control::Pause, "Pause", kInset, kFirstRow,
                   "data-resume=\"" + escaped(kResumeText) + "\" ") +
