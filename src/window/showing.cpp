@@ -9,6 +9,7 @@
 #include "window/picturebox.h"
 
 #include <QCoreApplication>
+#include <QRegion>
 
 Showing::Showing(Player& player, PictureBox* box, QObject* parent)
     : QObject(parent), player_(player), box_(box) {
@@ -20,6 +21,7 @@ Showing::Showing(Player& player, PictureBox* box, QObject* parent)
     wake_.setTimerType(Qt::PreciseTimer);
     player_.setWait([this](PlayerClock::time_point until) { waitForEvents(until); });
     player_.setRepaint([this] { box_->update(); });
+    player_.setPresent([this](bool whole) { present(whole); });
     player_.setModeChanged([this](Player::Mode mode) { installPresents(mode); });
     // After every real pump of the box's own canvas, what was queued meanwhile reaches the box
     // before the next pixel of a run that draws on it directly.
@@ -47,6 +49,9 @@ void Showing::installPresents(Player::Mode mode) {
 }
 
 void Showing::updateTouchedPixels() {
+    if (player_.presentsByFrames()) {
+        return;
+    }
     const std::vector<PixelRect> rects = player_.takeTouchedPixels();
     if (rects.empty()) {
         // Pixels of a run that does not draw through the queue (one started in instant mode).
@@ -54,6 +59,21 @@ void Showing::updateTouchedPixels() {
     }
     for (const PixelRect& r : rects) {
         box_->updatePixels(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
+    }
+}
+
+void Showing::present(bool whole) {
+    const std::vector<PixelRect> rects = player_.takeTouchedPixels();
+    if (whole) {
+        box_->repaint();
+        return;
+    }
+    QRegion region;
+    for (const PixelRect& r : rects) {
+        region += box_->shownRect(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
+    }
+    if (!region.isEmpty()) {
+        box_->repaint(region);
     }
 }
 
