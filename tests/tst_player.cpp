@@ -438,6 +438,7 @@ private slots:
     void stepsMadeUnpacedAreNotOwed();
     void runPresentsOnTheFrames_data();
     void runPresentsOnTheFrames();
+    void slowPresentsKeepToAShare();
     void pausedRunSleepsAndSteps();
     void figureInARunStartedInstantComesBeforeItsPixels();
     void randomSessionsEndAsTheTraceTool_data();
@@ -1310,6 +1311,27 @@ void TestPlayer::runPresentsOnTheFrames() {
         QVERIFY2(std::abs(shownFor - leaf) <= 2 * 0.016,
                  qPrintable(seconds(shownFor) + " for a leaf of " + seconds(leaf)));
     }
+}
+
+void TestPlayer::slowPresentsKeepToAShare() {
+    // On a display where every present takes 10 ms, a paced run's presents come no sooner than
+    // three times that apart, and the run keeps its pace all the same.
+    PacedPlayer p;
+    constexpr auto kPaint = 10ms;
+    std::vector<PlayerClock::time_point> starts;
+    p.player.setPresent([&](bool) {
+        starts.push_back(p.clock.now);
+        p.clock.now += kPaint;
+        p.player.takeTouchedPixels();
+    });
+    p.runMoire();
+    QCOMPARE(p.box.steps, p.totalSteps());
+    QVERIFY2(starts.size() > 21 * 30 && starts.size() < 21 * 34,
+             qPrintable(QString::number(starts.size())));
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        QVERIFY(starts[i] - starts[i - 1] >= 3 * kPaint);
+    }
+    QVERIFY2(std::abs(p.seconds() - 21.0) < 0.05, qPrintable(seconds(p.seconds())));
 }
 
 void TestPlayer::pausedRunSleepsAndSteps() {

@@ -196,6 +196,9 @@ void RunPacer::presentFrame() {
     if (present_) {
         present_();
     }
+    // On a display slow to paint, the frames move apart instead of taking all the time.
+    const PlayerClock::time_point spaced = now + box::kPresentGapPerCost * (now_() - now);
+    nextFrame_ = std::max(nextFrame_, spaced);
 }
 
 PlayerClock::time_point RunPacer::frameBegan() const {

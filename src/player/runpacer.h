@@ -37,7 +37,9 @@ struct RunProgress {
 // What a paced run draws reaches the screen by frames, one every box::kFrameTime on a steady
 // grid, whatever the pace: the run draws the steps due by the next frame, then its wait wakes
 // for that frame's present; a figure shown inside the run is advanced to each frame's time
-// just before its present. A run that is behind its pace presents each frame as it comes due.
+// just before its present. A run that is behind its pace presents each frame as it comes due;
+// a present that takes long moves the next frame out, so that presenting keeps to a share of
+// the time.
 class RunPacer {
 public:
     static constexpr double kFanSeconds = 1.0;
