@@ -11,6 +11,15 @@
 #include <QCoreApplication>
 #include <QRegion>
 
+#include <thread>
+
+namespace {
+
+// The end of a wait that is slept, not handed to the toolkit's timers.
+constexpr std::chrono::milliseconds kSleptExactly{2};
+
+} // namespace
+
 Showing::Showing(Player& player, PictureBox* box, QObject* parent)
     : QObject(parent), player_(player), box_(box) {
     frame_.setTimerType(Qt::PreciseTimer);
@@ -86,11 +95,18 @@ void Showing::waitForEvents(PlayerClock::time_point until) {
         return;
     }
     while (!player_.stopped()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - player_.now());
-        if (left.count() <= 0) {
+        const PlayerClock::duration left = until - player_.now();
+        if (left <= PlayerClock::duration::zero()) {
             return;
         }
-        wake_.start(left);
+        // The toolkit's timers count whole milliseconds and may fire one late: the events are
+        // handled until a millisecond or two before the time, and the rest is slept exactly,
+        // so that a paced run's frames come on time.
+        if (left <= kSleptExactly) {
+            std::this_thread::sleep_for(left);
+            return;
+        }
+        wake_.start(std::chrono::ceil<std::chrono::milliseconds>(left - kSleptExactly));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
