@@ -436,6 +436,9 @@ private slots:
     void heldUpRunGoesOnAtItsPace_data();
     void heldUpRunGoesOnAtItsPace();
     void stepsMadeUnpacedAreNotOwed();
+    void runPresentsOnTheFrames_data();
+    void runPresentsOnTheFrames();
+    void slowPresentsKeepToAShare();
     void pausedRunSleepsAndSteps();
     void switchToInstantInANestedRunEndsTheOuterPace();
     void figureInARunStartedInstantComesBeforeItsPixels();
@@ -1195,6 +1198,141 @@ void TestPlayer::stepsMadeUnpacedAreNotOwed() {
     const double took = p.secondsSince(backAt);
     QVERIFY2(std::abs(took - expected) < 0.05,
              qPrintable(seconds(took) + " instead of " + seconds(expected)));
+}
+
+void TestPlayer::runPresentsOnTheFrames_data() {
+    QTest::addColumn<BoxGeometry>("box");
+    QTest::addColumn<int>("hold");
+    // What holds the run up five seconds in: nothing, a leaf pressed into it (at the end of a
+    // frame's wait, where the clear would be presented alone if the leaf were shown from the
+    // press), a handler that takes 100 ms.
+    enum { None, Leaf, SlowHandler };
+    QTest::newRow("the window's box") << BoxGeometry{} << int(None);
+    QTest::newRow("at device pixel ratio 2") << BoxGeometry{8475, 6375, 7.5, 7.5} << int(None);
+    QTest::newRow("a box of a few pixels, steps of two frames")
+        << BoxGeometry{150, 150, 15, 15} << int(None);
+    QTest::newRow("a leaf pressed into the run") << BoxGeometry{} << int(Leaf);
+    QTest::newRow("a leaf pressed into the run at ratio 2")
+        << BoxGeometry{8475, 6375, 7.5, 7.5} << int(Leaf);
+    QTest::newRow("a handler of 100 ms") << BoxGeometry{} << int(SlowHandler);
+}
+
+// A paced run's presents come one a frame, on a steady grid, whatever the pace of its steps, a
+// figure shown inside it included; a figure pressed into it shows its clear and its first
+// operations in the same present, and nothing is repainted outside the frames. A handler that
+// holds the run up past its frames is followed by a present at once, and the grid goes on
+// from there.
+void TestPlayer::runPresentsOnTheFrames() {
+    QFETCH(BoxGeometry, box);
+    QFETCH(int, hold);
+    enum { None, Leaf, SlowHandler };
+    PacedPlayer p(box);
+    struct Present {
+        PlayerClock::time_point at;
+        bool whole;
+        long long steps;
+        std::size_t shown;
+    };
+    std::vector<Present> presents;
+    int repaints = 0;
+    p.player.setRepaint([&] { ++repaints; });
+    p.player.setPresent([&](bool whole) {
+        presents.push_back({p.clock.now, whole, p.box.steps, p.player.shownOperations().size()});
+        p.player.takeTouchedPixels();
+    });
+    bool heldUp = false;
+    std::size_t presentsBeforeHold = 0;
+    PlayerClock::time_point heldAt{};
+    p.onWait = [&] {
+        if (heldUp || p.seconds() < 5.0) {
+            return;
+        }
+        heldUp = true;
+        presentsBeforeHold = presents.size();
+        heldAt = p.clock.now;
+        if (hold == SlowHandler) {
+            p.clock.now += 100ms;
+        } else if (hold != None) {
+            p.press(1, 400, 300);
+            // Drawn, not yet presented.
+            QVERIFY(p.player.shownOperations().size() >= 1);
+            QCOMPARE(presents.size(), presentsBeforeHold);
+        }
+    };
+    p.runMoire();
+    QVERIFY(heldUp);
+    QCOMPARE(p.box.steps, p.totalSteps());
+    QCOMPARE(repaints, 0);
+    QVERIFY2(presents.size() > 20 * 60, qPrintable(QString::number(presents.size())));
+
+    const std::size_t after = presentsBeforeHold;
+    for (std::size_t i = 1; i < presents.size(); ++i) {
+        const auto gap = presents[i].at - presents[i - 1].at;
+        if (hold == SlowHandler && i == after) {
+            // The frame after the hold-up is presented as soon as the handler returns.
+            QCOMPARE(presents[i].at, heldAt + 100ms);
+            continue;
+        }
+        QVERIFY2(gap == kFrame,
+                 qPrintable(QStringLiteral("present %1 of %2: %3 ms after the last")
+                                .arg(i)
+                                .arg(presents.size())
+                                .arg(std::chrono::duration<double, std::milli>(gap).count())));
+    }
+    // Every present during the passes shows new steps, and the steps do not run ahead of their
+    // frame: the frames' steps are about even.
+    const auto perFrame =
+        double(kFrame / std::chrono::nanoseconds(1)) / double(p.player.runStepDuration().count());
+    long long most = 0;
+    for (std::size_t i = 1; i < presents.size(); ++i) {
+        most = std::max(most, presents[i].steps - presents[i - 1].steps);
+    }
+    QVERIFY2(double(most) <= std::max(perFrame, 1.0) + RunPacer::kStepsPerLook + 1,
+             qPrintable(QString::number(most) + " steps in a frame, " + QString::number(perFrame) +
+                        " due"));
+    if (hold == Leaf) {
+        // The present that shows the leaf's clear shows its first frame of operations: the clear,
+        // its pen and its first point at least.
+        const Present& first = presents[after];
+        QVERIFY(first.whole);
+        const auto shown = p.player.shownOperations();
+        QVERIFY2(first.shown >= 3, qPrintable(QString::number(first.shown)));
+        QCOMPARE(int(shown[0].kind), int(CanvasOperation::Kind::Clear));
+        QVERIFY(std::any_of(shown.begin() + 1, shown.begin() + std::ptrdiff_t(first.shown),
+                            [](const CanvasOperation& op) {
+                                return op.kind != CanvasOperation::Kind::SetPenColor;
+                            }));
+        // No step of the pattern is set while the leaf is shown, one present a frame.
+        std::size_t last = after;
+        while (last + 1 < presents.size() && presents[last + 1].steps == first.steps) {
+            ++last;
+        }
+        const double leaf = std::chrono::duration<double>(p.player.showingLength()).count();
+        const double shownFor = std::chrono::duration<double>(presents[last].at - first.at).count();
+        QVERIFY2(std::abs(shownFor - leaf) <= 2 * 0.016,
+                 qPrintable(seconds(shownFor) + " for a leaf of " + seconds(leaf)));
+    }
+}
+
+void TestPlayer::slowPresentsKeepToAShare() {
+    // On a display where every present takes 10 ms, a paced run's presents come no sooner than
+    // three times that apart, and the run keeps its pace all the same.
+    PacedPlayer p;
+    constexpr auto kPaint = 10ms;
+    std::vector<PlayerClock::time_point> starts;
+    p.player.setPresent([&](bool) {
+        starts.push_back(p.clock.now);
+        p.clock.now += kPaint;
+        p.player.takeTouchedPixels();
+    });
+    p.runMoire();
+    QCOMPARE(p.box.steps, p.totalSteps());
+    QVERIFY2(starts.size() > 21 * 30 && starts.size() < 21 * 34,
+             qPrintable(QString::number(starts.size())));
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        QVERIFY(starts[i] - starts[i - 1] >= 3 * kPaint);
+    }
+    QVERIFY2(std::abs(p.seconds() - 21.0) < 0.05, qPrintable(seconds(p.seconds())));
 }
 
 void TestPlayer::pausedRunSleepsAndSteps() {

@@ -100,6 +100,8 @@ private slots:
     void moireRunFollowsThePace_data();
     void moireRunFollowsThePace();
     void figurePressedDuringARunIsShownWholeFirst();
+    void pacedRunPaintsOnTheFrames_data();
+    void pacedRunPaintsOnTheFrames();
     void closeDuringTheFansSetsNoPixel();
     void closeDuringAPassEndsTheRunAtOnce();
     void nestedRunDuringAPacedRun();
@@ -328,7 +330,92 @@ void TestShowing::figurePressedDuringARunIsShownWholeFirst() {
     const double leaf = std::chrono::duration<double>(w.form.player().showingLength()).count();
     QVERIFY2(std::abs(framesOfTheLeaf - leaf / 0.016) <= 1.0,
              qPrintable(QString::number(framesOfTheLeaf)));
-    QVERIFY(w.seconds() > 21.0 + leaf);
+    // The run goes on at its pace after the leaf, without making up for it. The leaf is shown
+    // from the frame it was pressed in, and the run's steps due within its last frame are not
+    // waited for: each takes up to a frame off.
+    QVERIFY2(w.seconds() > 21.0 + leaf - 2 * 0.016, qPrintable(QString::number(w.seconds())));
+}
+
+void TestShowing::pacedRunPaintsOnTheFrames_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("device pixel ratio 1") << 1.0;
+    QTest::newRow("device pixel ratio 2") << 2.0;
+}
+
+// In the shown window, a paced run with a leaf pressed into it paints the box only at its
+// frames, one every 16 ms on the run's clock, through the fans, the passes and the leaf; the
+// first paint after the press shows the cleared box with the leaf's first pixels, and no paint
+// shows the cleared box alone.
+void TestShowing::pacedRunPaintsOnTheFrames() {
+    QFETCH(double, ratio);
+    PacedWindow w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    RasterCanvas& canvas = w.form.picture()->canvas();
+    canvas.setDevicePixelRatio(ratio);
+    QCoreApplication::processEvents();
+
+    struct Paint {
+        Clock::time_point at;
+        int white;
+        int leaf;
+    };
+    std::vector<Paint> paints;
+    bool pressed = false;
+    std::size_t paintsBeforePress = 0;
+    // Counting colours is worth its time only for the paints right after the press.
+    constexpr std::size_t kCounted = 3;
+    const auto filter = [&](QEvent* event) {
+        if (event->type() != QEvent::Paint) {
+            return;
+        }
+        Paint paint{w.clock.now, 0, 0};
+        if (pressed && paints.size() < paintsBeforePress + kCounted) {
+            paint.white = countOf(canvas.image(), 0xFFFFFFFF);
+            paint.leaf = countOf(canvas.image(), 0xFF10D010);
+        }
+        paints.push_back(paint);
+    };
+    struct Filter : QObject {
+        std::function<void(QEvent*)> seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            seen(event);
+            return false;
+        }
+    } paintFilter;
+    paintFilter.seen = filter;
+    w.form.picture()->installEventFilter(&paintFilter);
+    w.onWait = [&] {
+        if (!pressed && w.seconds() > 5.0) {
+            pressed = true;
+            paintsBeforePress = paints.size();
+            press(w.form, 1, 400, 300);
+        }
+    };
+    w.clickMoire();
+    w.form.picture()->removeEventFilter(&paintFilter);
+    QVERIFY(pressed);
+    QVERIFY2(paints.size() > 20 * 60, qPrintable(QString::number(paints.size())));
+    // On the grid of frames, and at most a frame apart but while the leaf holds a long stroke,
+    // with nothing new to show.
+    const Clock::time_point first = paints.front().at;
+    int longGaps = 0;
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+        QVERIFY2((paints[i].at - first) % 16ms == Clock::duration(0),
+                 qPrintable(QStringLiteral("paint %1 off the frames").arg(i)));
+        if (i > 0) {
+            QVERIFY(paints[i].at > paints[i - 1].at);
+            longGaps += paints[i].at - paints[i - 1].at > 16ms;
+        }
+    }
+    const double leaf = std::chrono::duration<double>(w.form.player().showingLength()).count();
+    QVERIFY2(longGaps < leaf / 0.016 / 4, qPrintable(QString::number(longGaps)));
+    // The first paint after the press: the pattern cleared away, the leaf begun.
+    const Paint& afterPress = paints[paintsBeforePress];
+    const QImage& image = canvas.image();
+    QCOMPARE(afterPress.white + afterPress.leaf, image.width() * image.height());
+    QVERIFY2(afterPress.leaf > 0, qPrintable(QString::number(afterPress.leaf)));
+    QCOMPARE(afterPress.at - paints[paintsBeforePress - 1].at, Clock::duration(16ms));
 }
 
 void TestShowing::closeDuringTheFansSetsNoPixel() {

@@ -27,6 +27,9 @@ static_assert(kClientWidth == 561 && kClientHeight == 421);
 
 // What is drawn reaches the screen within one frame.
 constexpr std::chrono::milliseconds kFrameTime{16};
+// A present comes no sooner than this many times what the one before took after its start, so
+// that presenting keeps to a fixed share of the time however slow a paint is.
+constexpr int kPresentGapPerCost = 3;
 
 } // namespace box
 

@@ -32,7 +32,7 @@ public:
     using Now = std::function<Clock::time_point()>;
 
     static constexpr std::chrono::milliseconds kFrame = box::kFrameTime;
-    static constexpr int kPresentGapPerCost = 3;
+    static constexpr int kPresentGapPerCost = box::kPresentGapPerCost;
     static constexpr std::chrono::milliseconds kPumpInterval{2};
     // Reading the clock costs more than an idle call, so only every so many calls look at it.
     static constexpr int kPumpClockEvery = 256;

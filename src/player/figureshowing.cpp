@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-void FigureShowing::start(Timeline timeline, const Style* figure) {
+void FigureShowing::start(Timeline timeline, const Style* figure, PlayerClock::time_point since) {
     if (!active()) {
         return;
     }
@@ -16,9 +16,9 @@ void FigureShowing::start(Timeline timeline, const Style* figure) {
     figure_ = figure;
     shown_ = 0;
     at_ = Timeline::Duration(0);
-    since_ = now_();
+    since_ = std::min(since, now_());
     started_ = true;
-    // What is due at once (a clear) is drawn at once; the rest comes with the frames.
+    // What is due by now (a clear at least) is drawn at once; the rest comes with the frames.
     advance();
     if (active() && !paused_) {
         tick(true);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 // Once started with a timeline of the queued operations, each operation is due when the
 // showing's time, which runs at the speed, reaches its end on the timeline; each frame the
@@ -35,7 +36,12 @@ public:
     // Shows what is queued from now on at the pace of the timeline, which describes exactly
     // the queued operations, as the drawing of that figure (or of none, as a run's fans are);
     // what is due at once is drawn at once.
-    void start(Timeline timeline, const Style* figure = nullptr);
+    void start(Timeline timeline, const Style* figure = nullptr) {
+        start(std::move(timeline), figure, now_());
+    }
+    // The same, with the showing's time counted from `since`, at most now: what is due by now
+    // is drawn at once.
+    void start(Timeline timeline, const Style* figure, PlayerClock::time_point since);
     // The figure being shown, if the showing is one.
     const Style* figure() const { return started_ ? figure_ : nullptr; }
     // Draws the operations that are due by now.

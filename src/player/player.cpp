@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 Player::Player(Canvas& box)
     : now_([] { return PlayerClock::now(); }), wait_([](PlayerClock::time_point until) {
@@ -24,6 +25,34 @@ Player::Player(Canvas& box)
       speedStep_(kInstantSpeedStep), watchingStep_(kNormalSpeedStep) {
     queue_.setAfterPump([this] { pacer_.afterPump(); });
     pacer_.setMoved([this] { notify(false); });
+    pacer_.setPresent([this] { presentFrame(); });
+    showing_.setRepaint([this] { repaintSoon(); });
+}
+
+void Player::repaintSoon() {
+    if (pacer_.presentsByFrames()) {
+        wholeWanted_ = true;
+    } else if (repaint_) {
+        repaint_();
+    }
+}
+
+void Player::presentFrame() {
+    const bool whole = std::exchange(wholeWanted_, false);
+    if (present_) {
+        present_(whole);
+    } else if (whole && repaint_) {
+        repaint_();
+    }
+}
+
+void Player::flushRepaint() {
+    if (wholeWanted_ && !pacer_.presentsByFrames()) {
+        wholeWanted_ = false;
+        if (repaint_) {
+            repaint_();
+        }
+    }
 }
 
 void Player::setMode(Mode mode) {
@@ -39,6 +68,7 @@ void Player::setMode(Mode mode) {
     if (modeChanged_) {
         modeChanged_(mode);
     }
+    flushRepaint();
     notify(true);
 }
 
@@ -64,7 +94,10 @@ void Player::showQueued(const Style* figure) {
         return;
     }
     const FigureUnit unit = figure ? figure->unit : FigureUnit::Branch;
-    showing_.start(Timeline::ofFigure(queue_.pendingOperations(), unit), figure);
+    // Pressed into a paced run, the figure is shown from the frame it was pressed in: the
+    // present that shows its clear holds its first frame of operations too.
+    showing_.start(Timeline::ofFigure(queue_.pendingOperations(), unit), figure,
+                   pacer_.frameBegan());
     notify(true);
 }
 
@@ -85,6 +118,7 @@ void Player::finish() {
 
 void Player::stop() {
     stopped_ = true;
+    wholeWanted_ = false;
     showing_.stop();
     pacer_.stop();
 }

@@ -54,8 +54,14 @@ public:
     void setClock(PlayerNow now) { now_ = std::move(now); }
     void setWait(PlayerWait wait) { wait_ = std::move(wait); }
     PlayerClock::time_point now() const { return now_(); }
-    // Something was drawn: the picture should be repainted soon.
-    void setRepaint(std::function<void()> repaint) { showing_.setRepaint(std::move(repaint)); }
+    // Something was drawn: the picture should be repainted soon. Inside a paced run the frame's
+    // present repaints it instead.
+    void setRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+    // A paced run's frame is due: what was drawn since the last one reaches the screen now,
+    // the whole box when `whole` (a figure or fans drew, or a handler asked for it), else the
+    // pixels that the run has set (takeTouchedPixels()). Without it, only the whole box is
+    // repainted, through the repaint hook.
+    void setPresent(std::function<void(bool whole)> present) { present_ = std::move(present); }
     // Whether advance() is wanted every frame from now on.
     void setTicking(std::function<void(bool)> ticking) { showing_.setTicking(std::move(ticking)); }
     // What the controls, the status or the progress line show may have changed: at once after a
@@ -85,6 +91,11 @@ public:
 
     // Whether some queued drawing is still to be shown.
     bool active() const { return showing_.active(); }
+    // Whether drawing reaches the screen by the frames of a paced run, not by repaints.
+    bool presentsByFrames() const { return pacer_.presentsByFrames(); }
+    // The picture should be repainted, as at the end of every handler: at once through the
+    // repaint hook, or by the next frame of a paced run.
+    void repaintSoon();
     // Shows what a handler has just queued as the operations of that figure (or of none).
     void showQueued(const Style* figure = nullptr);
     // Draws the operations that are due by now; called every frame while ticking.
@@ -158,6 +169,7 @@ private:
         }
         ~RunScope() {
             player.pacer_.endRun();
+            player.flushRepaint();
             player.settle();
             player.notify(true);
         }
@@ -166,6 +178,9 @@ private:
     };
 
     void step(bool unit);
+    void presentFrame();
+    // A repaint held for a frame that no paced run will present any more is made now.
+    void flushRepaint();
     // A pause ends once nothing is being shown any more.
     void settle();
     void notify(bool now);
@@ -181,6 +196,10 @@ private:
     bool stopped_ = false;
     std::function<void()> changed_;
     std::function<void(Mode)> modeChanged_;
+    std::function<void()> repaint_;
+    std::function<void(bool)> present_;
+    // A repaint of the whole box waits for the next frame of a paced run.
+    bool wholeWanted_ = false;
     PlayerClock::time_point notified_{};
     // The latest pressed figure: its operations, its style and the pen colour it began in.
     std::vector<DeferredCanvas::Operation> figure_;

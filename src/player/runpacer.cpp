@@ -96,8 +96,10 @@ void RunPacer::afterPump() {
 }
 
 void RunPacer::holdWhilePaused() {
-    // Sleeps until an event comes: the front end's wait returns after handling some.
+    // Sleeps until an event comes: the front end's wait returns after handling some. What the
+    // run or a step drew before it sleeps is on the screen while it does.
     while (paused_ && pacing_ && !stopped_ && stepsAllowed_ == 0) {
+        presentFrame();
         wait_(PlayerClock::time_point::max());
         if (showing_.active()) {
             showWhatIsQueued();
@@ -128,15 +130,20 @@ void RunPacer::allowSteps(bool wholePass) {
 void RunPacer::showWhatIsQueued() {
     // Operations queued and not yet being shown are a run's fans.
     if (!showing_.started()) {
-        showing_.start(Timeline::even(showing_.pendingOperations(), kFanSeconds));
+        showing_.start(Timeline::even(showing_.pendingOperations(), kFanSeconds), nullptr,
+                       frameBegan());
     }
     while (showing_.active() && !stopped_) {
         if (showing_.paused()) {
+            presentFrame();
             wait_(PlayerClock::time_point::max());
             continue;
         }
-        wait_(now_() + box::kFrameTime);
+        // Inside a paced run the showing keeps to the run's frames; inside a run drawn on the
+        // box directly, the box's own presents show it.
+        wait_(presentsByFrames() ? nextFrame_ : now_() + box::kFrameTime);
         showing_.advance();
+        presentFrame();
         moved();
     }
 }
@@ -156,14 +163,55 @@ void RunPacer::pace() {
         due_ = now;
     }
     due_ += steps * stepDuration();
-    // Waits shorter than half a frame are left to add up.
-    if (due_ - now >= box::kFrameTime / 2) {
-        wait_(due_);
+    // A run behind its pace, or a frame whose time came while the run drew, is presented at
+    // once.
+    if (now >= nextFrame_) {
+        presentFrame();
+    }
+    // Once the steps due by the next frame are drawn, the run waits for that frame and presents
+    // it; steps due after several frames (on a box of a few pixels) wait for each of them.
+    while (due_ >= nextFrame_ && pacing_ && !paused_ && !stopped_) {
+        wait_(nextFrame_);
+        if (showing_.active()) {
+            // A figure pressed during the wait: shown whole, by the same frames, first.
+            showWhatIsQueued();
+        } else {
+            presentFrame();
+        }
     }
     if (showing_.active()) {
         showWhatIsQueued();
     }
     moved();
+}
+
+void RunPacer::presentFrame() {
+    if (!presentsByFrames()) {
+        return;
+    }
+    const PlayerClock::time_point now = now_();
+    presented_ = now;
+    // A present before its frame's time (a run paused between frames) leaves the grid as it is.
+    if (now >= nextFrame_) {
+        nextFrame_ += box::kFrameTime;
+        if (nextFrame_ <= now) {
+            nextFrame_ = now + box::kFrameTime;
+        }
+    }
+    if (present_) {
+        present_();
+    }
+    // On a display slow to paint, the frames move apart instead of taking all the time.
+    const PlayerClock::time_point spaced = now + box::kPresentGapPerCost * (now_() - now);
+    nextFrame_ = std::max(nextFrame_, spaced);
+}
+
+PlayerClock::time_point RunPacer::frameBegan() const {
+    const PlayerClock::time_point now = now_();
+    if (!presentsByFrames()) {
+        return now;
+    }
+    return std::max(presented_, now - box::kFrameTime);
 }
 
 PlayerClock::duration RunPacer::stepDuration() const {

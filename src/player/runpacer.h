@@ -33,6 +33,13 @@ struct RunProgress {
 // it, a slow handler or a nested run, goes on at its pace from where it is, without rushing to
 // catch up. Paused, a run holds before its next step and the pacer sleeps until an event
 // comes, which may resume it or let it take a row or a pass.
+//
+// What a paced run draws reaches the screen by frames, one every box::kFrameTime on a steady
+// grid, whatever the pace: the run draws the steps due by the next frame, then its wait wakes
+// for that frame's present; a figure shown inside the run is advanced to each frame's time
+// just before its present. A run that is behind its pace presents each frame as it comes due;
+// a present that takes long moves the next frame out, so that presenting keeps to a share of
+// the time.
 class RunPacer {
 public:
     static constexpr double kFanSeconds = 1.0;
@@ -52,6 +59,9 @@ public:
     void stop() { stopped_ = true; }
     // Called now and then while a run goes on, so that its progress can be shown.
     void setMoved(std::function<void()> moved) { moved_ = std::move(moved); }
+    // Puts what was drawn since the last frame on the screen: called at every frame while the
+    // innermost run is paced, and before a paused run sleeps.
+    void setPresent(std::function<void()> present) { present_ = std::move(present); }
 
     // A run begins, drawn through the queue (paced, counted) or on the box directly; and the
     // innermost run has ended.
@@ -62,6 +72,12 @@ public:
     // directly.
     bool holdable() const { return !runs_.empty() && runs_.back().paced && pacing_; }
     bool innermostDirect() const { return !runs_.empty() && !runs_.back().paced; }
+    // Whether what is drawn now reaches the screen by the frames of a paced run.
+    bool presentsByFrames() const { return holdable() && !stopped_; }
+    // Where the frame in progress began: a drawing started now is shown from there, so that
+    // the present that ends the frame holds a whole frame of it. Now, unless the run presents
+    // by frames.
+    PlayerClock::time_point frameBegan() const;
     // When the innermost run began.
     PlayerClock::time_point innermostBegan() const {
         return runs_.empty() ? PlayerClock::time_point{} : runs_.back().began;
@@ -98,6 +114,9 @@ private:
     };
 
     void pace();
+    // Presents the frame that is due, and sets the next one on the grid, or a frame from now
+    // for a frame presented late.
+    void presentFrame();
     void holdWhilePaused();
     void allowSteps(bool wholePass);
     void moved() {
@@ -111,6 +130,7 @@ private:
     const PlayerNow& now_;
     const PlayerWait& wait_;
     std::function<void()> moved_;
+    std::function<void()> present_;
     std::vector<Run> runs_;
     bool pacing_ = false;
     bool stopped_ = false;
@@ -120,4 +140,7 @@ private:
     // The steps made since the pace was last looked at, and when those before are due.
     unsigned steps_ = 0;
     PlayerClock::time_point due_{};
+    // When the last frame was presented, and when the next is due.
+    PlayerClock::time_point presented_{};
+    PlayerClock::time_point nextFrame_{};
 };

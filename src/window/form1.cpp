@@ -130,9 +130,11 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     FormLoad(state_);
 }
 
+// Each handler that draws ends with a repaint of the box, which inside a paced run waits for
+// the run's next frame, so that a press shows its clear with its first operations.
 void Form1::onPress(float x, float y) {
     player_.press(state_, random_, x, y);
-    picture_->update();
+    player_.repaintSoon();
 }
 
 // A run on the box's canvas takes the pixel canvas's own steps, with the pump's quiet calls in
@@ -142,12 +144,12 @@ static_assert(moire_detail::HasQuietSteps<MirrorSteps>);
 
 void Form1::onMoire() {
     player_.moire(state_, picture_->canvas());
-    picture_->update();
+    player_.repaintSoon();
 }
 
 void Form1::replay() {
     player_.replay();
-    picture_->update();
+    player_.repaintSoon();
 }
 
 void Form1::showHelp() {

@@ -82,14 +82,14 @@ void PictureBox::installWholeBoxPresents() {
     canvas_.throttle().setPresent([this] { repaint(); });
 }
 
-void PictureBox::updatePixels(const QRect& devicePixels) {
+QRect PictureBox::shownRect(const QRect& devicePixels) const {
     const double ratio = canvas_.devicePixelRatio();
     const QPointF origin = imageOrigin();
     const int left = int(std::floor(origin.x() + devicePixels.left() / ratio));
     const int top = int(std::floor(origin.y() + devicePixels.top() / ratio));
     const int right = int(std::ceil(origin.x() + (devicePixels.right() + 1) / ratio));
     const int bottom = int(std::ceil(origin.y() + (devicePixels.bottom() + 1) / ratio));
-    update(QRect(left, top, right - left, bottom - top) & rect());
+    return QRect(left, top, right - left, bottom - top) & rect();
 }
 
 void PictureBox::syncDevicePixelRatio() {

@@ -29,7 +29,9 @@ public:
     // last present.
     void installWholeBoxPresents();
     // Schedules a repaint of the part of the box that shows these device pixels of the canvas.
-    void updatePixels(const QRect& devicePixels);
+    void updatePixels(const QRect& devicePixels) { update(shownRect(devicePixels)); }
+    // The part of the box, in logical units, that shows these device pixels of the canvas.
+    QRect shownRect(const QRect& devicePixels) const;
 
 signals:
     // A press of any mouse button, in user units (800 x 600 across the client area).

@@ -9,6 +9,16 @@
 #include "window/picturebox.h"
 
 #include <QCoreApplication>
+#include <QRegion>
+
+#include <thread>
+
+namespace {
+
+// The end of a wait that is slept, not handed to the toolkit's timers.
+constexpr std::chrono::milliseconds kSleptExactly{2};
+
+} // namespace
 
 Showing::Showing(Player& player, PictureBox* box, QObject* parent)
     : QObject(parent), player_(player), box_(box) {
@@ -20,6 +30,7 @@ Showing::Showing(Player& player, PictureBox* box, QObject* parent)
     wake_.setTimerType(Qt::PreciseTimer);
     player_.setWait([this](PlayerClock::time_point until) { waitForEvents(until); });
     player_.setRepaint([this] { box_->update(); });
+    player_.setPresent([this](bool whole) { present(whole); });
     player_.setModeChanged([this](Player::Mode mode) { installPresents(mode); });
     // After every real pump of the box's own canvas, what was queued meanwhile reaches the box
     // before the next pixel of a run that draws on it directly.
@@ -47,6 +58,9 @@ void Showing::installPresents(Player::Mode mode) {
 }
 
 void Showing::updateTouchedPixels() {
+    if (player_.presentsByFrames()) {
+        return;
+    }
     const std::vector<PixelRect> rects = player_.takeTouchedPixels();
     if (rects.empty()) {
         // Pixels of a run that does not draw through the queue (one started in instant mode).
@@ -54,6 +68,21 @@ void Showing::updateTouchedPixels() {
     }
     for (const PixelRect& r : rects) {
         box_->updatePixels(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
+    }
+}
+
+void Showing::present(bool whole) {
+    const std::vector<PixelRect> rects = player_.takeTouchedPixels();
+    if (whole) {
+        box_->repaint();
+        return;
+    }
+    QRegion region;
+    for (const PixelRect& r : rects) {
+        region += box_->shownRect(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
+    }
+    if (!region.isEmpty()) {
+        box_->repaint(region);
     }
 }
 
@@ -66,11 +95,18 @@ void Showing::waitForEvents(PlayerClock::time_point until) {
         return;
     }
     while (!player_.stopped()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - player_.now());
-        if (left.count() <= 0) {
+        const PlayerClock::duration left = until - player_.now();
+        if (left <= PlayerClock::duration::zero()) {
             return;
         }
-        wake_.start(left);
+        // The toolkit's timers count whole milliseconds and may fire one late: the events are
+        // handled until a millisecond or two before the time, and the rest is slept exactly,
+        // so that a paced run's frames come on time.
+        if (left <= kSleptExactly) {
+            std::this_thread::sleep_for(left);
+            return;
+        }
+        wake_.start(std::chrono::ceil<std::chrono::milliseconds>(left - kSleptExactly));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

@@ -14,7 +14,8 @@ class PictureBox;
 
 // A precise frame timer calls the player's advance() while it asks for ticks, a wait handles
 // the toolkit's events until its time (or the close), and what the player draws is repainted:
-// the whole box after a figure's frame, the bands a paced run has set when the canvas presents.
+// the whole box after a figure's frame, and at each frame of a paced run, at once, what the
+// frame changed: the bands its steps set, or the whole box.
 class Showing : public QObject {
     Q_OBJECT
 
@@ -29,8 +30,11 @@ private:
     // and a paced run repaints only what its steps have set since the last paint; in instant
     // mode the canvas presents the whole box.
     void installPresents(Player::Mode mode);
-    // Schedules a repaint of what a paced run has set since the last one.
+    // Schedules a repaint of what a run drawn on the box directly has set; a paced run
+    // presents by its frames instead.
     void updateTouchedPixels();
+    // A paced run's frame: repaints what it changed, now.
+    void present(bool whole);
     void waitForEvents(PlayerClock::time_point until);
 
     Player& player_;

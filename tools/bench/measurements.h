@@ -56,8 +56,10 @@ void MeasureFigures(BenchWindow& bench);
 void MeasureCloseLatency(BenchWindow& bench);
 
 // Watching mode in a window of its own: the CPU time over the wall time while a C figure and a
-// whole moire run are shown, the longest gap between paints during the run, and a press during
-// a showing to the new figure's first frame.
+// whole moire run are shown; the gaps between paints during the run, their median, 99th
+// percentile and longest; leaves pressed into the run, to the first paint after each, which
+// must show the cleared box with the leaf's first pixels; and a press during a showing to the
+// new figure's first frame.
 void MeasureWatching(BenchWindow& bench);
 
 // A C figure and a moire run, each paused in a window of its own: the CPU time over the wall

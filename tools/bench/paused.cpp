@@ -33,6 +33,8 @@ constexpr std::chrono::milliseconds kHold{2000};
 constexpr std::chrono::milliseconds kSmokeHold{300};
 // Past the fans, into the passes.
 constexpr std::chrono::milliseconds kIntoTheRun{1500};
+// Longer than a frame and the present that ends it.
+constexpr std::chrono::milliseconds kPauseBegun{100};
 
 // The times the main thread, which waits for the events, has given up the processor of its own
 // accord, as a wait does; the toolkit's other threads do not count.
@@ -92,7 +94,9 @@ void MeasurePaused(BenchWindow& bench) {
     }
     {
         // A moire run paused a little into its passes; the close that ends it comes after the
-        // hold, and the run returns from the click.
+        // hold, and the run returns from the click. The meter starts once the pause holds: as
+        // it begins, the run presents what it drew since its last frame, one paint, whose fills
+        // the toolkit hands to its image thread, and the main thread waits for them.
         Form1 watch(Player::Mode::Watching);
         if (!ShowAndExpose(watch)) {
             return;
@@ -101,10 +105,12 @@ void MeasurePaused(BenchWindow& bench) {
         Spent spent;
         QTimer::singleShot(kIntoTheRun, &watch, [&] {
             watch.player().togglePause();
-            meter.emplace();
-            QTimer::singleShot(hold, &watch, [&] {
-                spent = meter->read();
-                watch.close();
+            QTimer::singleShot(kPauseBegun, &watch, [&] {
+                meter.emplace();
+                QTimer::singleShot(hold, &watch, [&] {
+                    spent = meter->read();
+                    watch.close();
+                });
             });
         });
         watch.command()->click();

@@ -76,8 +76,9 @@ std::vector<std::string> ExpectedRowNames(bool watch, const std::vector<double>&
     }
     if (watch) {
         for (const char* name :
-             {"watch_cpu", "watch_frame_gap_max", "watch_press_latency", "paused_cpu",
-              "paused_wakeups", "paused_run_cpu", "paused_run_wakeups"}) {
+             {"watch_cpu", "watch_frame_gap_p50", "watch_frame_gap_p99", "watch_frame_gap_max",
+              "watch_press_latency", "watch_run_press_latency", "watch_run_press_first_ops",
+              "paused_cpu", "paused_wakeups", "paused_run_cpu", "paused_run_wakeups"}) {
             names.push_back(name);
         }
     }

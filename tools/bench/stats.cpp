@@ -6,6 +6,7 @@
 #include "bench/stats.h"
 
 #include <algorithm>
+#include <cmath>
 
 double MsBetween(BenchClock::time_point from, BenchClock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -18,6 +19,16 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const double rank = std::ceil(share * double(values.size()));
+    const std::size_t index = std::size_t(std::clamp(rank, 1.0, double(values.size()))) - 1;
+    return values[index];
 }
 
 double PairedRatio(const std::vector<double>& measured, const std::vector<double>& baseline) {

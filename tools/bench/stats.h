@@ -20,6 +20,8 @@ template <typename Work> double TimeMs(Work&& work) {
 }
 
 double Median(std::vector<double> values);
+// The value at or below which the given share of the values lie (nearest rank), or 0 for none.
+double Percentile(std::vector<double> values, double share);
 
 // The median of measured / baseline over pairs timed one right after the other, so that the
 // machine's drift moves both sides of a pair alike.
