@@ -745,6 +745,10 @@ void TestForm1::learnerControls_data() {
                                  << "" << false << normal + 1 << "速度：快";
     QTest::newRow("= speeds up too") << "="
                                      << "" << false << normal + 1 << "速度：快";
+    QTest::newRow("the keypad's - slows down") << "Num+-"
+                                               << "" << false << normal - 1 << "速度：慢";
+    QTest::newRow("the keypad's + speeds up") << "Num++"
+                                              << "" << false << normal + 1 << "速度：快";
     QTest::newRow("Ctrl+I draws instantly") << "Ctrl+I"
                                             << "" << false << kInstantSpeedStep << "速度：立即";
 }

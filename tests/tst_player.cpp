@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -256,9 +257,25 @@ std::string number(int v) {
     return std::to_string(v);
 }
 
+// How many pixels of two pictures differ.
+int differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
+
+// The trace tool's picture at the points of a session where a player may have shown all it was
+// given: after each event at the top, and before and after the events of each pump that has
+// some, in the order they come. A played session held against them counts the points where it
+// had nothing left to show, and says where its picture first differed.
+struct Waypoints {
+    std::vector<std::vector<std::uint32_t>> afterTop;
+    std::vector<std::vector<std::uint32_t>> beforePump;
+    std::vector<std::vector<std::uint32_t>> afterPump;
+    int compared = 0;
+    std::string differing;
+};
+
 // The session as the trace tool plays it, with the events inside runs played from the pumps
-// of its canvas: the learner's own controls draw nothing and are left out.
-std::vector<std::uint32_t> tracedPicture(const Session& s) {
+// of its canvas: the learner's own controls draw nothing and are left out. Its picture along
+// the way goes into *along when given.
+std::vector<std::uint32_t> tracedPicture(const Session& s, Waypoints* along = nullptr) {
     PixelBox box(kBoxWidth, kBoxHeight);
     std::FILE* sink = std::fopen("/dev/null", "w");
     std::vector<std::uint32_t> picture;
@@ -288,13 +305,33 @@ std::vector<std::uint32_t> tracedPicture(const Session& s) {
             }
         };
         std::size_t next = 0;
+        std::size_t pumpsWithEvents = 0;
+        // The pictures of the pump with events `at`, the first being 0: a moire click among its
+        // events runs the pumps of later ones before it returns.
+        const auto keep = [&](std::vector<std::vector<std::uint32_t>>& pictures, std::size_t at) {
+            pictures.resize(std::max(pictures.size(), at + 1));
+            pictures[at] = box.pixels();
+        };
         box.onPump = [&] {
+            if (next == s.atPump.size() || s.atPump[next].first != box.pumps) {
+                return;
+            }
+            const std::size_t at = pumpsWithEvents++;
+            if (along) {
+                keep(along->beforePump, at);
+            }
             while (next < s.atPump.size() && s.atPump[next].first == box.pumps) {
                 play(s.atPump[next++].second);
+            }
+            if (along) {
+                keep(along->afterPump, at);
             }
         };
         for (const Event& e : s.top) {
             play(e);
+            if (along) {
+                along->afterTop.push_back(box.pixels());
+            }
         }
         picture = box.pixels();
     }
@@ -303,8 +340,12 @@ std::vector<std::uint32_t> tracedPicture(const Session& s) {
 }
 
 // The session in a player that starts at the session's speed; a paused run's waits let the
-// learner step or resume, and top-level showings get some frames before the next event.
-std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, int* pausesHeld) {
+// learner step or resume, and top-level showings get some frames before the next event. Given
+// the trace tool's waypoints, its picture is held against them wherever nothing is left to
+// show: before a press or a moire click (which first bring a showing to its end themselves),
+// after the frames that follow an event at the top, and around the events of a pump.
+std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, int* pausesHeld,
+                                         Waypoints* along = nullptr) {
     PixelBox box(kBoxWidth, kBoxHeight);
     Player player(box);
     FakeClock clock;
@@ -367,15 +408,50 @@ std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, i
             break;
         }
     };
+    using Pictures = std::vector<std::vector<std::uint32_t>>;
+    const auto check = [&](Pictures Waypoints::*traced, std::size_t i, const char* where) {
+        if (!along || i >= (along->*traced).size() || player.active()) {
+            return;
+        }
+        ++along->compared;
+        const int n = differing(box.pixels(), (along->*traced)[i]);
+        if (n != 0 && along->differing.empty()) {
+            along->differing = std::to_string(n) + " pixels differ " + where + " " +
+                               std::to_string(i) + " (from 0)";
+        }
+    };
+    // A press, or a moire click that starts a run, first brings the showing to its end.
+    const auto finishesFirst = [&](const Event& e) {
+        return e.act == Act::Press || (e.act == Act::Moire && state.moireRuns < kMaxNestedRuns);
+    };
     std::size_t next = 0;
+    std::size_t pumpsWithEvents = 0;
     box.onPump = [&] {
+        const bool events = next < s.atPump.size() && s.atPump[next].first == box.pumps;
+        const std::size_t at = events ? pumpsWithEvents++ : 0;
+        if (events) {
+            if (finishesFirst(s.atPump[next].second)) {
+                player.finish();
+            }
+            check(&Waypoints::beforePump, at, "before the events of pump with events");
+        }
         while (next < s.atPump.size() && s.atPump[next].first == box.pumps) {
             play(s.atPump[next++].second);
         }
         // As the window does after every real pump of its box.
         player.boxPumped();
+        if (events) {
+            check(&Waypoints::afterPump, at, "after the events of pump with events");
+        }
     };
-    for (const Event& e : s.top) {
+    for (std::size_t i = 0; i < s.top.size(); ++i) {
+        const Event& e = s.top[i];
+        if (i > 0) {
+            if (finishesFirst(e)) {
+                player.finish();
+            }
+            check(&Waypoints::afterTop, i - 1, "before the event at the top");
+        }
         play(e);
         const int frames = int(rng() % 40);
         for (int f = 0; f < frames && player.active(); ++f) {
@@ -1439,21 +1515,34 @@ void TestPlayer::randomSessionsEndAsTheTraceTool_data() {
 void TestPlayer::randomSessionsEndAsTheTraceTool() {
     QFETCH(std::uint32_t, seed);
     const Session s = randomSession(seed);
-    const auto traced = tracedPicture(s);
+    Waypoints along;
+    const auto traced = tracedPicture(s, &along);
     int held = 0;
-    const auto played = playedPicture(s, seed, &held);
+    const auto played = playedPicture(s, seed, &held, &along);
     QCOMPARE(differing(played, traced), 0);
-    qInfo("%zu events at the top, %zu in runs, %d waits of a paused run", s.top.size(),
-          s.atPump.size(), held);
-    // And in instant mode throughout.
+    QVERIFY2(along.differing.empty(), along.differing.c_str());
+    // Before the last press at least, nothing is left to show.
+    QVERIFY(along.compared > 0);
+    qInfo("%zu events at the top, %zu in runs, %d waits of a paused run, the trace tool's picture "
+          "at %d points on the way",
+          s.top.size(), s.atPump.size(), held, along.compared);
+    // And in instant mode throughout: every switch of mode or speed asks for instant mode, which
+    // the player already is in, so that the events keep their places.
     Session instant = s;
     instant.startSpeed = kInstantSpeedStep;
-    std::erase_if(instant.top,
-                  [](const Event& e) { return e.act == Act::Mode || e.act == Act::Speed; });
-    std::erase_if(instant.atPump, [](const auto& e) {
-        return e.second.act == Act::Mode || e.second.act == Act::Speed;
-    });
-    QCOMPARE(differing(playedPicture(instant, seed, &held), traced), 0);
+    const auto toInstant = [](Event& e) {
+        if (e.act == Act::Mode || e.act == Act::Speed) {
+            e = {Act::Speed, kInstantSpeedStep};
+        }
+    };
+    std::ranges::for_each(instant.top, toInstant);
+    std::ranges::for_each(instant.atPump, [&](auto& e) { toInstant(e.second); });
+    along.compared = 0;
+    QCOMPARE(differing(playedPicture(instant, seed, &held, &along), traced), 0);
+    QVERIFY2(along.differing.empty(), along.differing.c_str());
+    // In instant mode nothing is ever left to show.
+    QCOMPARE(along.compared,
+             int(s.top.size() - 1 + along.beforePump.size() + along.afterPump.size()));
 }
 
 void TestPlayer::switchToInstantInANestedRunEndsTheOuterPace() {

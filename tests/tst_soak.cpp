@@ -4,10 +4,12 @@
 
 // Soak of the real window: thousands of random presses and clicks from a fixed seed, moire runs
 // nested inside each other, and closes that arrive while runs are going on.
+#include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "dispatch/styles.h"
 #include "player/controls.h"
 #include "player/speeds.h"
+#include "raster/rastercanvas.h"
 #include "support/hurriedclock.h"
 #include "support/tracedpicture.h"
 #include "window/form1.h"
@@ -432,10 +434,15 @@ std::string shortest(float v) {
 
 // Drives a learner's window through its widgets and keys: presses, style clicks, moire clicks
 // that nest, the speed slider and keys, pause, steps, replays and Ctrl+I, at the top and from
-// the waits of paced runs. It writes down the events that draw as the trace tool's script.
+// the waits of paced runs. It writes down the events that draw as the trace tool's script, and
+// draws them at once, as they come, on a canvas of its own: while none of them came inside a run
+// (or a press at the top has come since), the window's picture is held against that one
+// wherever the window has nothing left to show.
 class LearnerDriver {
 public:
-    LearnerDriver(Form1& form, std::uint32_t stream) : form_(form) {
+    LearnerDriver(Form1& form, std::uint32_t stream)
+        : form_(form), drawn_(form.picture()->canvas().devicePixelRatio()) {
+        FormLoad(drawnState_);
         std::seed_seq seed{kSeed, stream, 18u};
         rng_.seed(seed);
         form_.player().setClock([this] { return now_; });
@@ -452,6 +459,12 @@ public:
             if (form_.state().Closing != -1) {
                 script_ += "style " + form_.state().StyleTag + "\npress " + shortest(x) + " " +
                            shortest(y) + "\n";
+                // A press at the top clears the box, so the two pictures agree again whatever
+                // came before it; one inside a run is partly covered by the run's rest.
+                drawnState_.StyleTag = form_.state().StyleTag;
+                Picture1MouseDown(drawnState_, drawn_, drawnRandom_, x, y);
+                inOrder_ = form_.state().moireRuns == 0;
+                lastDrewFigure_ = true;
             }
         });
     }
@@ -471,11 +484,11 @@ public:
         LearnerPanel* learner = form_.learner();
         const int what = uniform(0, 99);
         if (what < 25) {
-            press();
+            press(inRun);
         } else if (what < 35) {
             form_.optStyle(kTracedStyles[uniform(0, 3)])->click();
         } else if (what < 42 && form_.state().moireRuns < kLearnerNestedRuns) {
-            moire();
+            moire(inRun);
         } else if (what < 52) {
             QSlider* speed = learner->speed();
             const int step = uniform(0, kSpeedStepCount - 1);
@@ -493,6 +506,8 @@ public:
             QTest::mouseClick(learner->button(Control::StepUnit), Qt::LeftButton);
             ++steps_;
         } else if (what < 86) {
+            // The replay draws the latest figure again: the same picture only on top of itself.
+            inOrder_ = inOrder_ && !inRun && lastDrewFigure_;
             QTest::keyClick(&form_, Qt::Key_R);
         } else if (what < 92) {
             QTest::keyClick(&form_, Qt::Key_I, Qt::ControlModifier);
@@ -506,17 +521,31 @@ public:
         }
     }
 
-    void press() {
+    void press(bool inRun) {
         form_.optStyle(kTracedStyles[uniform(0, 3)])->click();
         const QPoint at(uniform(2, 562), uniform(2, 422));
+        if (!inRun) {
+            // As the press itself does first.
+            form_.player().finish();
+            compare("before a press at the top");
+        }
         QTest::mouseClick(form_.picture(), Qt::LeftButton, {}, at);
     }
 
-    void moire() {
+    void moire(bool inRun) {
         // A run starts unless the window is closing or the nesting is at its deepest.
         if (form_.state().moireRuns < kMaxMoireRuns) {
             script_ += "moire\n";
             ++runs_;
+            if (!inRun) {
+                form_.player().finish();
+                compare("before a moire click at the top");
+            }
+            // Drawn whole at once, before the window's run begins: the two pictures agree after
+            // it only if nothing that draws came inside it.
+            inOrder_ = inOrder_ && !inRun;
+            lastDrewFigure_ = false;
+            Command1Click(drawnState_, drawn_);
         }
         QTest::mouseClick(form_.command(), Qt::LeftButton);
     }
@@ -524,13 +553,21 @@ public:
     // Events at the top until the budget is spent, at least one moire run among them, then a
     // last press that shows what every event before it left in the window's state.
     void session() {
-        moire();
+        moire(false);
         while (budget_ > 0) {
+            compare("before an event at the top");
             act(false);
         }
-        press();
+        press(false);
         form_.player().finish();
+        compare("at the end");
     }
+
+    // The events drawn at once, in the order they came.
+    const QImage& drawnAtOnce() const { return drawn_.image(); }
+    // How many times the window's picture was held against that, and where it first differed.
+    int compared() const { return compared_; }
+    const std::string& differing() const { return differing_; }
 
     const std::string& script() const { return script_; }
     int runs() const { return runs_; }
@@ -540,8 +577,30 @@ public:
     int modeSwitches() const { return modeSwitches_; }
 
 private:
+    // The window's picture against the events drawn at once, if nothing is left to show.
+    void compare(const char* where) {
+        if (!inOrder_ || form_.player().active()) {
+            return;
+        }
+        ++compared_;
+        if (differing_.empty() && form_.picture()->canvas().image() != drawn_.image()) {
+            differing_ = std::string("the picture differs ") + where + " with " +
+                         std::to_string(budget_) + " events to go, after:\n" + script_;
+        }
+    }
+
     Form1& form_;
     std::mt19937 rng_;
+    WindowState drawnState_;
+    RasterCanvas drawn_;
+    Random drawnRandom_;
+    // Whether the events drawn at once so far leave the window's picture: each of them came at
+    // the top, or a press at the top came after them.
+    bool inOrder_ = true;
+    // Whether the latest of them was a figure.
+    bool lastDrewFigure_ = false;
+    int compared_ = 0;
+    std::string differing_;
     PlayerClock::time_point now_ = PlayerClock::time_point(std::chrono::hours(1));
     int budget_ = kLearnerEvents;
     std::string script_;
@@ -557,9 +616,10 @@ private:
 // Random sessions of a learner in a watching window, through the widgets and keys, moire runs
 // nested inside each other among them: each ends with the trace tool's picture for the same
 // presses, style clicks and moire clicks, whatever the speeds, pauses, steps, replays and mode
-// switches in between.
+// switches in between, and on the way has the picture of those events drawn at once wherever
+// it has nothing left to show and they came in an order that the picture can follow.
 void TestSoak::learnerSessions() {
-    int runs = 0, pauses = 0, steps = 0, speeds = 0, modes = 0;
+    int runs = 0, pauses = 0, steps = 0, speeds = 0, modes = 0, compared = 0;
     for (int episode = 0; episode < kLearnerEpisodes; ++episode) {
         Form1 form(Player::Mode::Watching);
         form.show();
@@ -576,6 +636,12 @@ void TestSoak::learnerSessions() {
         QImage shown = form.picture()->canvas().image();
         shown.setDevicePixelRatio(1.0);
         QVERIFY2(shown == traced, driver.script().c_str());
+        // The events drawn at once are the trace tool's picture too.
+        QImage drawn = driver.drawnAtOnce();
+        drawn.setDevicePixelRatio(1.0);
+        QVERIFY(drawn == traced);
+        QVERIFY2(driver.differing().empty(), driver.differing().c_str());
+        compared += driver.compared();
         runs += driver.runs();
         pauses += driver.pauses();
         steps += driver.steps();
@@ -583,10 +649,11 @@ void TestSoak::learnerSessions() {
         modes += driver.modeSwitches();
     }
     qInfo("learner soak: %d episodes, %d moire runs, %d pauses, %d steps, %d speed changes, %d "
-          "mode switches",
-          kLearnerEpisodes, runs, pauses, steps, speeds, modes);
+          "mode switches, the picture held against the events drawn at once %d times",
+          kLearnerEpisodes, runs, pauses, steps, speeds, modes, compared);
     QVERIFY(runs > kLearnerEpisodes);
     QVERIFY(pauses > 0 && steps > 0 && speeds > 0 && modes > 0);
+    QVERIFY(compared > 2 * kLearnerEpisodes);
 }
 
 QTEST_MAIN(TestSoak)
