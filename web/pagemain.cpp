@@ -12,6 +12,7 @@
 #include "core/boxgeometry.h"
 #include "dispatch/styles.h"
 #include "player/controls.h"
+#include "player/panellayout.h"
 #include "player/speeds.h"
 
 #include <algorithm>
@@ -22,9 +23,6 @@
 
 namespace {
 
-// The frame of option buttons reaches this far below its lowest button, as in the window.
-constexpr int kFrameBelowButtonsTwips = 300;
-
 // The template's marks: the frame's attributes, and the lines that become the buttons, the
 // learner's panel and the help.
 constexpr char kFrameMark[] = "@FRAME@";
@@ -32,29 +30,7 @@ constexpr char kButtonsMark[] = "@BUTTONS@";
 constexpr char kLearnerMark[] = "@LEARNER@";
 constexpr char kHelpMark[] = "@HELP@";
 
-// The learner's panel, as the window lays it out in twips: below the moire button in the
-// width of the style frame, and its controls inside it.
-constexpr int kPanelLeft = 8520;
-constexpr int kPanelTop = 3915;
-constexpr int kPanelWidth = 1575;
-constexpr int kPanelHeight = 2460;
-constexpr int kInset = 30;
-constexpr int kFullWidth = kPanelWidth - 2 * kInset;
-constexpr int kLineHeight = 255;
-constexpr int kSpeedTop = 270;
-constexpr int kSpeedHeight = 300;
-constexpr int kButtonWidth = 735;
-constexpr int kButtonHeight = 345;
-constexpr int kSecondColumn = kInset + kButtonWidth + 45;
-constexpr int kFirstRow = 630;
-constexpr int kSecondRow = 1035;
-constexpr int kProgressTop = 1470;
-constexpr int kProgressHeight = 975;
-// The window's own words that the player does not keep: the progress line's accessible name,
-// the help's button and its version line.
-constexpr char kProgressName[] = "画到哪里";
-constexpr char kCloseText[] = "关闭";
-constexpr char kVersionText[] = "版本 ";
+using namespace panel;
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -84,16 +60,12 @@ std::string pixels(int twips) {
 }
 
 std::string frameAttributes() {
-    int bottom = 0;
-    for (const Style& style : kStyles) {
-        bottom = std::max(bottom, style.button.top + style.button.height);
-    }
     std::string order;
     for (const int index : StylesInTabOrder()) {
         order += (order.empty() ? "" : " ") + std::to_string(index);
     }
     return "data-tab-order=\"" + order +
-           "\" style=\"--frame-height: " + pixels(bottom + kFrameBelowButtonsTwips) + "\"";
+           "\" style=\"--frame-height: " + pixels(StyleFrameHeightTwips()) + "\"";
 }
 
 std::string buttons(const std::string& indent) {
@@ -181,8 +153,8 @@ std::string learner(const std::string& indent) {
                  "\"></option>";
     }
     ticks += "</datalist>\n";
-    std::string out = indent + "<div id=\"LearnerPanel\" " +
-                      place(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight) + ">\n";
+    std::string out =
+        indent + "<div id=\"LearnerPanel\" " + place(kLeft, kTop, kWidth, kHeight) + ">\n";
     out += in + "<p id=\"Status\" title=\"" + escaped(TextOf(Control::Help).tip) + "\" " +
            place(kInset, 0, kFullWidth, kLineHeight) + "></p>\n";
     out += in + "<input id=\"Speed\" type=\"range\" min=\"0\" max=\"" +
@@ -214,7 +186,7 @@ std::string help(const std::string& indent) {
     return indent + "<dialog id=\"Help\" aria-label=\"" + escaped(c.name) + "\">\n" + indent +
            "  <h2>" + escaped(c.name) + "</h2>\n" + indent + "  <pre>" + escaped(LearnerHelp()) +
            escaped(kVersionText) + FRACTAL_VERSION + "</pre>\n" + indent +
-           "  <form method=\"dialog\"><button>" + escaped(kCloseText) + "</button></form>\n" +
+           "  <form method=\"dialog\"><button>" + escaped(kHelpCloseText) + "</button></form>\n" +
            indent + "</dialog>\n";
 }
 

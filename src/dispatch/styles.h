@@ -12,6 +12,7 @@
 #include "figures/snowflake.h"
 #include "figures/talltree.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -71,6 +72,18 @@ constexpr std::array<int, kStyleCount> StylesInTabOrder() {
         order[kStyles[i].tabPlace] = i;
     }
     return order;
+}
+
+// The frame of option buttons reaches this far below its lowest button.
+inline constexpr int kFrameBelowButtonsTwips = 300;
+
+// The height of the frame of option buttons, in twips.
+constexpr int StyleFrameHeightTwips() {
+    int bottom = 0;
+    for (const Style& style : kStyles) {
+        bottom = std::max(bottom, style.button.top + style.button.height);
+    }
+    return bottom + kFrameBelowButtonsTwips;
 }
 
 // The style whose tag is exactly `tag`, or null when there is none.

@@ -37,6 +37,10 @@ struct ControlText {
 
 // The pause control's text while a showing is paused.
 inline constexpr const char* kResumeText = "继续";
+// The progress line's accessible name, the help's button and the start of its version line.
+inline constexpr const char* kProgressName = "画到哪里";
+inline constexpr const char* kHelpCloseText = "关闭";
+inline constexpr const char* kVersionText = "版本 ";
 
 inline constexpr std::array kControls{
     ControlText{Control::Pause, "暂停", "暂停", {"P", nullptr}, "暂停或继续画（P）"},

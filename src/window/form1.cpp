@@ -42,17 +42,6 @@ constexpr int kTextPixels = 12;
 // The option buttons in tab order, which the arrow keys follow as well.
 constexpr std::array<int, kStyleCount> kStyleTabOrder = StylesInTabOrder();
 
-// The frame of option buttons reaches this far below its lowest button.
-constexpr int kFrameBelowButtonsTwips = 300;
-
-constexpr int frameHeightTwips() {
-    int bottom = 0;
-    for (const Style& style : kStyles) {
-        bottom = std::max(bottom, style.button.top + style.button.height);
-    }
-    return bottom + kFrameBelowButtonsTwips;
-}
-
 QRect buttonGeometry(const Style& style) {
     const TwipsRect& r = style.button;
     return twipsRect(r.left, r.top, r.width, r.height);
@@ -78,7 +67,7 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
 
     frame_->setObjectName("Frame1");
     frame_->setTitle(QStringLiteral("选择式样："));
-    frame_->setGeometry(twipsRect(8520, 60, 1575, frameHeightTwips()));
+    frame_->setGeometry(twipsRect(8520, 60, 1575, StyleFrameHeightTwips()));
     for (int i = 0; i < kStyleCount; ++i) {
         const Style& style = kStyles[i];
         QRadioButton* button = new QRadioButton(QString::fromUtf8(style.text), frame_);
@@ -155,13 +144,14 @@ void Form1::replay() {
 void Form1::showHelp() {
     // Not modal: the window goes on answering, and a run goes on, while the help is open.
     if (!help_) {
-        help_ = new QMessageBox(QMessageBox::Information, QStringLiteral("帮助"),
-                                QString::fromStdString(LearnerHelp()) + QStringLiteral("\n版本 ") +
-                                    QStringLiteral(FRACTAL_VERSION),
-                                QMessageBox::Close, this);
+        help_ =
+            new QMessageBox(QMessageBox::Information, QStringLiteral("帮助"),
+                            QString::fromStdString(LearnerHelp()) + QStringLiteral("\n") +
+                                QString::fromUtf8(kVersionText) + QStringLiteral(FRACTAL_VERSION),
+                            QMessageBox::Close, this);
         help_->setObjectName("Help");
         help_->setWindowModality(Qt::NonModal);
-        help_->button(QMessageBox::Close)->setText(QStringLiteral("关闭"));
+        help_->button(QMessageBox::Close)->setText(QString::fromUtf8(kHelpCloseText));
     }
     help_->show();
     help_->raise();

@@ -18,20 +18,7 @@
 
 namespace {
 
-// The places of the panel's controls inside it, in twips.
-constexpr int kInset = 30;
-constexpr int kFullWidth = LearnerPanel::kWidthTwips - 2 * kInset;
-constexpr int kStatusTop = 0;
-constexpr int kLineHeight = 255;
-constexpr int kSpeedTop = 270;
-constexpr int kSpeedHeight = 300;
-constexpr int kButtonWidth = 735;
-constexpr int kButtonHeight = 345;
-constexpr int kSecondColumn = kInset + kButtonWidth + 45;
-constexpr int kFirstRow = 630;
-constexpr int kSecondRow = 1035;
-constexpr int kProgressTop = 1470;
-constexpr int kProgressHeight = 975;
+using namespace panel;
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -85,7 +72,7 @@ LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
     progress_->setObjectName("Progress");
     progress_->setGeometry(twipsRect(kInset, kProgressTop, kFullWidth, kProgressHeight));
     progress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    progress_->setAccessibleName(QStringLiteral("画到哪里"));
+    progress_->setAccessibleName(text(kProgressName));
 
     addShortcut(Control::Pause, [this] { player_.togglePause(); });
     addShortcut(Control::StepStroke, [this] { player_.stepStroke(); });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "player/controls.h"
+#include "player/panellayout.h"
 #include "player/player.h"
 
 #include <QWidget>
@@ -23,10 +24,10 @@ class LearnerPanel : public QWidget {
 public:
     // Where the panel lies in the window, in twips: below the moire button, in the width of the
     // style frame, down to the window's bottom edge.
-    static constexpr int kLeftTwips = 8520;
-    static constexpr int kTopTwips = 3915;
-    static constexpr int kWidthTwips = 1575;
-    static constexpr int kHeightTwips = 2460;
+    static constexpr int kLeftTwips = panel::kLeft;
+    static constexpr int kTopTwips = panel::kTop;
+    static constexpr int kWidthTwips = panel::kWidth;
+    static constexpr int kHeightTwips = panel::kHeight;
 
     LearnerPanel(Player& player, QWidget* parent);
 
