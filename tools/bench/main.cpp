@@ -54,7 +54,6 @@ constexpr int kGoalMissed = 3;
 constexpr int kSmokeTrials = 3;
 constexpr int kSmokePresses = 5;
 constexpr double kSmokeWatchSpeed = 20.0;
-constexpr double kStepGrowthGoal = 1.3;
 // Beyond this the picture alone would need gigabytes.
 constexpr double kLargestRatio = 16.0;
 
@@ -174,23 +173,6 @@ void printRows(const Rows& rows, bool tsv) {
     }
 }
 
-// A step's cost at every other ratio beside its cost at ratio 1: the picture outgrows the
-// caches, and a dense screen should cost little more per step all the same.
-void addStepGrowth(Rows& rows, const std::vector<double>& moireRatios) {
-    const Row* atOne = rows.find("moire_step_ns");
-    std::vector<double> ratios = {2.0};
-    ratios.insert(ratios.end(), moireRatios.begin(), moireRatios.end());
-    for (const double ratio : ratios) {
-        const std::string suffix = DensitySuffix(ratio);
-        const Row* there = rows.find("moire_step_ns" + suffix);
-        if (atOne && there) {
-            const double growth = atOne->measured > 0 ? there->measured / atOne->measured : 0;
-            rows.append({kStepGrowthRow + suffix, there->measured, atOne->measured, growth,
-                         "<=1.3x", growth <= kStepGrowthGoal});
-        }
-    }
-}
-
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
@@ -234,7 +216,6 @@ int main(int argc, char* argv[]) {
             return kFailed;
         }
     }
-    addStepGrowth(rows, options.moireRatios);
     printRows(rows, options.tsv);
     std::fflush(stdout);
 

@@ -39,8 +39,9 @@ void MeasureMemory(BenchWindow& bench);
 
 // The whole run in the window, up to the paint that shows its end, against the tight loop: moire,
 // moire_fans, moire_unpumped, the tight loop's own parts (moire_tight_fans, moire_tight_passes,
-// moire_tight_final_pass) and the cost of a step (moire_step_ns). False, with a line on stderr,
-// when the window's moire differs from the tight loop's.
+// moire_tight_final_pass) and the cost of a step (moire_step_ns); at any ratio but 1, a step's
+// cost beside ratio 1's, timed in pairs on canvases that never pump (moire_step_vs_1x). False,
+// with a line on stderr, when the window's moire differs from the tight loop's.
 bool MeasureMoire(BenchWindow& bench);
 
 // The gaps between paints of the box over a stretch of runs started one after another, as a

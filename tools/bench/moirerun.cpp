@@ -23,6 +23,7 @@
 namespace {
 
 constexpr double kMoireGoal = 1.2;
+constexpr double kStepGrowthGoal = 1.3;
 constexpr auto kSettle = std::chrono::milliseconds(50);
 // The paint that follows a run comes with the next events; one that has not come by then
 // never will.
@@ -56,6 +57,55 @@ QImage fansAlone(double ratio, double* ms) {
     QImage image = alone.image();
     image.setDevicePixelRatio(1.0);
     return image;
+}
+
+// What a step of the passes costs in nanoseconds on a canvas that never pumps or presents: a
+// whole run on it less a run's fans alone, timed right after it, over the run's steps.
+struct QuietSide {
+    explicit QuietSide(double ratio) : canvas(ratio) {
+        const auto [x, y] = MoireCentreOf(canvas.OuterWidth(), canvas.OuterHeight(),
+                                          canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
+        steps = double(TightSteps(x.value(), y.value()));
+    }
+
+    double stepNs() {
+        ProcessEventsFor(kSettle);
+        const double run = TimeMs([&] { DrawMoireOn(state, canvas); });
+        double fans = 0;
+        fansAlone(canvas.devicePixelRatio(), &fans);
+        return (run - fans) * 1e6 / steps;
+    }
+
+    RasterCanvas canvas;
+    WindowState state;
+    double steps = 0;
+};
+
+// A step's cost at this density beside ratio 1's, timed in pairs in this one process. The
+// scale factor is the process's, so the window cannot run at ratio 1 here; the pairs are the
+// window's code on canvases that never pump, one at each density, each drawing over its own
+// last run as the window does, each after the same settle, in turns.
+void measureStepGrowth(BenchWindow& bench, double ratio) {
+    QuietSide here(ratio);
+    QuietSide atOne(1.0);
+    std::vector<double> hereNs, atOneNs;
+    // Round 0 warms both and is not counted.
+    for (int r = 0; r <= bench.options.runs; ++r) {
+        double a = 0;
+        double b = 0;
+        if (r % 2 == 0) {
+            a = here.stepNs();
+            b = atOne.stepNs();
+        } else {
+            b = atOne.stepNs();
+            a = here.stepNs();
+        }
+        if (r > 0) {
+            hereNs.push_back(a);
+            atOneNs.push_back(b);
+        }
+    }
+    bench.rows.addPaired(kStepGrowthRow, hereNs, atOneNs, "<=1.3x", kStepGrowthGoal);
 }
 
 } // namespace
@@ -164,5 +214,8 @@ bool MeasureMoire(BenchWindow& bench) {
     const double steps = double(TightSteps(cx, cy));
     bench.stepNs = (bench.fullRunMs - bench.fansMs) * 1e6 / steps;
     bench.rows.add("moire_step_ns", bench.stepNs, Median(tightPasses) * 1e6 / steps, "-", true);
+    if (ratio != 1.0) {
+        measureStepGrowth(bench, ratio);
+    }
     return true;
 }
