@@ -112,6 +112,10 @@ void Rasteriser::walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uLim
         if (rest >= twoSpan) {
             rest -= twoSpan;
             at += vStep;
+            // Keeps this a branch, which follows a line's regular pattern of steps. Without it
+            // the WebAssembly build turns the step into selects, which chain every pixel's
+            // remainder to the one before and made the moire's fans 2.5 times dearer there.
+            asm volatile("");
         }
         at += uStep;
     }
