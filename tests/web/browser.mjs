@@ -76,6 +76,26 @@ export async function launchChromium(executablePath, { ratio } = {}) {
     };
 }
 
+// One browser for each screen density the tests ask for, started at the first test that asks
+// for it; closeAll() ends them all.
+export function browserPool(executablePath) {
+    const browsers = new Map();
+    return {
+        async at(ratio) {
+            if (!browsers.has(ratio)) {
+                browsers.set(ratio, await launchChromium(executablePath, { ratio }));
+            }
+            return browsers.get(ratio).browser;
+        },
+        async closeAll() {
+            for (const chromium of browsers.values()) {
+                await chromium.close();
+            }
+            browsers.clear();
+        },
+    };
+}
+
 // Opens the page and waits until its worker is ready; console errors and uncaught errors
 // collect in errors. The page's size and density are set by emulation unless ratio is null,
 // when the screen's own density holds.

@@ -15,7 +15,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    compareWithPicture, findChromium, frozenClockSite, launchChromium, openPage, patchedSite,
+    browserPool, compareWithPicture, findChromium, frozenClockSite, launchChromium, openPage, patchedSite,
     pressBox, pressLine, serveSite, settled, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
@@ -33,14 +33,10 @@ let frozen;
 let servedFrozen;
 let small;
 let servedSmall;
-// One browser for each screen density the tests ask for, started at the first test that asks.
-const browsers = new Map();
+const browsers = browserPool(chromiumPath);
 
-async function browserAt(ratio) {
-    if (!browsers.has(ratio)) {
-        browsers.set(ratio, await launchChromium(chromiumPath, { ratio }));
-    }
-    return browsers.get(ratio).browser;
+function browserAt(ratio) {
+    return browsers.at(ratio);
 }
 
 before(async () => {
@@ -63,9 +59,7 @@ before(async () => {
 });
 
 after(async () => {
-    for (const chromium of browsers.values()) {
-        await chromium.close();
-    }
+    await browsers.closeAll();
     served?.stop();
     servedFrozen?.stop();
     frozen?.remove();

@@ -15,7 +15,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    boxPicture, compareWithPicture, findChromium, launchChromium, openPage, pressBox, pressLine, serveSite,
+    browserPool, boxPicture, compareWithPicture, findChromium, openPage, pressBox, pressLine, serveSite,
     settled, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
@@ -28,13 +28,10 @@ const site = join(sourceDir, "build-web", "site");
 const trace = process.env.FRACTAL_TRACE;
 
 let served;
-const browsers = new Map();
+const browsers = browserPool(chromiumPath);
 
-async function browserAt(ratio) {
-    if (!browsers.has(ratio)) {
-        browsers.set(ratio, await launchChromium(chromiumPath, { ratio }));
-    }
-    return browsers.get(ratio).browser;
+function browserAt(ratio) {
+    return browsers.at(ratio);
 }
 
 before(async () => {
@@ -44,9 +41,7 @@ before(async () => {
 });
 
 after(async () => {
-    for (const chromium of browsers.values()) {
-        await chromium.close();
-    }
+    await browsers.closeAll();
     served?.stop();
 });
 
