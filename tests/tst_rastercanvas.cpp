@@ -4,13 +4,16 @@
 
 // The raster canvas: which device pixels each drawing operation sets.
 #include "moire/moire.h"
+#include "raster/picturememory.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
 
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace {
@@ -84,6 +87,9 @@ private slots:
     void densityChangeKeepsTheDrawing();
     void imageThatCannotBeHad_data();
     void imageThatCannotBeHad();
+    void pictureMemory_data();
+    void pictureMemory();
+    void largePictureKeepsItsMemoryAfterACopy();
 };
 
 void TestRasterCanvas::geometry_data() {
@@ -527,4 +533,67 @@ void TestRasterCanvas::imageThatCannotBeHad() {
 }
 
 QTEST_GUILESS_MAIN(TestRasterCanvas)
+void TestRasterCanvas::pictureMemory_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<bool>("onHugePages");
+    // 2 MiB is 524,288 pixels.
+    QTest::newRow("ratio 1") << 561 << 421 << true << false;
+    QTest::newRow("one pixel short of a huge page") << 524287 << 1 << true << false;
+    QTest::newRow("exactly a huge page") << 1024 << 512 << true << true;
+    QTest::newRow("ratio 2") << 1122 << 842 << true << true;
+    QTest::newRow("ratio 4, a huge page and a bit") << 2244 << 1684 << true << true;
+    QTest::newRow("no width") << 0 << 10 << false << false;
+    QTest::newRow("negative height") << 10 << -1 << false << false;
+    QTest::newRow("more bytes than the address space") << INT_MAX << INT_MAX << false << false;
+}
+
+void TestRasterCanvas::pictureMemory() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, made);
+    QFETCH(bool, onHugePages);
+    QImage image = NewPicture(width, height);
+    QCOMPARE(!image.isNull(), made);
+    if (!made) {
+        return;
+    }
+    QCOMPARE(image.size(), QSize(width, height));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    const auto address = reinterpret_cast<std::uintptr_t>(image.constBits());
+    QCOMPARE(address % (std::uintptr_t(2) << 20) == 0, onHugePages);
+    if (onHugePages) {
+        // The rows follow each other, and every byte to the last one can be written.
+        QCOMPARE(image.bytesPerLine(), qsizetype(width) * 4);
+        image.fill(Qt::white);
+        image.setPixel(width - 1, height - 1, kRedRgb);
+        QCOMPARE(image.pixel(width - 1, height - 1), kRedRgb);
+        QCOMPARE(image.pixel(0, 0), kWhite);
+    }
+}
+
+void TestRasterCanvas::largePictureKeepsItsMemoryAfterACopy() {
+    // A handler copies the picture inside a pump: the canvas moves to memory of its own kind
+    // with what was drawn, and the copy keeps the shared pixels, alive after the canvas.
+    QImage copy;
+    {
+        RasterCanvas canvas(2.0);
+        canvas.SetPixel(5, 5, kBlue);
+        canvas.throttle().setPump([&] { copy = canvas.image(); });
+        canvas.PumpEvents();
+        QVERIFY(!copy.isNull());
+        canvas.SetPixel(7, 7, kRed);
+        const QImage& image = canvas.image();
+        QCOMPARE(reinterpret_cast<std::uintptr_t>(image.constBits()) % (std::uintptr_t(2) << 20),
+                 std::uintptr_t(0));
+        QCOMPARE(image.devicePixelRatio(), 2.0);
+        QCOMPARE(image.pixel(5, 5), kBlueRgb);
+        QCOMPARE(image.pixel(7, 7), kRedRgb);
+        QCOMPARE(copy.pixel(7, 7), kWhite);
+    }
+    QCOMPARE(copy.pixel(5, 5), kBlueRgb);
+    QCOMPARE(copy.pixel(copy.width() - 1, copy.height() - 1), kWhite);
+}
+
 #include "tst_rastercanvas.moc"

@@ -121,6 +121,13 @@ concept HasTiledSteps = HasQuietSteps<Steps> && requires(Steps& steps) {
     { steps.blockColumns() } -> std::convertible_to<int>;
 };
 
+// Tiled steps may also warm the caches ahead, `warm(j0, j1, k0, k1)`, for the steps (j, k) with
+// j0 <= j <= j1 and k0 <= k <= k1; a hint that changes no pixel.
+template <typename Steps>
+concept HasWarmSteps = HasTiledSteps<Steps> && requires(const Steps& steps) {
+    steps.warm(0, 0, 0, 0);
+};
+
 // Steps k..last of row j whose pumps only count down, in the steps' stretches: each still
 // pumps, tests Closing and sets its eight pixels, in that order. The loop works on copies of
 // its values, which no pixel written through a pointer can alias, and calls nothing, so the
@@ -215,9 +222,15 @@ template <typename Steps> int tiledRows(const Steps& steps, int j, int cx, int c
 template <typename Sum, typename Steps>
 bool tiledBlock(const WindowState& state, Steps& steps, int j0, int j1, int cx, Sum step) {
     const int columns = std::max(steps.blockColumns(), 1);
+    // Each row of a tile warms its share of the next tile's columns.
+    const int share = (columns + (j1 - j0)) / (j1 - j0 + 1);
     for (int k0 = j0; k0 <= cx; k0 = k0 > cx - columns ? cx + 1 : k0 + columns) {
         const int k1 = k0 > cx - columns ? cx : k0 + columns - 1;
         for (int j = j0; j <= j1 && j <= k1; ++j) {
+            if constexpr (HasWarmSteps<Steps>) {
+                const int from = k1 + 1 + (j - j0) * share;
+                steps.warm(j0, j1, from, std::min({from + share - 1, k1 + columns, cx}));
+            }
             int k = std::max(j, k0);
             Sum b = step * Sum(k + 1);
             if (!quietSteps(state, steps, j, k, k1, step * Sum(j + 1), b, step)) {

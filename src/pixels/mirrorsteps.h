@@ -32,14 +32,18 @@ public:
     enum Group : unsigned { kBelow = 1, kRight = 2, kAbove = 4, kLeft = 8 };
 
     // The tiles in which the steps of a block of rows are written (see blockRows()). Measured
-    // over whole runs at device pixel ratios 1 to 5, tiles of 8 to 32 rows by 32 to 128
-    // columns all cost about the same, 5% less than the steps' own order at ratio 1 and half
-    // as much at ratio 4, where the picture no longer fits in the caches.
-    static constexpr int kTileRows = 16;
+    // over whole runs, tiles of 8 to 64 rows by 32 to 128 columns all cost about the same at
+    // ratio 1, 5% less than the steps' own order. At ratio 4, where the picture no longer fits
+    // in the caches, tiles cost half what the steps' own order does; with the columns warmed
+    // ahead (see warm()) and the picture on huge pages, 64 rows cost 10-15% less than 16.
+    // A block never takes more rows than fit between two looks at the clock.
+    static constexpr int kTileRows = 64;
     static constexpr int kTileColumns = 64;
     // The steps look at the clock only every so many calls, so that several blocks of rows
     // fit between two looks: a quarter of a millisecond or so.
     static constexpr int kQuietCalls = 1 << 16;
+    // The size of picture from which the steps warm the caches ahead of each tile (see warm()).
+    static constexpr std::int64_t kWarmBytes = std::int64_t(2) << 20;
 
     MirrorSteps(PixelCanvas& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {
         take(viewOf(canvas, cx));
@@ -123,6 +127,35 @@ public:
     int blockRows() const { return blockRows_; }
     int blockColumns() const { return kTileColumns; }
 
+    // Asks the caches, ahead of the steps, for the lines that the steps (j, k) with
+    // j0 <= j <= j1 and k0 <= k <= k1 set at columns cx - j and cx + j of rows cy - k and
+    // cy + k: in a tile those points walk down the columns, one new line a row, which the
+    // processor's own prefetch does not foresee. The lines along the rows it does. Only on a
+    // picture larger than the caches hold; on a smaller one the lines come back from the
+    // caches anyway and the hints would only cost.
+    [[gnu::always_inline]] void warm(int j0, int j1, int k0, int k1) const {
+        if (!warms_) {
+            return;
+        }
+        const int left0 = std::max(cx_ - j1, 0);
+        const int left1 = cx_ - j0;
+        const int right0 = cx_ + j0;
+        const int right1 = std::min(cx_ + j1, int(width_) - 1);
+        const int last = std::min(k1, std::max(limits_[0], limits_[2]));
+        for (int k = k0; k <= last; ++k) {
+            if (k <= limits_[2]) {
+                const std::uint32_t* const row = centre_ - k * stride_ - cx_;
+                warmSpan(row, left0, left1);
+                warmSpan(row, right0, right1);
+            }
+            if (k <= limits_[0]) {
+                const std::uint32_t* const row = centre_ + k * stride_ - cx_;
+                warmSpan(row, left0, left1);
+                warmSpan(row, right0, right1);
+            }
+        }
+    }
+
 private:
     // The eight points of the steps whose groups lie inside, none tested: below and above are
     // rows cy + j and cy - j at column cx, or a spare row when one of them lies outside.
@@ -190,6 +223,18 @@ private:
     static View pumpAndView(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax, int kMax);
     static void noteSet(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax, int kMax);
 
+    // The lines of pixels x0..x1 of a row, inside the buffer, each asked for once.
+    [[gnu::always_inline]] static void warmSpan(const std::uint32_t* row, int x0, int x1) {
+        constexpr int kLinePixels = 16;
+        if (x0 > x1) {
+            return;
+        }
+        for (int x = x0; x < x1; x += kLinePixels) {
+            __builtin_prefetch(row + x, 1);
+        }
+        __builtin_prefetch(row + x1, 1);
+    }
+
     // Rows jMin_..jMax_ have been set since the last look at the clock, out to kMax_.
     [[gnu::always_inline]] void touch(int j, int k) {
         jMin_ = std::min(jMin_, j);
@@ -246,6 +291,7 @@ private:
         limits_[3] = cx_;
         fastRows_ = std::min(w - 1 - cx_, cx_);
         blockRows_ = fast_ ? kTileRows : 1;
+        warms_ = fast_ && std::int64_t(h) * stride_ * std::int64_t(sizeof *origin_) > kWarmBytes;
         if (fast_ && countdown_ > 0) {
             countdown_ = std::max(countdown_, kQuietCalls);
         }
@@ -267,6 +313,7 @@ private:
     int limits_[4] = {};
     int fastRows_ = -1;
     int blockRows_ = 1;
+    bool warms_ = false;
     int jMin_ = INT_MAX;
     int jMax_ = -1;
     int kMax_ = -1;

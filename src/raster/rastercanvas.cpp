@@ -5,12 +5,15 @@
 // The image behind the pixel canvas, at the screen's density.
 #include "raster/rastercanvas.h"
 
+#include "raster/picturememory.h"
+
 #include <QPainter>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -59,7 +62,7 @@ void RasterCanvas::allocate(double devicePixelRatio, const QImage* previous) {
         throw ImageAllocationError("no picture of " + describe(width, height) +
                                    " pixels can be made");
     }
-    QImage image(int(width), int(height), QImage::Format_RGB32);
+    QImage image = NewPicture(int(width), int(height));
     if (image.isNull()) {
         throw ImageAllocationError("not enough memory for a picture of " + describe(width, height) +
                                    " pixels");
@@ -85,7 +88,20 @@ void RasterCanvas::refreshBuffer() {
 }
 
 void RasterCanvas::handOverPixels(double devicePixelRatio) {
-    // Asking for the bits detaches the image from any copy.
+    if (!image_.isDetached()) {
+        // A copy shares the pixels: the canvas goes on in memory of its own kind, holding what
+        // was drawn, and leaves the shared pixels to the copy.
+        QImage own = NewPicture(image_.width(), image_.height());
+        if (!own.isNull()) {
+            const qsizetype line = qsizetype(image_.width()) * qsizetype(sizeof(QRgb));
+            for (int y = 0; y < image_.height(); ++y) {
+                std::memcpy(own.scanLine(y), image_.constScanLine(y), std::size_t(line));
+            }
+            own.setDevicePixelRatio(image_.devicePixelRatio());
+            image_ = std::move(own);
+        }
+    }
+    // Asking for the bits detaches the image from any copy that is still left.
     setBuffer({reinterpret_cast<std::uint32_t*>(image_.bits()),
                image_.bytesPerLine() / qsizetype(sizeof(QRgb)), image_.width(), image_.height()},
               devicePixelRatio);
