@@ -24,6 +24,11 @@ constexpr Color kBlue = 0xFF0000;
 constexpr QRgb kRedRgb = 0xFFFF0000; // 0xAARRGGBB
 constexpr QRgb kBlueRgb = 0xFF0000FF;
 
+// Whether an image's pixels begin on a huge page's boundary (2 MiB).
+bool onHugePageBoundary(const QImage& image) {
+    return reinterpret_cast<std::uintptr_t>(image.constBits()) % (std::uintptr_t(2) << 20) == 0;
+}
+
 // The pixels of a line from a to b (device pixels) by the rule written out step by step: at
 // step i of the longer axis the pixel whose other coordinate is nearest the ideal line, halves
 // away from a, both ends included, each one set only if it lies inside the image.
@@ -561,8 +566,7 @@ void TestRasterCanvas::pictureMemory() {
     }
     QCOMPARE(image.size(), QSize(width, height));
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    const auto address = reinterpret_cast<std::uintptr_t>(image.constBits());
-    QCOMPARE(address % (std::uintptr_t(2) << 20) == 0, onHugePages);
+    QCOMPARE(onHugePageBoundary(image), onHugePages);
     if (onHugePages) {
         // The rows follow each other, and every byte to the last one can be written.
         QCOMPARE(image.bytesPerLine(), qsizetype(width) * 4);
@@ -585,8 +589,7 @@ void TestRasterCanvas::largePictureKeepsItsMemoryAfterACopy() {
         QVERIFY(!copy.isNull());
         canvas.SetPixel(7, 7, kRed);
         const QImage& image = canvas.image();
-        QCOMPARE(reinterpret_cast<std::uintptr_t>(image.constBits()) % (std::uintptr_t(2) << 20),
-                 std::uintptr_t(0));
+        QVERIFY(onHugePageBoundary(image));
         QCOMPARE(image.devicePixelRatio(), 2.0);
         QCOMPARE(image.pixel(5, 5), kBlueRgb);
         QCOMPARE(image.pixel(7, 7), kRedRgb);

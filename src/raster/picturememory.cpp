@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
+// n rounded up to a whole number of huge pages.
+constexpr std::uintptr_t toHugePages(std::uintptr_t n) {
+    return (n + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+}
+
 struct Mapping {
     void* start;
     std::size_t length;
@@ -35,7 +40,7 @@ void* mapAligned(std::size_t length) {
         return nullptr;
     }
     const auto first = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (first + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    const std::uintptr_t aligned = toHugePages(first);
     const std::size_t head = aligned - first;
     if (head > 0) {
         munmap(mapped, head);
@@ -63,7 +68,7 @@ QImage NewPicture(int width, int height) {
     if (bytes < kHugePage) {
         return QImage(width, height, QImage::Format_RGB32);
     }
-    const std::size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    const std::size_t length = toHugePages(bytes);
     void* const start = mapAligned(length);
     if (!start) {
         return QImage();
