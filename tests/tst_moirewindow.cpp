@@ -8,7 +8,7 @@
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
-#include "support/hurriedclock.h"
+#include "support/steppedclock.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
@@ -28,12 +28,11 @@ namespace {
 constexpr int kCx = 282;
 constexpr int kCy = 212;
 // Timer firings into the passes before a scripted event. The first comes at the first step of
-// pass 1; after that a run pumps the event loop every two milliseconds or so of the box's
-// clock. A whole run lasts only a few milliseconds, so the tests that script events run that
-// clock kHurry times as fast: the second firing is then in the middle of the passes, and the
-// run still pumps many times after it.
+// pass 1; after that a run pumps the event loop every two milliseconds of the box's clock. The
+// tests that script events give the box a clock that moves on at each reading and never
+// otherwise, so that a run has the same real pumps on every machine, whatever its speed: the
+// second firing is then early in the passes, and the run pumps several times after it.
 constexpr int kFiringsIntoRun = 2;
-constexpr int kHurry = 8;
 constexpr int kWatchdogMs = 60000;
 // A pixel far from the centre that the fans colour and the first pass reaches only at its end.
 constexpr QPoint kFanProbe(70, 0);
@@ -127,7 +126,7 @@ void clickMoire(Form1& form) {
 }
 
 void hurryPumps(Form1& form) {
-    form.picture()->canvas().throttle().setClock(hurriedClock(kHurry));
+    form.picture()->canvas().throttle().setClock(steppedClock());
 }
 
 } // namespace
@@ -188,10 +187,11 @@ void TestMoireWindow::longRunIsShownWhileItGoesOn() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     PaintCounter counter;
     form.picture()->installEventFilter(&counter);
-    // The box's clock runs with the real one; the handler moves it on by three frames.
+    // The box's clock moves on by itself at each reading; the handler moves it on by three
+    // frames more.
     std::chrono::steady_clock::duration heldUp{};
-    form.picture()->canvas().throttle().setClock(
-        [&] { return std::chrono::steady_clock::now() + heldUp; });
+    const PumpThrottle::Now stepped = steppedClock();
+    form.picture()->canvas().throttle().setClock([&] { return stepped() + heldUp; });
     int paintsBeforeTheHoldUp = -1;
     RunScript script(form, 1, [&] {
         paintsBeforeTheHoldUp = counter.paints;

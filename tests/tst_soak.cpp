@@ -10,7 +10,7 @@
 #include "player/controls.h"
 #include "player/speeds.h"
 #include "raster/rastercanvas.h"
-#include "support/hurriedclock.h"
+#include "support/steppedclock.h"
 #include "support/tracedpicture.h"
 #include "window/form1.h"
 #include "window/learnerpanel.h"
@@ -54,14 +54,11 @@ constexpr int kMinTopEvents = 20;
 constexpr int kMaxTopEvents = 80;
 constexpr int kMinRunEvents = 20;
 constexpr int kMaxRunEvents = 70;
-// Events during runs come one at a time, each at a pump soon after the one before. The pumps
-// really reach the event loop only every couple of milliseconds of the box's clock, so a fast
-// machine finishes a run in a handful of them: the box's clock runs kHurry times as fast, and
-// a nested moire click comes at least every so many events, so that the close always arrives
-// while runs are going on.
-constexpr int kHurry = 8;
+// Events during runs come one at a time, each at the real pump after the one before. The box
+// gets a clock that moves on at each reading and never otherwise, so that a run has the same
+// real pumps on every machine, whatever its speed, and a nested moire click comes at least
+// every so many events, so that the close always arrives while runs are going on.
 constexpr int kMaxEventsPerRun = 1;
-constexpr int kMaxLinkDelayMs = 1;
 // Shares in percent: of all events, style clicks; of those during a run, nested moire clicks.
 constexpr int kStylePercent = 30;
 constexpr int kNestedRunPercent = 8;
@@ -224,8 +221,7 @@ private:
 
     void scheduleNext() {
         if (std::size_t(delivered_) < chain_.size()) {
-            QTimer::singleShot(uniform(0, kMaxLinkDelayMs), Qt::PreciseTimer, &timers_,
-                               [this] { deliverNext(); });
+            QTimer::singleShot(0, &timers_, [this] { deliverNext(); });
         }
     }
 
@@ -303,11 +299,11 @@ void TestSoak::randomEvents() {
         QPointer<Form1> alive(&form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.picture()->canvas().throttle().setClock(hurriedClock(kHurry));
+        form.picture()->canvas().throttle().setClock(steppedClock());
         const QImage cCurve = referenceCCurve(form.picture()->canvas().devicePixelRatio());
 
         if (episode == 0) {
-            // Its own stream: how many of these events come depends on the machine's speed.
+            // Its own stream.
             Driver whole(form, kEpisodes, totals, cCurve);
             whole.deliverDuringRun(whole.pressesAndStyles(kFullRunEvents));
             QElapsedTimer run;
@@ -372,7 +368,7 @@ void TestSoak::nestingBurst() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.picture()->canvas().throttle().setClock(hurriedClock(kHurry));
+    form.picture()->canvas().throttle().setClock(steppedClock());
     QObject timers;
     int clicks = 0;
     int deepest = 0;
