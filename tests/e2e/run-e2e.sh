@@ -210,6 +210,19 @@ click() {
     xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"
 }
 
+# held COMMAND...: runs the command with the program stopped, so that every event it sends is
+# waiting when the program goes on. A burst of clicks sent that way nests its runs as deep as
+# they go on any machine: the first click starts a run, whose first real pump takes the next
+# click, and so on, where clicks sent to a running program nest only while each run lasts
+# longer than the gap between two clicks, which a fast machine's runs do not.
+held() {
+    local status=0
+    kill -STOP "$app_pid"
+    "$@" || status=$?
+    kill -CONT "$app_pid"
+    return "$status"
+}
+
 choose_style() {
     click "$OPT_X" $((OPT_Y0 + OPT_DY * $1))
     settle
@@ -462,7 +475,7 @@ expect "moire: pixels that differ from the last pass" \
 
 # Closing during the pattern: two clicks start a run and a second one inside it, and the close
 # request that follows them is handled inside the second run. The program must end at once.
-probe click-close "$wid" "$MOIRE_X" "$MOIRE_Y" 2
+held probe click-close "$wid" "$MOIRE_X" "$MOIRE_Y" 2
 exited=
 for _ in $(seq 20); do
     if ! kill -0 "$app_pid" 2>/dev/null; then
@@ -483,7 +496,7 @@ fi
 # An impatient burst of clicks on the moire button, then a close: the runs nest only as deep as
 # is safe, the clicks past that are reported once, and the close ends every run.
 start_app burst -- --instant
-probe click-close "$wid" "$MOIRE_X" "$MOIRE_Y" "$BURST"
+held probe click-close "$wid" "$MOIRE_X" "$MOIRE_Y" "$BURST"
 await_exit "close after $BURST clicks on the moire button" 30
 expect "burst: clicks past the deepest nesting reported" \
     "$(grep -c 'moire pattern not started' "$work/burst.err" || true)" eq 1
@@ -746,7 +759,7 @@ await_exit "close after the moire at 0.5" 2
 # waited for the X server for ever: presses drew nothing and a close was ignored.
 for fd in 0 1 2; do
     start_app "closed-$fd" --close "$fd" -- --instant
-    xdotool mousemove --window "$wid" "$MOIRE_X" "$MOIRE_Y" click --repeat 100 --delay 1 1
+    held xdotool mousemove --window "$wid" "$MOIRE_X" "$MOIRE_Y" click --repeat 100 --delay 1 1
     probe ping "$wid" 30 || fail "descriptor $fd closed: no answer to a ping after the burst"
     # The runs that the burst nested go on over a figure pressed into them, redrawing their
     # rings, until the outermost has ended: press again until the figure stays.
