@@ -48,8 +48,10 @@
     let shownSequence = -1;
     let shown = { sequence: 0, taken: 0, presented: 0, at: 0 };
     let head = 0;
-    // Events the ring had no room for, posted as soon as it has.
+    // Events not yet in the ring: those of the running task, and those the ring had no room
+    // for, posted as soon as it has.
     const backlog = [];
+    let flushQueued = false;
     let copies = 0;
     const copyWaiters = new Map();
     // The client area's size in device pixels and the density last told to the worker.
@@ -71,10 +73,18 @@
     }
 
     // Queues an event: kind, index, two words (a point's singles, or whole numbers) and a
-    // double.
+    // double. The events of one task reach the worker together, once the task's own code has
+    // run: the worker sees them in the order they came, as the window's event loop would, and
+    // never only the first of them because it woke up in between.
     function post(kind, index = 0, first = 0, second = 0, ratio = 0, whole = false) {
         backlog.push([kind, index, first, second, ratio, whole]);
-        flush();
+        if (!flushQueued) {
+            flushQueued = true;
+            queueMicrotask(() => {
+                flushQueued = false;
+                flush();
+            });
+        }
     }
 
     function flush() {
@@ -96,10 +106,10 @@
             }
             controlDoubles[(at + 4) >> 1] = ratio;
             head = (head + 1) | 0;
-            Atomics.store(control, S.kHead, head);
             posted = true;
         }
         if (posted) {
+            Atomics.store(control, S.kHead, head);
             Atomics.notify(control, S.kHead);
         }
     }
