@@ -174,7 +174,7 @@ std::vector<std::string> ExpectedRowNames(bool watch, const std::vector<double>&
             names.push_back(style.name);
         }
         for (const char* name :
-             {"box_repaint", "close_latency", "close_latency_max", "close_trials"}) {
+             {"press_fixed", "box_repaint", "close_latency", "close_latency_max", "close_trials"}) {
             names.push_back(name);
         }
     }
