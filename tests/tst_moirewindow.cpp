@@ -188,14 +188,22 @@ void TestMoireWindow::longRunIsShownWhileItGoesOn() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     PaintCounter counter;
     form.picture()->installEventFilter(&counter);
-    // The box's clock runs with the real one; the handler moves it on by three frames.
+    // The box's clock runs with the real one; the handler moves it on by three frames, and from
+    // then on each look at it finds a pump interval gone, as on a machine that slow: however
+    // fast this one draws, the run pumps again before it ends.
     std::chrono::steady_clock::duration heldUp{};
-    form.picture()->canvas().throttle().setClock(
-        [&] { return std::chrono::steady_clock::now() + heldUp; });
+    bool slow = false;
+    form.picture()->canvas().throttle().setClock([&] {
+        if (slow) {
+            heldUp += PumpThrottle::kPumpInterval;
+        }
+        return std::chrono::steady_clock::now() + heldUp;
+    });
     int paintsBeforeTheHoldUp = -1;
     RunScript script(form, 1, [&] {
         paintsBeforeTheHoldUp = counter.paints;
         heldUp += 3 * PumpThrottle::kFrame;
+        slow = true;
     });
     script.start();
     counter.armed = true;
