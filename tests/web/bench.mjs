@@ -3,11 +3,13 @@
 // SPDX-License-Identifier: MIT
 
 // The browser edition's bench, in headless Chromium at device pixel ratios 1 and 2:
-// - whole moire runs in instant mode, clicked on the page and timed until the page hears that
-//   the worker has handled them, against the native window's run (fractal-bench's moire rows,
-//   from a process run between the page's rounds) and against the same page with pumps that
-//   never reach the event ring (the module's own cost); the longest gaps between the page's
-//   main-thread tasks and between its frames meanwhile, and its longest task over 50 ms;
+// - whole moire runs in instant mode, clicked on the page and timed to the page's canvas
+//   getting the pixels that show the run's end, and beside that to the page hearing that the
+//   worker has handled them; against the native window's run to the end of the paint that
+//   shows its end (fractal-bench's moire rows, from a process run between the page's rounds)
+//   and against the same page with pumps that never reach the event ring (the module's own
+//   cost); the longest gaps between the page's main-thread tasks and between its frames
+//   meanwhile, and its longest task over 50 ms;
 // - a press of each style, from the pointer event to the worker's first present of it and to
 //   the animation frame that shows it (the next one that starts after the present): at rest in
 //   instant mode, and during the showing of the press before in watching mode;
@@ -36,6 +38,10 @@ const presses = Number(values.presses);
 const kRunsPerPage = 8;
 const kRatios = [1, 2];
 const kMoireGoal = 1.5;
+// Before each run, as fractal-bench settles before each of the window's.
+const kSettleMs = 50;
+// A present that the page has not shown after this many frames never will be.
+const kFramesToShow = 120;
 
 const site = join(sourceDir, "build-web", "site");
 const quiet = mkdtempSync(join(tmpdir(), "fractal-bench-"));
@@ -65,11 +71,18 @@ function note(name, value) {
     rows.get(name).push(value);
 }
 
-// Whole moire runs on a page, each from its click until the page hears that it was handled.
+// Whole moire runs on a page, each from its click to three moments: when the page hears that
+// the worker has handled it, when the worker presented the run's end, and when the page's
+// canvas got the pixels of that present (the page's own present hook, fractalPage.shown():
+// the frame that copied the latest present into the canvas, and when). The worker presents the
+// run's end right after handling the click, so once the page has shown the latest present and
+// no other has come for a frame, the frame shown is that one. Each run comes after the same
+// settle as the native window's runs, and a little more, so that the clicks fall at every
+// moment of a frame.
 async function moireRuns(url, ratio) {
     const { page, errors } = await openPage(chromiums.get(ratio).browser, `${url}?instant`,
                                             { width: 900, height: 600, ratio });
-    const r = await page.evaluate(async (runs) => {
+    const r = await page.evaluate(async (runs, settle, kFramesToShow) => {
         let gap = 0, last = performance.now(), probing = true, longest = 0;
         let frame = 0, frameLast = performance.now();
         const observer = new PerformanceObserver((list) => {
@@ -91,19 +104,41 @@ async function moireRuns(url, ratio) {
             if (probing) requestAnimationFrame(onFrame);
         };
         requestAnimationFrame(onFrame);
-        const times = [];
+        const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+        const handled = [], presented = [], pixels = [];
         for (let i = 0; i < runs; ++i) {
+            // At any moment of a frame, as a person's click comes: the page shows what the
+            // worker presented at its next frame.
+            await new Promise((resolve) => setTimeout(resolve, settle + (i * 7) % 17));
             const target = fractalPage.posted() + 1;
+            const before = fractalPage.shown().sequence;
             const start = performance.now();
             document.getElementById("Command1").click();
             await fractalPage.whenHandled(target);
-            times.push(performance.now() - start);
-            await new Promise((resolve) => setTimeout(resolve, 20));
+            handled.push(performance.now() - start);
+            for (let presents = -1, frames = 0; ; ++frames) {
+                await nextFrame();
+                const shown = fractalPage.shown();
+                const now = fractalPage.presents();
+                if (shown.sequence === now && now === presents && shown.taken - target >= 0) {
+                    break;
+                }
+                if (frames > kFramesToShow) {
+                    throw new Error("the page never showed the present of a run's end");
+                }
+                presents = now;
+            }
+            const shown = fractalPage.shown();
+            if (shown.sequence === before) {
+                throw new Error("no present of the run's end reached the page");
+            }
+            presented.push(shown.presented - start);
+            pixels.push(shown.at - start);
         }
         probing = false;
         observer.disconnect();
-        return { times, gap, frame, longest };
-    }, kRunsPerPage);
+        return { handled, presented, pixels, gap, frame, longest };
+    }, kRunsPerPage, kSettleMs, kFramesToShow);
     if (errors.length > 0) {
         throw new Error(errors.join("; "));
     }
@@ -157,15 +192,17 @@ async function pressFrames(ratio, watching) {
     return r;
 }
 
-// The native window's moire rows, from a short run of fractal-bench (whose other rows, from
-// too few trials, may miss their goals: status 3).
+// The native window's moire rows, from a run of fractal-bench's moire rows alone: its moire row
+// times a click to the end of the paint that shows the run's end, which is the window's last
+// present of it, after the same settle, over as many runs as a page makes after a warm-up run.
+// Status 3 (a goal missed) still measured every row.
 function nativeMoire() {
-    const run = spawnSync(values.native, ["--tsv", "--runs", String(kRunsPerPage), "--trials", "3",
-                                          "--presses", "5", "--no-watch"],
+    const run = spawnSync(values.native, ["--tsv", "--moire-only", "--runs", String(kRunsPerPage)],
                           { env: { ...process.env, QT_QPA_PLATFORM: "offscreen" },
-                            encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+                            encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
     if (run.status !== 0 && run.status !== 3) {
-        throw new Error(`${values.native} ended with status ${run.status}`);
+        const said = run.stderr.split("\n").filter((line) => line.startsWith("fractal-bench"));
+        throw new Error(`${values.native} ended with status ${run.status}: ${said.join("; ")}`);
     }
     const out = run.stdout;
     const rowsOf = Object.fromEntries(out.trim().split("\n").map((line) => line.split("\t"))
@@ -180,10 +217,17 @@ for (let round = 0; round < rounds; ++round) {
         const suffix = ratio === 1 ? "" : `@${ratio}x`;
         const page = await moireRuns(served.url, ratio);
         const alone = await moireRuns(servedQuiet.url, ratio);
-        note(`moire${suffix}: first run of a page, ms`, page.times[0]);
-        note(`moire${suffix}: later runs, median, ms`, median(page.times.slice(1)));
-        note(`moire${suffix}: pumps never reaching the page, later runs, ms`,
-             median(alone.times.slice(1)));
+        note(`moire${suffix}: first run of a page, to the page's pixels, ms`, page.pixels[0]);
+        note(`moire${suffix}: later runs, to the page's pixels, median, ms`,
+             median(page.pixels.slice(1)));
+        note(`moire${suffix}: later runs, to the worker's handling, median, ms`,
+             median(page.handled.slice(1)));
+        note(`moire${suffix}: later runs, to the worker's present of the run's end, median, ms`,
+             median(page.presented.slice(1)));
+        note(`moire${suffix}: pumps never reaching the page, later runs, to the pixels, ms`,
+             median(alone.pixels.slice(1)));
+        note(`moire${suffix}: pumps never reaching the page, later runs, to the handling, ms`,
+             median(alone.handled.slice(1)));
         note(`moire${suffix}: longest gap between page tasks, ms`, page.gap);
         note(`moire${suffix}: longest gap between frames, ms`, page.frame);
         note(`moire${suffix}: longest task over 50 ms (0: none)`, page.longest);
@@ -205,9 +249,16 @@ for (let round = 0; round < rounds; ++round) {
         const native = nativeMoire();
         for (const ratio of kRatios) {
             const suffix = ratio === 1 ? "" : `@${ratio}x`;
-            const web = rows.get(`moire${suffix}: later runs, median, ms`).at(-1);
-            note(`moire${suffix}: native window (fractal-bench moire), ms`, native[ratio]);
-            note(`moire${suffix}: page / native window`, web / native[ratio]);
+            const latest = (what) => rows.get(`moire${suffix}: later runs, ${what}, median, ms`)
+                .at(-1);
+            const pixels = latest("to the page's pixels");
+            const handled = latest("to the worker's handling");
+            note(`moire${suffix}: native window, to its last paint (fractal-bench moire), ms`,
+                 native[ratio]);
+            note(`moire${suffix}: page's pixels / native window's last paint`,
+                 pixels / native[ratio]);
+            note(`moire${suffix}: worker's handling / native window's last paint`,
+                 handled / native[ratio]);
         }
     }
 }
@@ -222,7 +273,7 @@ const show = (a) => `${median(a).toFixed(2).padStart(8)}   (${a.map((x) => x.toF
 console.log(`${rounds} rounds, ${kRunsPerPage} runs a page, ${presses} presses of each style`);
 console.log("row: median of the rounds (each round)");
 for (const [name, series] of rows) {
-    console.log(`${name.padEnd(72)} ${show(series)}`);
+    console.log(`${name.padEnd(80)} ${show(series)}`);
 }
 if (!haveNative) {
     console.log(`(no native rows: ${values.native} is not built)`);
@@ -242,11 +293,13 @@ for (const name of files) {
 }
 console.log(`${"total".padEnd(22)} ${String(total).padStart(9)} ${String(compressed).padStart(9)}`);
 
-// The goals: the page's run at most 1.5 times the native window's, a press's first frame
-// presented within a frame, typically (the page shows it at the next animation frame).
+// The goals: the page's run, to its pixels, at most 1.5 times the native window's, to its last
+// paint; a press's first frame presented within a frame, typically (the page shows it at the
+// next animation frame).
 const misses = [];
 for (const [name, series] of rows) {
-    if (name.endsWith("page / native window") && median(series) > kMoireGoal) {
+    if (name.endsWith("page's pixels / native window's last paint") &&
+        median(series) > kMoireGoal) {
         misses.push(name);
     }
     if (name.endsWith("first present, median ms") && median(series) > 1000 / 60) {

@@ -7,6 +7,7 @@
 
 #include "raster/rastercanvas.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPen>
 
@@ -113,9 +114,17 @@ void ReplayOnPainter(const std::vector<PainterOp>& ops, QImage& image) {
     }
 }
 
-ReplayView::ReplayView(const QImage& image) : image_(image) {
+ReplayView::ReplayView(const QImage& image, const QLabel& hint, QPoint clientOrigin)
+    : image_(image) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(RasterCanvas::kClientWidth, RasterCanvas::kClientHeight);
+    auto* label = new QLabel(hint.text(), this);
+    label->setGeometry(hint.geometry().translated(-clientOrigin));
+    label->setFont(hint.font());
+    label->setPalette(hint.palette());
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAutoFillBackground(false);
 }
 
 void ReplayView::paintEvent(QPaintEvent*) {

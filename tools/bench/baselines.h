@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class QLabel;
 class RasterCanvas;
 
 // One drawing operation in device pixels, as the raster canvas would draw it.
@@ -66,10 +67,12 @@ private:
 // changes.
 void ReplayOnPainter(const std::vector<PainterOp>& ops, QImage& image);
 
-// Shows a replayed image the way the drawing box shows its canvas, in a window of its own.
+// Shows a replayed image the way the drawing box shows its canvas, in a window of its own,
+// with the box's hint over it: the same text, font and transparent background, at the same
+// place over the picture (the hint's place in the box less where the box's client area begins).
 class ReplayView : public QWidget {
 public:
-    explicit ReplayView(const QImage& image);
+    ReplayView(const QImage& image, const QLabel& hint, QPoint clientOrigin);
 
 protected:
     void paintEvent(QPaintEvent*) override;

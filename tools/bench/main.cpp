@@ -11,15 +11,18 @@
 // `moire` is a click on the button up to the end of the paint that shows the run's end (fans,
 // passes, pumps and paints) against the tight loop: the same fans, colours and points in the
 // same order, written straight into an image of the same size, nothing else; the two are timed
-// in turns, each after the same settle, each drawing over its own last run. Each figure is a
-// press on the window's canvas and the paint that shows it, against the same operations
-// replayed straight onto a QPainter and the paint of that image. `frame_interval` and
+// in turns, each after the same settle, each drawing over its own last run. Each figure is its
+// drawing on the window's canvas against the same operations replayed straight onto a
+// QPainter, each right after its own clear, both equally warm; `press_fixed` is what every
+// press costs besides, the clear and the repaint with the hint. `frame_interval` and
 // `frame_gap_max` are the gaps between paints of the box over a second or more of runs one
 // after another, counting the gaps at both ends; `close_latency` is the time from posting a
-// close during the passes to the run's return, over the trials in which the close cut the run
-// short. `rss_mb` is resident memory in MB after a hundred presses of every figure and three
-// runs against right after start. Rows ending in @2x come from a second process at device
-// pixel ratio 2; the moire's rows ending in @3x (or another ratio) from one more.
+// close inside the passes of a run held by its clock to the run's return, over the trials in
+// which the close cut the run short. `rss_mb` is resident memory in MB after a hundred presses
+// of every figure and three runs against right after start. Rows ending in @2x come from a
+// second process at device pixel ratio 2; the moire's rows ending in @3x (or another ratio)
+// from one more. A row that could not take its measurement says why and is judged neither
+// met nor missed.
 //
 // This file reads the options and prints; the groups of measurements, the baselines and the
 // statistics have files of their own.
@@ -41,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,20 +62,21 @@ constexpr double kSmokeWatchSpeed = 20.0;
 constexpr double kLargestRatio = 16.0;
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N] [--no-watch]\n"
-                 "                     [--watch-speed F] [--ratio R]... [--smoke]\n"
-                 "  --no-watch       leaves out the watching-mode rows, which show a C figure and\n"
-                 "                   a whole moire run at their pace (about half a minute at each\n"
-                 "                   density)\n"
-                 "  --watch-speed F  shows the watching rows' drawings F times as fast\n"
-                 "  --ratio R        also measures the moire rows at device pixel ratio R (they\n"
-                 "                   are measured at 1, 2 and 3 in any case)\n"
-                 "  --smoke          a short run that checks that every row is there and that the\n"
-                 "                   window's moire equals the tight loop, judging no goal\n"
-                 "Exit status: 0 when every row meets its goal, 1 when something could not be\n"
-                 "measured or the moire differs, 2 for a wrong argument, 3 when a row misses its\n"
-                 "goal.\n");
+    std::fprintf(
+        stderr, "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N] [--no-watch]\n"
+                "                     [--watch-speed F] [--ratio R]... [--moire-only] [--smoke]\n"
+                "  --no-watch       leaves out the watching-mode rows, which show a C figure and\n"
+                "                   a whole moire run at their pace (about half a minute at each\n"
+                "                   density)\n"
+                "  --watch-speed F  shows the watching rows' drawings F times as fast\n"
+                "  --ratio R        also measures the moire rows at device pixel ratio R (they\n"
+                "                   are measured at 1, 2 and 3 in any case)\n"
+                "  --moire-only     measures the moire rows alone, at every ratio\n"
+                "  --smoke          a short run that checks that every row is there and that the\n"
+                "                   window's moire equals the tight loop, judging no goal\n"
+                "Exit status: 0 when every row meets its goal; 1 when a row is missing or could\n"
+                "not take its measurement (the reason is printed) or the moire differs; 2 for a\n"
+                "wrong argument; 3 when every row took its measurement and one misses its goal.\n");
     return kUsageError;
 }
 
@@ -155,28 +160,44 @@ bool measure(const BenchOptions& options, Rows& rows) {
     return true;
 }
 
+const char* statusOf(const Row& row, bool tsv) {
+    if (!row.unmeasured.empty()) {
+        return tsv ? "unmeasured" : "NOT MEASURED";
+    }
+    if (!row.met) {
+        return tsv ? "missed" : "MISSED";
+    }
+    return tsv ? "met" : "";
+}
+
 void printRows(const Rows& rows, bool tsv) {
     if (tsv) {
-        std::printf("name\tmeasured_ms\tbaseline_ms\tratio\tgoal\n");
+        std::printf("name\tmeasured_ms\tbaseline_ms\tratio\tgoal\tstatus\tnote\n");
     } else {
-        std::printf("%-22s %12s %12s %8s %8s  %s\n", "name", "measured", "baseline", "ratio",
-                    "goal", "");
+        std::printf("%-26s %12s %12s %8s %8s  %-12s %s\n", "name", "measured", "baseline", "ratio",
+                    "goal", "", "");
     }
     for (const Row& row : rows.all()) {
+        std::string note = row.note;
+        if (!row.unmeasured.empty()) {
+            note = row.unmeasured + (note.empty() ? "" : "; " + note);
+        }
         if (tsv) {
-            std::printf("%s\t%.3f\t%.3f\t%.3f\t%s\n", row.name.c_str(), row.measured, row.baseline,
-                        row.ratio, row.goal.c_str());
+            std::printf("%s\t%.3f\t%.3f\t%.3f\t%s\t%s\t%s\n", row.name.c_str(), row.measured,
+                        row.baseline, row.ratio, row.goal.c_str(), statusOf(row, true),
+                        note.c_str());
         } else {
-            std::printf("%-22s %12.3f %12.3f %8.3f %8s  %s\n", row.name.c_str(), row.measured,
-                        row.baseline, row.ratio, row.goal.c_str(), row.met ? "" : "MISSED");
+            std::printf("%-26s %12.3f %12.3f %8.3f %8s  %-12s %s\n", row.name.c_str(), row.measured,
+                        row.baseline, row.ratio, row.goal.c_str(), statusOf(row, false),
+                        note.c_str());
         }
     }
 }
 
-std::string joined(const std::vector<std::string>& names) {
+std::string joined(const std::vector<std::string>& names, const char* between = ", ") {
     std::string text;
     for (const std::string& name : names) {
-        text += (text.empty() ? "" : ", ") + name;
+        text += (text.empty() ? "" : between) + name;
     }
     return text;
 }
@@ -199,6 +220,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     Rows rows(options.suffix);
+    const double loadAtStart = LoadAverage();
     if (!measure(options, rows)) {
         return kFailed;
     }
@@ -206,7 +228,7 @@ int main(int argc, char* argv[]) {
         PrintChildRows(rows);
         return 0;
     }
-    if (!RunAtDensity(argv[0], options, 2.0, false, rows)) {
+    if (!RunAtDensity(argv[0], options, 2.0, options.moireOnly, rows)) {
         std::fprintf(stderr, "fractal-bench: the run at device pixel ratio 2 failed\n");
         return kFailed;
     }
@@ -217,24 +239,44 @@ int main(int argc, char* argv[]) {
         }
     }
     printRows(rows, options.tsv);
+    if (!options.tsv) {
+        std::printf("%u processors, load average %.2f at the start and %.2f at the end\n",
+                    std::thread::hardware_concurrency(), loadAtStart, LoadAverage());
+    }
     std::fflush(stdout);
 
-    const std::vector<std::string> absent =
-        rows.absent(ExpectedRowNames(options.watch, options.moireRatios));
+    const std::vector<std::string> expected =
+        ExpectedRowNames(options.watch, options.moireRatios, options.moireOnly);
+    const std::vector<std::string> absent = rows.absent(expected);
     if (!absent.empty()) {
         std::fprintf(stderr, "fractal-bench: rows missing: %s\n", joined(absent).c_str());
-        return kFailed;
     }
+    const std::vector<std::string> unmeasured = rows.unmeasured();
+    if (!unmeasured.empty()) {
+        std::fprintf(stderr, "fractal-bench: %zu rows could not take their measurements: %s\n",
+                     unmeasured.size(), joined(unmeasured, "; ").c_str());
+    }
+    const Verdict verdict = rows.verdict(expected);
     if (options.smoke) {
-        std::fprintf(stderr, "fractal-bench: smoke run: every row is there and the window's "
-                             "moire equals the tight loop; no goal was judged\n");
+        if (verdict == Verdict::Unmeasured) {
+            return kFailed;
+        }
+        std::fprintf(stderr, "fractal-bench: smoke run: every row is there and measured, and the "
+                             "window's moire equals the tight loop; no goal was judged\n");
         return 0;
     }
     const std::vector<std::string> missed = rows.missed();
     if (!missed.empty()) {
         std::fprintf(stderr, "fractal-bench: %zu rows missed their goals: %s\n", missed.size(),
                      joined(missed).c_str());
-        return kGoalMissed;
     }
-    return 0;
+    switch (verdict) {
+    case Verdict::Met:
+        return 0;
+    case Verdict::Missed:
+        return kGoalMissed;
+    case Verdict::Unmeasured:
+        break;
+    }
+    return kFailed;
 }

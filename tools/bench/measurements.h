@@ -48,11 +48,15 @@ bool MeasureMoire(BenchWindow& bench);
 // user who keeps clicking would: frame_interval and frame_gap_max.
 void MeasureFrames(BenchWindow& bench);
 
-// Each figure's press with the paint that shows it, against the same operations replayed on a
-// QPainter with the paint of that image; and one repaint of the box.
+// Each figure's drawing on the window's canvas against the same operations replayed on a
+// QPainter, each right after its own clear and both equally warm; what every press costs
+// besides its drawing, the clear and the repaint of the box with its hint, against the
+// replay's fill and the repaint of its view with the same hint (press_fixed); and one repaint
+// of the box.
 void MeasureFigures(BenchWindow& bench);
 
-// A close posted at a random moment of the passes, to the return of the click that started the
+// A close posted at a chosen look at the clock inside the passes of a run held by its clock,
+// so that it arrives inside them on any machine, to the return of the click that started the
 // run: close_latency, close_latency_max and close_trials.
 void MeasureCloseLatency(BenchWindow& bench);
 

@@ -18,12 +18,14 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kMoireGoal = 1.2;
 constexpr double kStepGrowthGoal = 1.3;
+constexpr int kStepGrowthGroups = 3;
 constexpr auto kSettle = std::chrono::milliseconds(50);
 // The paint that follows a run comes with the next events; one that has not come by then
 // never will.
@@ -84,28 +86,54 @@ struct QuietSide {
 // A step's cost at this density beside ratio 1's, timed in pairs in this one process. The
 // scale factor is the process's, so the window cannot run at ratio 1 here; the pairs are the
 // window's code on canvases that never pump, one at each density, each drawing over its own
-// last run as the window does, each after the same settle, in turns.
+// last run as the window does, each after the same settle, in turns. What other processes take
+// of the cache the machine shares moves the larger picture more than the smaller, and does so
+// in bursts: the goal is judged on the median of kStepGrowthGroups groups of pairs, each
+// group's ratio the median of its pairs', and the row says the machine's load at the start of
+// each group and how far the groups and their pairs lie apart.
 void measureStepGrowth(BenchWindow& bench, double ratio) {
     QuietSide here(ratio);
     QuietSide atOne(1.0);
-    std::vector<double> hereNs, atOneNs;
-    // Round 0 warms both and is not counted.
-    for (int r = 0; r <= bench.options.runs; ++r) {
-        double a = 0;
-        double b = 0;
-        if (r % 2 == 0) {
-            a = here.stepNs();
-            b = atOne.stepNs();
-        } else {
-            b = atOne.stepNs();
-            a = here.stepNs();
+    std::vector<double> hereNs, atOneNs, groupRatios, loads;
+    for (int group = 0; group < kStepGrowthGroups; ++group) {
+        loads.push_back(LoadAverage());
+        std::vector<double> groupHere, groupAtOne;
+        // Round 0 warms both and is not counted.
+        for (int r = 0; r <= bench.options.runs; ++r) {
+            double a = 0;
+            double b = 0;
+            if (r % 2 == 0) {
+                a = here.stepNs();
+                b = atOne.stepNs();
+            } else {
+                b = atOne.stepNs();
+                a = here.stepNs();
+            }
+            if (r > 0) {
+                groupHere.push_back(a);
+                groupAtOne.push_back(b);
+            }
         }
-        if (r > 0) {
-            hereNs.push_back(a);
-            atOneNs.push_back(b);
-        }
+        groupRatios.push_back(PairedRatio(groupHere, groupAtOne));
+        hereNs.insert(hereNs.end(), groupHere.begin(), groupHere.end());
+        atOneNs.insert(atOneNs.end(), groupAtOne.begin(), groupAtOne.end());
     }
-    bench.rows.addPaired(kStepGrowthRow, hereNs, atOneNs, "<=1.3x", kStepGrowthGoal);
+    const double ratioOfGroups = Median(groupRatios);
+    Row& row = bench.rows.add(kStepGrowthRow, Median(hereNs), Median(atOneNs), "<=1.3x",
+                              ratioOfGroups <= kStepGrowthGoal);
+    row.ratio = ratioOfGroups;
+    std::string note = "groups";
+    char text[32];
+    for (const double groupRatio : groupRatios) {
+        std::snprintf(text, sizeof text, " %.2fx", groupRatio);
+        note += text;
+    }
+    note += ", " + PairSpread(hereNs, atOneNs) + ", load";
+    for (const double load : loads) {
+        std::snprintf(text, sizeof text, " %.2f", load);
+        note += text;
+    }
+    row.note = note;
 }
 
 } // namespace
@@ -125,6 +153,7 @@ bool MeasureMoire(BenchWindow& bench) {
     tight.fill(Qt::white);
     std::vector<double> runs, tightRuns, unpumped, tightUnpumped, fans, tightFans;
     std::vector<double> tightPasses, finalPasses;
+    const double loadAtStart = LoadAverage();
     // Round 0 warms both sides and is not counted. In every round each pair is timed next to
     // each other, after the same settle, in turns: the window first in even rounds, the tight
     // loop first in odd ones.
@@ -201,9 +230,12 @@ bool MeasureMoire(BenchWindow& bench) {
 
     bench.fullRunMs = Median(runs);
     bench.fansMs = Median(fans);
-    bench.rows.addPaired("moire", runs, tightRuns, "<=1.2x", kMoireGoal);
+    // The machine's load at the start of the rounds and at their end.
+    char load[48];
+    std::snprintf(load, sizeof load, ", load %.2f to %.2f", loadAtStart, LoadAverage());
+    bench.rows.addPaired("moire", runs, tightRuns, "<=1.2x", kMoireGoal).note += load;
     bench.rows.addPaired("moire_fans", fans, tightFans, "-", 1e9);
-    bench.rows.addPaired("moire_unpumped", unpumped, tightUnpumped, "-", 1e9);
+    bench.rows.addPaired("moire_unpumped", unpumped, tightUnpumped, "-", 1e9).note += load;
     const double floorMs = Median(tightRuns);
     bench.rows.add("moire_tight_fans", Median(tightFans), floorMs, "-", true);
     bench.rows.add("moire_tight_passes", Median(tightPasses), floorMs, "-", true);

@@ -48,19 +48,16 @@ bool RunAtDensity(const char* self, const BenchOptions& options, double ratio, b
     }
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     for (const QByteArray& line : lines) {
-        const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() != 6) {
-            continue;
+        Row row;
+        if (ParseChildLine(line.toStdString(), row)) {
+            rows.append(row);
         }
-        rows.append({fields[0].toStdString(), fields[1].toDouble(), fields[2].toDouble(),
-                     fields[3].toDouble(), fields[4].toStdString(), fields[5] == "1"});
     }
     return true;
 }
 
 void PrintChildRows(const Rows& rows) {
     for (const Row& row : rows.all()) {
-        std::printf("%s\t%.6f\t%.6f\t%.6f\t%s\t%d\n", row.name.c_str(), row.measured, row.baseline,
-                    row.ratio, row.goal.c_str(), row.met ? 1 : 0);
+        std::printf("%s\n", ChildLine(row).c_str());
     }
 }

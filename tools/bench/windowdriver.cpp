@@ -19,6 +19,7 @@
 
 #include <time.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -78,6 +79,17 @@ double ProcessCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double LoadAverage() {
+    double load[1] = {};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+std::string LoadNote() {
+    char text[32];
+    std::snprintf(text, sizeof text, "load %.2f", LoadAverage());
+    return text;
 }
 
 bool PaintStamps::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 class Form1;
@@ -29,6 +30,12 @@ void PressInBox(Form1& form, float x, float y);
 double ResidentMb();
 // The CPU time the process has used, in seconds.
 double ProcessCpuSeconds();
+// The machine's load average over the last minute, or -1 where it cannot be read: what other
+// processes take of the processors and of the caches they share moves the rows that depend on
+// them.
+double LoadAverage();
+// "load 2.31", for a row's note.
+std::string LoadNote();
 
 // Collects the moments a widget is painted while active.
 class PaintStamps : public QObject {
