@@ -787,10 +787,13 @@ await_exit "close after the moire at 0.5" 2
 # take the closed descriptor. When the X connection took descriptor 2, the line that clicks past
 # the deepest nesting write to standard error went into the X socket, and the program then
 # waited for the X server for ever: presses drew nothing and a close was ignored.
+# The clicks come in watching mode, where each run lasts some twenty seconds and every click
+# nests a run in the one before, however fast the machine draws; Ctrl+I then lets them end.
 for fd in 0 1 2; do
-    start_app "closed-$fd" --close "$fd" -- --instant
+    start_app "closed-$fd" --close "$fd"
     xdotool mousemove --window "$wid" "$MOIRE_X" "$MOIRE_Y" click --repeat 100 --delay 1 1
     probe ping "$wid" 30 || fail "descriptor $fd closed: no answer to a ping after the burst"
+    xdotool key --window "$wid" ctrl+i
     # The runs that the burst nested go on over a figure pressed into them, redrawing their
     # rings, until the outermost has ended: press again until the figure stays.
     drawn=0
