@@ -1016,6 +1016,9 @@ void TestForm1::pressesAtThisDensity() {
     }
     const int outer = -box->canvas().deviceOrigin();
     pixels << QPoint(outer, outer) << QPoint(size.width(), size.height()) << QPoint(-1, -1);
+    // Under the hint, which leaves its presses to the box.
+    const QPoint hint = box->hintLabel()->geometry().center();
+    pixels << (QPointF(hint) * ratio).toPoint() + QPoint(outer, outer);
     QSignalSpy presses(box, &PictureBox::pressed);
     QStringList wrong;
     for (const QPoint& pixel : pixels) {
