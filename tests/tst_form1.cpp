@@ -7,6 +7,7 @@
 #include "player/controls.h"
 #include "player/speeds.h"
 #include "support/pixelcount.h"
+#include "support/tracedpicture.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/learnerpanel.h"
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleFactory>
@@ -103,6 +105,31 @@ QList<QImage> windowPictures(Form1& form) {
 
 // Where the parent test leaves the pictures of the window at ratio 1 for its child process.
 constexpr char kReferenceVariable[] = "FRACTAL_TEST_REFERENCE";
+// The scale factor that the parent test of presses at other densities gives its child process.
+constexpr char kPressScaleVariable[] = "FRACTAL_TEST_PRESS_SCALE";
+
+// A press and release of the left button at a point of a window, in device pixels from its
+// top-left corner, handed to the toolkit as the window system hands it a real pointer's: the
+// toolkit then finds the widget and its position itself. The times lie far apart, so that no
+// two presses make a double click.
+void pressAtDevicePoint(QWindow* window, QPointF device) {
+    static int time = 1000000;
+    const QPointF local = device / window->devicePixelRatio();
+    const QPointF global = window->mapToGlobal(local);
+    time += 10000;
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, time);
+    time += 100;
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, time);
+}
+
+// The press in user units that a device pixel of a canvas of that size stands for: its
+// top-left corner.
+QPointF userUnitsOf(QPoint pixel, QSize size) {
+    return QPointF(float(pixel.x() * 800.0 / size.width()),
+                   float(pixel.y() * 600.0 / size.height()));
+}
 
 } // namespace
 
@@ -148,6 +175,9 @@ private slots:
     void screenScaledBelowOne_data();
     void screenScaledBelowOne();
     void windowAsAtRatioOne();
+    void pressesAtOtherDensities_data();
+    void pressesAtOtherDensities();
+    void pressesAtThisDensity();
     void placement_data();
     void placement();
     void screenRefusal_data();
@@ -925,6 +955,127 @@ void TestForm1::windowAsAtRatioOne() {
         const QImage expected(QDir(reference).filePath(QStringLiteral("%1.png").arg(i)));
         QCOMPARE(pictures[i].convertToFormat(QImage::Format_RGB32),
                  expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+void TestForm1::pressesAtOtherDensities_data() {
+    QTest::addColumn<QString>("factor");
+    for (const char* factor : {"1", "2", "1.5", "1.25", "1.75", "3"}) {
+        QTest::newRow(factor) << factor;
+    }
+}
+
+// The toolkit hands a widget its pointer's position rounded to whole logical pixels, which at a
+// density above 1 is another device pixel, and at any density the next pixel for a pointer
+// past a pixel's middle. In a process of its own at that scale factor, presses at exact
+// positions inside device pixels land on those pixels.
+void TestForm1::pressesAtOtherDensities() {
+    QFETCH(QString, factor);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", factor);
+    environment.insert(kPressScaleVariable, factor);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"pressesAtThisDensity"});
+    QVERIFY(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(out + err));
+    QVERIFY2(!out.contains("SKIP"), qPrintable(out));
+}
+
+// The child process of pressesAtOtherDensities.
+void TestForm1::pressesAtThisDensity() {
+    const QString factor = qEnvironmentVariable(kPressScaleVariable);
+    if (factor.isEmpty()) {
+        QSKIP("run by pressesAtOtherDensities, in a process of its own");
+    }
+    const double ratio = factor.toDouble();
+    QCOMPARE(form_->devicePixelRatioF(), ratio);
+
+    // A box of its own, a whole number of device pixels into its window at every density
+    // tried, at every column and row of the picture and on the border round it, at a pixel's
+    // corner, its middle and just before the next pixel.
+    QWidget holder;
+    holder.resize(600, 450);
+    auto* box = new PictureBox(&holder);
+    box->move(4, 8);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    QCOMPARE(box->canvas().devicePixelRatio(), ratio);
+    const QSize size = box->canvas().image().size();
+    const QPointF corner = QPointF(box->pos()) * ratio +
+                           QPointF(box->canvas().deviceOrigin(), box->canvas().deviceOrigin());
+    QList<QPoint> pixels;
+    for (int x = -1; x <= size.width(); ++x) {
+        pixels << QPoint(x, size.height() / 2 | 1);
+    }
+    for (int y = -1; y <= size.height(); ++y) {
+        pixels << QPoint(size.width() / 2 | 1, y);
+    }
+    const int outer = -box->canvas().deviceOrigin();
+    pixels << QPoint(outer, outer) << QPoint(size.width(), size.height()) << QPoint(-1, -1);
+    // Under the hint, which leaves its presses to the box.
+    const QPoint hint = box->hintLabel()->geometry().center();
+    pixels << (QPointF(hint) * ratio).toPoint() + QPoint(outer, outer);
+    QSignalSpy presses(box, &PictureBox::pressed);
+    QStringList wrong;
+    for (const QPoint& pixel : pixels) {
+        const bool inside = QRect(QPoint(0, 0), size).contains(pixel);
+        for (const double within : {0.0, 0.5, 0.9}) {
+            presses.clear();
+            pressAtDevicePoint(holder.windowHandle(), corner + pixel + QPointF(within, within));
+            const QPointF wanted = userUnitsOf(pixel, size);
+            const bool right = inside ? presses.size() == 1 &&
+                                            presses[0][0].toFloat() == float(wanted.x()) &&
+                                            presses[0][1].toFloat() == float(wanted.y())
+                                      : presses.isEmpty();
+            if (!right) {
+                wrong << QStringLiteral("(%1, %2) + %3: %4")
+                             .arg(pixel.x())
+                             .arg(pixel.y())
+                             .arg(within)
+                             .arg(presses.isEmpty() ? QStringLiteral("no press")
+                                                    : QStringLiteral("press at %1, %2")
+                                                          .arg(presses[0][0].toFloat(), 0, 'g', 9)
+                                                          .arg(presses[0][1].toFloat(), 0, 'g', 9));
+            }
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + " presses went wrong, " +
+                                         wrong.mid(0, 5).join("; ")));
+
+    // In the window, leaves pressed in the middle of odd pixels and of the last column and row
+    // draw what the trace tool draws for those pixels at that scale.
+    QTest::mouseClick(form_->optStyle(1), Qt::LeftButton);
+    RasterCanvas& canvas = form_->picture()->canvas();
+    const QSize shown = canvas.image().size();
+    const QPointF shownCorner = QPointF(form_->picture()->pos()) * ratio +
+                                QPointF(canvas.deviceOrigin(), canvas.deviceOrigin());
+    const int lastX = shown.width() - 1;
+    const int lastY = shown.height() - 1;
+    for (const QPoint pixel : {QPoint(301, 301), QPoint(lastX, 201), QPoint(301, lastY),
+                               QPoint(lastX, lastY), QPoint(0, lastY)}) {
+        pressAtDevicePoint(form_->windowHandle(), shownCorner + pixel + QPointF(0.5, 0.5));
+        const QPointF at = userUnitsOf(pixel, shown);
+        const QByteArray script = "style 1\npress " + QByteArray::number(at.x(), 'g', 9) + " " +
+                                  QByteArray::number(at.y(), 'g', 9) + "\n";
+        QString error;
+        const QImage traced = tracedPicture(script, ratio, &error);
+        QVERIFY2(!traced.isNull(), qPrintable(error));
+        const QImage drawn = canvas.image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn.size(), traced.size());
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                differing += drawn.pixel(x, y) != traced.pixel(x, y);
+            }
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("a leaf at (%1, %2): %3 pixels differ")
+                                                .arg(pixel.x())
+                                                .arg(pixel.y())
+                                                .arg(differing)));
     }
 }
 

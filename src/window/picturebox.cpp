@@ -162,21 +162,43 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     }
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    // In device pixels of the image; a press reported in logical units comes back to its
-    // device pixel up to a rounding error, which the tolerance absorbs.
+QPointF PictureBox::exactPosition(const QMouseEvent& event) const {
+    // The toolkit rounds the position it hands a widget to whole logical pixels, which at a
+    // density above 1 is another device pixel, or the border beyond the last one; the position
+    // in the window keeps its fraction, and the box lies whole logical pixels into the window.
+    const QPointF exact = mapFrom(window(), event.scenePosition());
+    const QPointF rounding = exact - event.position();
+    // An event made without a place in the window carries the box's own position there; it is
+    // then as exact as it was made.
+    if (std::abs(rounding.x()) <= 0.5 && std::abs(rounding.y()) <= 0.5) {
+        return exact;
+    }
+    return event.position();
+}
+
+QPoint PictureBox::devicePixelAt(QPointF position) const {
+    // A position that came from a device pixel through logical units comes back to it up to a
+    // rounding error, which the tolerance absorbs.
     constexpr double kTolerance = 1e-6;
     const double ratio = canvas_.devicePixelRatio();
-    const QPointF at = (event->position() - imageOrigin()) * ratio;
+    const double origin = canvas_.deviceOrigin();
+    const double px = std::floor(position.x() * ratio - origin + kTolerance);
+    const double py = std::floor(position.y() * ratio - origin + kTolerance);
+    // Far outside the box, where nothing is drawn, the pixel only has to stay outside.
+    constexpr double kFar = 1 << 24;
+    return QPoint(int(std::clamp(px, -kFar, kFar)), int(std::clamp(py, -kFar, kFar)));
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint pixel = devicePixelAt(exactPosition(*event));
     const QSize size = canvas_.image().size();
-    const double px = std::floor(at.x() + kTolerance);
-    const double py = std::floor(at.y() + kTolerance);
     // The sunken border lies outside the client area, where presses draw nothing.
-    if (px < 0 || py < 0 || px >= size.width() || py >= size.height()) {
+    if (!QRect(QPoint(0, 0), size).contains(pixel)) {
         return;
     }
-    const float x = float(std::max(at.x(), 0.0) * Canvas::kUserWidth / size.width());
-    const float y = float(std::max(at.y(), 0.0) * Canvas::kUserHeight / size.height());
+    // The press is the pixel's top-left corner, wherever in the pixel the pointer is.
+    const float x = float(pixel.x() * double(Canvas::kUserWidth) / size.width());
+    const float y = float(pixel.y() * double(Canvas::kUserHeight) / size.height());
     emit pressed(x, y);
 }

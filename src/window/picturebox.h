@@ -34,7 +34,8 @@ public:
     QRect shownRect(const QRect& devicePixels) const;
 
 signals:
-    // A press of any mouse button, in user units (800 x 600 across the client area).
+    // A press of any mouse button, in user units (800 x 600 across the client area): the
+    // top-left corner of the device pixel under the pointer.
     void pressed(float x, float y);
 
 protected:
@@ -45,6 +46,12 @@ protected:
 private:
     // Where the image's top-left corner lies in the box, in logical units.
     QPointF imageOrigin() const;
+    // Where a mouse event's pointer lies in the box, in logical units, with the fraction of a
+    // logical pixel that the event's own position has lost.
+    QPointF exactPosition(const QMouseEvent& event) const;
+    // The device pixel of the canvas that a point of the box, in logical units, lies in; it
+    // lies outside the canvas's image on the border and beyond.
+    QPoint devicePixelAt(QPointF position) const;
 
     RasterCanvas canvas_;
     QLabel* label_;

@@ -18,8 +18,13 @@ X requests (the display comes from $DISPLAY):
 
 Pixel checks on window screenshots (binary PPM written by ImageMagick `import`):
   rect UX0 UY0 UX1 UY1 [MARGIN]   window pixels x0,y0,x1,y1 covering that rectangle of user units
-  user PX PY                       user units of a press at window pixel (PX, PY), as the window
-                                   computes them, then the same rounded to whole units
+  user PX PY [--ratio R]           user units of a press at window device pixel (PX, PY) at
+                                   device pixel ratio R (default 1), as the window computes
+                                   them, then the same rounded to whole units
+  client RATIO                     the client area at that device pixel ratio: its first device
+                                   pixel's window coordinate, its width and its height
+  scaled RATIO R                   the window device pixels that show any part of R, a
+                                   rectangle of logical window pixels, at that ratio
   count IMG COLOUR [--in R] [--out R]...
                                    pixels of COLOUR (RRGGBB, "any", "nonwhite", "dark" as text is
                                    drawn, "tinted": neither white nor grey, or !RRGGBB: any other
@@ -33,8 +38,10 @@ Pixel checks on window screenshots (binary PPM written by ImageMagick `import`):
                                    text is drawn, or "none"
   differ IMG1 IMG2 [--in R] [--out R]...
                                    number of pixels that differ
-  render IMG PNG [--out R]...      pixels of the client area that differ from a PNG of the client
-                                   area alone (as fractal-trace --png writes it)
+  render IMG PNG [--ratio R] [--out R]...
+                                   pixels of the client area that differ from a PNG of the client
+                                   area alone (as fractal-trace --png --scale R writes it), in a
+                                   screenshot of device pixels at ratio R (default 1)
   moire IMG [--out R]...           pixels of the client area that differ from the last ring pass
   bbox                             bounding box of the points of a trace read from standard input
   moire-corner RATIO               window pixel X Y of the client area's top-left corner at that
@@ -191,14 +198,35 @@ def hex_colour(p):
     return "%02X%02X%02X" % p
 
 
+def client_area(ratio):
+    """The client area's first device pixel in the window, its width and height, at a device
+    pixel ratio: between the border's inner edges, each rounded to the nearest device pixel."""
+
+    def edge(logical):
+        return int(logical * ratio + 0.5)
+
+    origin = edge(BORDER)
+    return origin, edge(BORDER + CLIENT_W) - origin, edge(BORDER + CLIENT_H) - origin
+
+
+def split_ratio(args):
+    """Takes a --ratio R option off the arguments."""
+    if "--ratio" in args:
+        at = args.index("--ratio")
+        return float(args[at + 1]), args[:at] + args[at + 2 :]
+    return 1.0, list(args)
+
+
 def to_single(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
-def user_of_pixel(px, py):
-    """The press position in user units, computed as the drawing box does."""
-    ux = to_single((px - BORDER) * USER_W / CLIENT_W)
-    uy = to_single((py - BORDER) * USER_H / CLIENT_H)
+def user_of_pixel(px, py, ratio=1.0):
+    """The press position in user units, computed as the drawing box does: the top-left corner
+    of the client area's device pixel."""
+    origin, width, height = client_area(ratio)
+    ux = to_single((px - origin) * USER_W / width)
+    uy = to_single((py - origin) * USER_H / height)
     return ux, uy
 
 
@@ -332,7 +360,8 @@ def command_rect(args):
 
 
 def command_user(args):
-    ux, uy = user_of_pixel(int(args[0]), int(args[1]))
+    ratio, args = split_ratio(args)
+    ux, uy = user_of_pixel(int(args[0]), int(args[1]), ratio)
     # Seventeen digits name the single exactly, so the trace tool reads back the same value.
     print(f"{ux:.17g} {uy:.17g} {round(ux)} {round(uy)}")
 
@@ -383,19 +412,34 @@ def command_differ(args):
     print(sum(1 for x, y in region_points(first, inside, outside) if first.at(x, y) != second.at(x, y)))
 
 
-def client_region(image, args):
-    inside = (BORDER, BORDER, BORDER + CLIENT_W - 1, BORDER + CLIENT_H - 1)
+def client_region(image, args, ratio=1.0):
+    origin, width, height = client_area(ratio)
+    inside = (origin, origin, origin + width - 1, origin + height - 1)
     _, outside, _ = parse_region(args, image)
     return region_points(image, inside, outside)
 
 
+def command_client(args):
+    print(*client_area(float(args[0])))
+
+
+def command_scaled(args):
+    ratio = float(args[0])
+    x0, y0, x1, y1 = parse_rect(args[1])
+    first = lambda v: int(v * ratio // 1)
+    last = lambda v: -int(-(v + 1) * ratio // 1) - 1
+    print(f"{first(x0)},{first(y0)},{last(x1)},{last(y1)}")
+
+
 def command_render(args):
+    ratio, args = split_ratio(args)
     shot, render = read_ppm(args[0]), read_png(args[1])
-    if (render.width, render.height) != (CLIENT_W, CLIENT_H):
+    origin, width, height = client_area(ratio)
+    if (render.width, render.height) != (width, height):
         raise SystemExit(f"{args[1]} is {render.width} x {render.height}, not the client area")
     mismatches = []
-    for x, y in client_region(shot, args[2:]):
-        seen, wanted = shot.at(x, y), render.at(x - BORDER, y - BORDER)
+    for x, y in client_region(shot, args[2:], ratio):
+        seen, wanted = shot.at(x, y), render.at(x - origin, y - origin)
         if seen != wanted:
             mismatches.append((x, y, seen, wanted))
     report_mismatches(mismatches)
@@ -444,6 +488,8 @@ COMMANDS = {
     "title": command_title,
     "rect": command_rect,
     "user": command_user,
+    "client": command_client,
+    "scaled": command_scaled,
     "count": command_count,
     "colours": command_colours,
     "pixel": command_pixel,

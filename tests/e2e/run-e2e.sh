@@ -523,6 +523,49 @@ done
 probe close "$wid"
 await_exit "close after the moire at device pixel ratio $RATIO" 10
 
+# Presses at device pixel ratios 2 and 1.5, where a logical pixel holds several device pixels
+# that the toolkit's rounded logical position cannot tell apart: each press draws the leaf of the
+# device pixel under the pointer, as the trace tool draws it at that scale, on odd pixels and on
+# the picture's first and last column and row; a press on the border beyond them draws nothing.
+# The figures start at whole user units, which span more than one device pixel at ratio 2: the
+# odd pixels there are alone in their units, so that a press a pixel off draws another leaf.
+for ratio in 2 1.5; do
+    case $ratio in
+        2) odd=(303,403 299,205) ;;
+        1.5) odd=(301,401 303,201) ;;
+    esac
+    start_app "press-$ratio" QT_SCALE_FACTOR="$ratio" -- --instant
+    read -r origin client_w client_h <<<"$(probe client "$ratio")"
+    label=$(probe scaled "$ratio" "$LABEL")
+    device() { awk -v v="$1" -v r="$ratio" 'BEGIN { printf "%d", v * r + 0.5 }'; }
+    settle
+    click "$(device "$OPT_X")" "$(device $((OPT_Y0 + OPT_DY)))"
+    settle
+    mx=${odd[0]%,*} my=${odd[0]#*,}
+    for at in "${odd[@]}" "$((client_w - 1)),$my" "$mx,$((client_h - 1))" \
+        "$((client_w - 1)),$((client_h - 1))" "0,$((client_h - 1))"; do
+        px=$((origin + ${at%,*})) py=$((origin + ${at#*,}))
+        name=press-$ratio-$px-$py
+        click "$px" "$py"
+        settle
+        shot "$name"
+        read -r ux uy _ _ <<<"$(probe user "$px" "$py" --ratio "$ratio")"
+        printf 'style 1\npress %s %s\n' "$ux" "$uy" |
+            "$bin/fractal-trace" --png "$work/$name.png" --scale "$ratio" >/dev/null
+        expect "at $ratio: a leaf pressed on client pixel $at: pixels that differ from the trace tool's" \
+            "$(probe render "$work/$name.ppm" "$work/$name.png" --ratio "$ratio" --out "$label")" eq 0
+    done
+    for at in "$client_w,$my" "$mx,$client_h" "-1,$my" "$mx,-1" "$client_w,$client_h"; do
+        click $((origin + ${at%,*})) $((origin + ${at#*,}))
+    done
+    settle
+    shot "press-$ratio-border"
+    expect "at $ratio: pixels that differ after presses on the border round the picture" \
+        "$(probe differ "$work/$name.ppm" "$work/press-$ratio-border.ppm")" eq 0
+    probe close "$wid"
+    await_exit "close after the presses at $ratio" 10
+done
+
 # The desktop's font, KDE's 10 points or a large 14, read from kdeglobals as Qt reads a KDE
 # desktop's settings: the window's texts stay whole in their places, the same at both sizes.
 # The colours of the same file show that the desktop's settings reach the program.

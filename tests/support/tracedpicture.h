@@ -10,15 +10,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-// At device pixel ratio 1, in the window's RGB32 format; a null image, with the reason in
-// *error, when the tool fails.
-inline QImage tracedPicture(const QByteArray& script, QString* error = nullptr) {
+// At a device pixel ratio (the tool's --scale), in the window's RGB32 format; a null image,
+// with the reason in *error, when the tool fails.
+inline QImage tracedPicture(const QByteArray& script, double scale, QString* error = nullptr) {
     QTemporaryDir dir;
     const QString path = dir.filePath("traced.png");
     // The trace itself, ten million lines a moire run, is not wanted.
-    const TraceRun run = runTraceTool(script, {"--png", path}, [](QProcess& process) {
-        process.setStandardOutputFile(QProcess::nullDevice());
-    });
+    const TraceRun run = runTraceTool(
+        script, {"--png", path, "--scale", QString::number(scale, 'g', 17)},
+        [](QProcess& process) { process.setStandardOutputFile(QProcess::nullDevice()); });
     QImage image;
     if (run.status == 0 && image.load(path)) {
         return image.convertToFormat(QImage::Format_RGB32);
@@ -27,4 +27,9 @@ inline QImage tracedPicture(const QByteArray& script, QString* error = nullptr) 
         *error = QString::number(run.status) + ": " + run.error;
     }
     return {};
+}
+
+// At device pixel ratio 1.
+inline QImage tracedPicture(const QByteArray& script, QString* error = nullptr) {
+    return tracedPicture(script, 1.0, error);
 }

@@ -68,14 +68,15 @@ after(async () => {
 });
 
 // Opens the page, drawing instantly as with the desktop's --instant unless watching; on the
-// site whose clock stands still when frozen, or on another one. An error the page reports is
-// a failure unless it is expected.
-async function withPage({ ratio = 1, watching = false, frozenSite = false, on, errorsExpected = [] },
-                        body) {
+// site whose clock stands still when frozen, or on another one. The page's density is emulated
+// on a screen of that density unless screen names another. An error the page reports is a
+// failure unless it is expected.
+async function withPage({ ratio = 1, screen = ratio, watching = false, frozenSite = false, on,
+                          errorsExpected = [] }, body) {
     const url = (on ?? (frozenSite ? servedFrozen : served)).url + (watching ? "" : "?instant");
     // A test on the screen's own density may change the screens: it gets a browser of its own.
     const own = ratio === null ? await launchChromium(chromiumPath) : null;
-    const { page, errors } = await openPage(own?.browser ?? await browserAt(ratio), url, { ratio });
+    const { page, errors } = await openPage(own?.browser ?? await browserAt(screen), url, { ratio });
     try {
         await body(page);
         assert.deepEqual(errors, errorsExpected, "the page logged errors");
@@ -253,6 +254,37 @@ describe("a press", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
             await page.mouse.click(rect.left + 200, rect.top + 1);
             assert.equal(await page.evaluate(() => fractalPage.posted()), before);
         }));
+});
+
+// A density that the browser only emulates leaves the canvas in the device pixels of the real
+// screen, a CSS pixel a device pixel on a screen of density 1: the program draws at the density
+// the canvas has, not at the emulated one.
+describe("an emulated density", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+    const cases = [
+        { screen: 1, ratio: 2, box: [561, 421] },
+        { screen: 1, ratio: 1.5, box: [561, 421] },
+        { screen: 1.5, ratio: 2, box: [842, 632] },
+        { screen: 1.5, ratio: 1, box: [842, 632] },
+    ];
+    for (const { screen, ratio, box } of cases) {
+        it(`of ${ratio} on a screen of ${screen} draws a leaf and the moire at ${screen}`, () =>
+            withPage({ ratio, screen }, async (page) => {
+                assert.ok(Math.abs(await page.evaluate(() => devicePixelRatio) - ratio) < 1e-6);
+                await page.click("#optStyle1");
+                const point = await pressBox(page, 301, 401);
+                await shownAll(page);
+                let result = await compareWithPicture(page,
+                                                      picture(`style 1\n${pressLine(point)}`, screen));
+                assert.deepEqual(result.box, box);
+                assert.deepEqual(result.box, result.picture);
+                assert.equal(result.differing, 0);
+                await page.click("#Command1");
+                await shownAll(page);
+                result = await compareWithPicture(page, picture("moire\n", screen));
+                assert.deepEqual(result.box, result.picture);
+                assert.equal(result.differing, 0);
+            }));
+    }
 });
 
 // Chromium's headless screens stand for the learner's: a screen whose density changes (its

@@ -330,14 +330,39 @@
         bindLearner();
     }
 
+    // The density that the canvas's device pixels were laid out at. Each edge of the box is
+    // rounded to a device pixel, so a box laid out at a density r is less than a pixel from
+    // its CSS size times r, which bounds r for a canvas of that size. The screen's density is
+    // the one when it lies inside those bounds; a density that is only emulated leaves the
+    // canvas as the real screen lays it out, and the real one is taken as the simplest
+    // fraction inside them (1, 3/2, 5/4, ...), as screens' densities are.
+    function canvasRatio([width, height]) {
+        const lowest = Math.max((width - 1) / kClientWidth, (height - 1) / kClientHeight);
+        const highest = Math.min((width + 1) / kClientWidth, (height + 1) / kClientHeight);
+        if (devicePixelRatio > lowest && devicePixelRatio < highest) {
+            return devicePixelRatio;
+        }
+        // A canvas of no pixels, or of a width and height that no one density gives, which no
+        // browser lays out, has no density of its own.
+        if (width < 1 || height < 1 || !(lowest < highest)) {
+            return devicePixelRatio;
+        }
+        for (let denominator = 1; ; ++denominator) {
+            const numerator = Math.max(1, Math.floor(lowest * denominator) + 1);
+            if (numerator / denominator < highest) {
+                return numerator / denominator;
+            }
+        }
+    }
+
     // Watches the canvas's size in device pixels, exactly as the screen lays it out, and the
-    // density: zooming the page or moving it to another screen changes both. Resolves with the
-    // first size.
+    // density it was laid out at: zooming the page or moving it to another screen changes
+    // both. Resolves with the first size and density.
     function watchDeviceSize() {
         return new Promise((resolve) => {
             let size = null;
             const check = () => {
-                const now = [...size, devicePixelRatio];
+                const now = [...size, canvasRatio(size)];
                 if (!told) {
                     told = now;
                     resolve(now);
