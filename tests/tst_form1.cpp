@@ -131,6 +131,27 @@ QPointF userUnitsOf(QPoint pixel, QSize size) {
                    float(pixel.y() * 600.0 / size.height()));
 }
 
+// Runs one test function of this program in a process of its own, at a scale factor and with
+// one more variable set, and fails unless it passes there; `err` gets its standard error.
+void runInChild(const QString& factor, const char* variable, const QString& value,
+                const char* function, QString* err = nullptr) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", factor);
+    environment.insert(variable, value);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    QVERIFY(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString error = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(out + error));
+    QVERIFY2(!out.contains("SKIP"), qPrintable(out));
+    if (err) {
+        *err = error;
+    }
+}
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -923,18 +944,11 @@ void TestForm1::screenScaledBelowOne() {
         QVERIFY(pictures[i].save(dir.filePath(QStringLiteral("%1.png").arg(i))));
     }
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", factor);
-    environment.insert(kReferenceVariable, dir.path());
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {"windowAsAtRatioOne"});
-    QVERIFY(child.waitForFinished(120000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    const QString err = QString::fromUtf8(child.readAllStandardError());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(out + err));
-    QVERIFY2(!out.contains("SKIP"), qPrintable(out));
+    QString err;
+    runInChild(factor, kReferenceVariable, dir.path(), "windowAsAtRatioOne", &err);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     const QString line = "fractal-figures: the toolkit cannot paint at a device pixel ratio of " +
                          factor + ", below 1; the window is drawn at 1\n";
     QVERIFY2(err.count(line) == 1 && err.count("fractal-figures:") == 1, qPrintable(err));
@@ -971,18 +985,7 @@ void TestForm1::pressesAtOtherDensities_data() {
 // positions inside device pixels land on those pixels.
 void TestForm1::pressesAtOtherDensities() {
     QFETCH(QString, factor);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", factor);
-    environment.insert(kPressScaleVariable, factor);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {"pressesAtThisDensity"});
-    QVERIFY(child.waitForFinished(120000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    const QString err = QString::fromUtf8(child.readAllStandardError());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(out + err));
-    QVERIFY2(!out.contains("SKIP"), qPrintable(out));
+    runInChild(factor, kPressScaleVariable, factor, "pressesAtThisDensity");
 }
 
 // The child process of pressesAtOtherDensities.
