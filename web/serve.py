@@ -11,17 +11,33 @@ usage: serve.py SITE_DIR [--port N]
 The page shares memory with the program's worker, which browsers allow only to a
 cross-origin isolated page: every response says Cross-Origin-Opener-Policy: same-origin and
 Cross-Origin-Embedder-Policy: require-corp. The module is sent as application/wasm, which
-streaming compilation requires. Prints the address once it listens; port 0 takes a free one."""
+streaming compilation requires. Prints the address once it listens; port 0 takes a free one.
+
+Only the files inside SITE_DIR are served: a symbolic link that leads out of it is not
+followed. A connection that sends nothing for a while is closed, and at most a bounded number
+of connections are served at once; the others wait in the system's listen queue."""
 
 import argparse
 import functools
 import http.server
+import os
+import socket
 import sys
 import threading
+
+# A connection that sends no request for this long is closed.
+IDLE_SECONDS = 10
+# At most this many connections are served at once, each by a thread of its own.
+MAX_CONNECTIONS = 64
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The headers and the body go out in separate writes: with Nagle's algorithm the body of
+    # every second response on a kept-alive connection waited for the browser's delayed
+    # acknowledgement of the headers.
+    disable_nagle_algorithm = True
+    timeout = IDLE_SECONDS
 
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
@@ -41,23 +57,110 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
+    def send_head(self):
+        # A path the file system cannot take (a NUL byte among them) is the client's error,
+        # and a file reached through a link that leads out of the site is not the site's.
+        try:
+            path = self.translate_path(self.path)
+            real = os.path.realpath(path)
+        except ValueError:
+            self.send_error(400, "Bad path")
+            return None
+        root = os.path.realpath(self.directory)
+        if real != root and not real.startswith(root + os.sep):
+            self.send_error(404, "File not found")
+            return None
+        try:
+            return super().send_head()
+        except ValueError:
+            self.send_error(400, "Bad path")
+            return None
+
     def log_message(self, format, *args):
         if "--quiet" not in sys.argv:
             super().log_message(format, *args)
 
 
+class SiteServer(http.server.ThreadingHTTPServer):
+    # The system's own limit for the queue of connections not yet accepted.
+    request_queue_size = socket.SOMAXCONN
+
+    def __init__(self, address, handler, max_connections):
+        super().__init__(address, handler)
+        self.slots = threading.BoundedSemaphore(max_connections)
+
+    def process_request(self, request, client_address):
+        # Once every slot is taken, accepting waits for one to come free: the connections
+        # after it wait in the listen queue instead of each taking a thread.
+        self.slots.acquire()
+        try:
+            super().process_request(request, client_address)
+        except BaseException:
+            self.slots.release()
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self.slots.release()
+
+
+def port_number(text):
+    try:
+        port = int(text)
+    except ValueError:
+        port = -1
+    if not 0 <= port <= 65535:
+        raise argparse.ArgumentTypeError(f"not a port (0 to 65535): {text}")
+    return port
+
+
+def positive_number(text):
+    try:
+        value = float(text)
+    except ValueError:
+        value = 0
+    if not value > 0:
+        raise argparse.ArgumentTypeError(f"not a positive number: {text}")
+    return value
+
+
+def positive_whole_number(text):
+    value = positive_number(text)
+    if value != int(value):
+        raise argparse.ArgumentTypeError(f"not a whole number: {text}")
+    return int(value)
+
+
+class Parser(argparse.ArgumentParser):
+    def error(self, message):
+        # One line, as every other refusal of the server's.
+        self.exit(2, f"serve: {message} (serve.py --help says more)\n")
+
+
 def main():
-    parser = argparse.ArgumentParser(description="Serves the browser edition's site.")
+    parser = Parser(description="Serves the browser edition's site.")
     parser.add_argument("site", help="the folder of the built site")
-    parser.add_argument("--port", type=int, default=8080, help="0 takes a free port")
+    parser.add_argument("--port", type=port_number, default=8080, help="0 takes a free port")
     parser.add_argument("--quiet", action="store_true", help="log no requests")
     parser.add_argument("--exit-with-stdin", action="store_true",
                         help="stop when standard input ends, as it does when the program that "
                              "started the server ends, however it ends")
+    parser.add_argument("--idle-seconds", type=positive_number, default=IDLE_SECONDS,
+                        help=f"close a connection idle this long (default {IDLE_SECONDS})")
+    parser.add_argument("--max-connections", type=positive_whole_number,
+                        default=MAX_CONNECTIONS,
+                        help=f"serve at most this many at once (default {MAX_CONNECTIONS})")
     args = parser.parse_args()
+    if not os.path.isdir(args.site):
+        what = "is not a folder" if os.path.exists(args.site) else "does not exist"
+        print(f"serve: the site {args.site} {what}", file=sys.stderr)
+        return 2
     handler = functools.partial(SiteHandler, directory=args.site)
+    SiteHandler.timeout = args.idle_seconds
     try:
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+        server = SiteServer(("127.0.0.1", args.port), handler, args.max_connections)
     except OSError as error:
         print(f"serve: cannot listen on 127.0.0.1:{args.port}: {error.strerror}", file=sys.stderr)
         return 1
