@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The main window under the offscreen platform: layout, texts, fonts and events.
+#include "core/canvas.h"
 #include "dispatch/styles.h"
 #include "player/controls.h"
 #include "player/speeds.h"
@@ -127,8 +128,8 @@ void pressAtDevicePoint(QWindow* window, QPointF device) {
 // The press in user units that a device pixel of a canvas of that size stands for: its
 // top-left corner.
 QPointF userUnitsOf(QPoint pixel, QSize size) {
-    return QPointF(float(pixel.x() * 800.0 / size.width()),
-                   float(pixel.y() * 600.0 / size.height()));
+    return QPointF(float(pixel.x() * double(Canvas::kUserWidth) / size.width()),
+                   float(pixel.y() * double(Canvas::kUserHeight) / size.height()));
 }
 
 // Runs one test function of this program in a process of its own, at a scale factor and with

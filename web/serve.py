@@ -61,16 +61,11 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         # A path the file system cannot take (a NUL byte among them) is the client's error,
         # and a file reached through a link that leads out of the site is not the site's.
         try:
-            path = self.translate_path(self.path)
-            real = os.path.realpath(path)
-        except ValueError:
-            self.send_error(400, "Bad path")
-            return None
-        root = os.path.realpath(self.directory)
-        if real != root and not real.startswith(root + os.sep):
-            self.send_error(404, "File not found")
-            return None
-        try:
+            real = os.path.realpath(self.translate_path(self.path))
+            root = os.path.realpath(self.directory)
+            if real != root and not real.startswith(root + os.sep):
+                self.send_error(404, "File not found")
+                return None
             return super().send_head()
         except ValueError:
             self.send_error(400, "Bad path")

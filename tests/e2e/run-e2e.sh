@@ -223,6 +223,11 @@ held() {
     return "$status"
 }
 
+# device_of V RATIO: the window device pixel of logical window pixel V at that ratio.
+device_of() {
+    awk -v v="$1" -v r="$2" 'BEGIN { printf "%d", v * r + 0.5 }'
+}
+
 choose_style() {
     click "$OPT_X" $((OPT_Y0 + OPT_DY * $1))
     settle
@@ -504,9 +509,8 @@ expect "burst: clicks past the deepest nesting reported" \
 # A dense screen: the whole pattern in its device pixels, to the last pixel of the last pass.
 start_app dense QT_SCALE_FACTOR="$RATIO" -- --instant
 read -r corner_x corner_y corner_colour <<<"$(probe moire-corner "$RATIO")"
-scaled() { awk -v v="$1" -v r="$RATIO" 'BEGIN { printf "%d", v * r + 0.5 }'; }
 settle
-click "$(scaled "$MOIRE_X")" "$(scaled "$MOIRE_Y")"
+click "$(device_of "$MOIRE_X" "$RATIO")" "$(device_of "$MOIRE_Y" "$RATIO")"
 finished=
 started=$SECONDS
 while [ $((SECONDS - started)) -lt 60 ]; do
@@ -537,9 +541,8 @@ for ratio in 2 1.5; do
     start_app "press-$ratio" QT_SCALE_FACTOR="$ratio" -- --instant
     read -r origin client_w client_h <<<"$(probe client "$ratio")"
     label=$(probe scaled "$ratio" "$LABEL")
-    device() { awk -v v="$1" -v r="$ratio" 'BEGIN { printf "%d", v * r + 0.5 }'; }
     settle
-    click "$(device "$OPT_X")" "$(device $((OPT_Y0 + OPT_DY)))"
+    click "$(device_of "$OPT_X" "$ratio")" "$(device_of $((OPT_Y0 + OPT_DY)) "$ratio")"
     settle
     mx=${odd[0]%,*} my=${odd[0]#*,}
     for at in "${odd[@]}" "$((client_w - 1)),$my" "$mx,$((client_h - 1))" \
