@@ -56,6 +56,11 @@ public:
     virtual float TwipsPerPixelX() const = 0;
     virtual float TwipsPerPixelY() const = 0;
 
-    // Lets the toolkit handle every pending event; any handler may run inside it.
-    virtual void PumpEvents() = 0;
+    // A run gives way to events here, once a step. True when the caller should return to the
+    // front end's event loop now: the loop handles what is pending and then steps the run
+    // again, which first calls ResumeAfterPump(). No handler ever runs inside the call itself.
+    virtual bool PumpEvents() = 0;
+    // The front end handled what was pending since PumpEvents asked to give way: true when the
+    // run may go on now; false when it should give way again at once (it is held to a pace).
+    virtual bool ResumeAfterPump() { return true; }
 };

@@ -19,8 +19,6 @@ struct WindowState {
     Int16 ColorB = 0;
     Int16 SnowflakeAngle = 0;
 
-    // Not read by any figure: how many moire runs are going on inside each other right now,
-    // and whether a click past the deepest allowed nesting has been reported yet.
+    // Not read by any figure: how many moire runs are going on inside each other right now.
     int moireRuns = 0;
-    bool moireLimitReported = false;
 };

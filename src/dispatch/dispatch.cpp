@@ -59,21 +59,10 @@ void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random,
     });
 }
 
-bool MayStartMoire(WindowState& state) {
-    if (state.Closing == -1) {
-        return false;
-    }
-    if (state.moireRuns < kMaxMoireRuns) {
-        return true;
-    }
-    if (!state.moireLimitReported) {
-        state.moireLimitReported = true;
-        std::fprintf(stderr,
-                     "fractal-figures: moire pattern not started: %d runs are already going on "
-                     "inside each other\n",
-                     state.moireRuns);
-    }
-    return false;
+bool StepMoire(MoireRun& run, std::string* stopped) {
+    bool goesOn = false;
+    RunGuarded("moire pattern", stopped, [&] { goesOn = run.step(); });
+    return goesOn;
 }
 
 void FormQueryUnload(WindowState& state) {

@@ -11,12 +11,8 @@
 #include "moire/moire.h"
 
 #include <functional>
+#include <memory>
 #include <string>
-
-// The deepest nesting of moire runs. Every level holds a run and the toolkit's handling of the
-// click that started it on the stack, 2.5 KB (6.5 KB with the sanitizers), so this many stay
-// far inside the smallest main-thread stack a desktop gives a program.
-inline constexpr int kMaxMoireRuns = 64;
 
 // The window has loaded: the snowflake's colour components start at 255.
 void FormLoad(WindowState& state);
@@ -37,24 +33,32 @@ void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random,
 // line on stderr.
 void RunGuarded(const char* what, std::string* stopped, const std::function<void()>& work);
 
-// Tells whether another moire run may start inside those going on; the first refusal is
-// reported with one line on stderr.
-bool MayStartMoire(WindowState& state);
+// The moire button was clicked: the run of the whole pattern, which the caller steps to its end,
+// giving way to events where it asks to (see MoireRun). Given the window's own final canvas
+// type, the run's inner loop calls it directly. Once the window is closing the click does
+// nothing, and there is no run.
+template <typename CanvasType>
+std::unique_ptr<MoireRun> StartMoire(WindowState& state, CanvasType& canvas) {
+    if (state.Closing == -1) {
+        return nullptr;
+    }
+    return StartMoireOn(state, canvas);
+}
 
-// The moire button was clicked: runs the whole pattern, which may pump events. Given the
-// window's own final canvas type, the run's inner loop calls it directly. Once the window is
-// closing, or when kMaxMoireRuns runs are already going on, the click does nothing.
+// Steps a run as MoireRun::step() does: true while it gives way. An overflow ends it, reported
+// as RunGuarded reports one.
+bool StepMoire(MoireRun& run, std::string* stopped = nullptr);
+
+// The click with its whole run at once, going on wherever the run gives way: for a caller with
+// no event loop of its own, whose canvas pumps through a hook or not at all.
 template <typename CanvasType>
 void Command1Click(WindowState& state, CanvasType& canvas, std::string* stopped = nullptr) {
-    if (!MayStartMoire(state)) {
-        return;
+    if (stopped) {
+        stopped->clear();
     }
-    struct Nesting {
-        int& runs;
-        explicit Nesting(int& r) : runs(r) { ++runs; }
-        ~Nesting() { --runs; }
-    } nesting(state.moireRuns);
-    RunGuarded("moire pattern", stopped, [&] { DrawMoireOn(state, canvas); });
+    const std::unique_ptr<MoireRun> run = StartMoire(state, canvas);
+    while (run && StepMoire(*run, stopped)) {
+    }
 }
 
 // The window is about to close: every running pattern stops at its next step.

@@ -12,6 +12,7 @@
 #include <climits>
 #include <concepts>
 #include <cstdint>
+#include <memory>
 
 // The colour of the eight pixels at offsets (j, k) in pass n:
 // ((n^2 ((j + 1)^2 + (k + 1)^2)) / 1024) mod 256 - 1, in 64-bit integers.
@@ -27,12 +28,38 @@ MoireCentre MoireCentreOf(float outerWidth, float outerHeight, float twipsX, flo
 // How many steps (groups of eight pixels, one pump each) a whole run around that centre takes.
 std::int64_t MoireSteps(MoireCentre centre);
 
-// Runs one whole pattern. It gives way to the event loop once per group of eight pixels
-// and returns at the first test that finds Closing set; runs may nest inside its pumps.
-void DrawMoire(WindowState& state, Canvas& canvas);
+// One run of the pattern, as a value: it knows where it stands (its fans, or the pass, row and
+// step it has come to) and is stepped by the front end's event loop. Each step() draws until the
+// canvas asks it to give way, once per group of eight pixels at most, and returns there; the
+// loop handles what is pending and steps it again. A run started while another gives way is
+// stepped to its end before the one under it goes on, so runs nest as a stack of values. A run
+// ends at the first test that finds Closing set, which follows every PumpEvents call.
+class MoireRun {
+public:
+    // Counts itself in state.moireRuns for as long as it lives.
+    explicit MoireRun(WindowState& state) : state_(state) { ++state_.moireRuns; }
+    virtual ~MoireRun() { --state_.moireRuns; }
+    MoireRun(const MoireRun&) = delete;
+    MoireRun& operator=(const MoireRun&) = delete;
 
-// The same run on a canvas of a known type: for a final canvas class the compiler calls its
-// pump and pixel operations directly, which is what keeps nine million pixels cheap.
+    // Draws until the run gives way (true) or ends (false). Once it has ended it does nothing
+    // more and returns false. An overflow of a checked sum ends the run and is thrown.
+    virtual bool step() = 0;
+    bool ended() const { return ended_; }
+
+protected:
+    WindowState& state_;
+    bool ended_ = false;
+};
+
+// A run on a canvas of a known type: for a final canvas class the compiler calls its pump and
+// pixel operations directly, which is what keeps nine million pixels cheap.
+template <typename CanvasType>
+std::unique_ptr<MoireRun> StartMoireOn(WindowState& state, CanvasType& canvas);
+
+// Runs one whole pattern to its end, going on at once wherever it gives way: for a caller
+// without an event loop, whose canvas pumps through a hook or not at all.
+void DrawMoire(WindowState& state, Canvas& canvas);
 template <typename CanvasType> void DrawMoireOn(WindowState& state, CanvasType& canvas);
 
 namespace moire_detail {
@@ -66,11 +93,12 @@ void drawFans(Canvas& canvas);
 // screens so dense that a sum could leave the range: the run then stops at that step.
 void setCheckedPixels(Canvas& canvas, Int16 cx, Int16 cy, Int16 j, Int16 k, Color c);
 
-// The steps of a run on any canvas: one PumpEvents call, and the eight pixels of (j, k).
+// The steps of a run on any canvas: one PumpEvents call, true when the run is to give way, and
+// the eight pixels of (j, k).
 template <typename CanvasType> class CanvasSteps {
 public:
     CanvasSteps(CanvasType& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {}
-    void pump() { canvas_.PumpEvents(); }
+    bool pump() { return canvas_.PumpEvents(); }
     void set(int j, int k, Color c) { canvas_.SetMirroredPixels(cx_, cy_, j, k, c); }
 
 private:
@@ -83,7 +111,7 @@ private:
 class CheckedSteps {
 public:
     CheckedSteps(Canvas& canvas, Int16 cx, Int16 cy) : canvas_(canvas), cx_(cx), cy_(cy) {}
-    void pump() { canvas_.PumpEvents(); }
+    bool pump() { return canvas_.PumpEvents(); }
     void set(int j, int k, Color c) { setCheckedPixels(canvas_, cx_, cy_, j, k, c); }
 
 private:
@@ -158,26 +186,31 @@ template <typename Sum, typename Steps>
     });
 }
 
-// Row j of a pass in its own order. Returns false at a test that finds Closing set.
+// How a row of a pass ended: all its steps taken, at a test that found Closing set, or at a
+// pump that gives way, before the pixels of its step.
+enum class RowEnd { Done, Closed, GivesWay };
+
+// Row j of a pass in its own order, from step k on; k is left at the step whose pump gave way.
 template <typename Sum, typename Steps>
-[[gnu::always_inline]] inline bool stepRow(const WindowState& state, Steps& steps, int j, int cx,
-                                           Sum step) {
+[[gnu::always_inline]] inline RowEnd stepRow(const WindowState& state, Steps& steps, int j, int& k,
+                                             int cx, Sum step) {
     const Sum a = step * Sum(j + 1);
-    Sum b = a;
-    int k = j;
+    Sum b = step * Sum(k + 1);
     if constexpr (HasQuietSteps<Steps>) {
         // Between two pumps that may be real, the quiet steps.
         while (k <= cx) {
             const int last = std::min(cx, k + std::max(steps.quiet(), 0) - 1);
             if (k <= last && !quietSteps(state, steps, j, k, last, a, b, step)) {
-                return false;
+                return RowEnd::Closed;
             }
             if (k > cx) {
                 break;
             }
-            steps.pump();
+            if (steps.pump()) {
+                return RowEnd::GivesWay;
+            }
             if (state.Closing == -1) {
-                return false;
+                return RowEnd::Closed;
             }
             steps.set(j, k, stepColor(a, b));
             b += step;
@@ -185,15 +218,17 @@ template <typename Sum, typename Steps>
         }
     } else {
         for (; k <= cx; ++k) {
-            steps.pump();
+            if (steps.pump()) {
+                return RowEnd::GivesWay;
+            }
             if (state.Closing == -1) {
-                return false;
+                return RowEnd::Closed;
             }
             steps.set(j, k, stepColor(a, b));
             b += step;
         }
     }
-    return true;
+    return RowEnd::Done;
 }
 
 // How many rows from j on the steps take as one block of tiles: as many as they ask for, up
@@ -241,62 +276,151 @@ bool tiledBlock(const WindowState& state, Steps& steps, int j0, int j1, int cx, 
     return true;
 }
 
-// The 30 passes around (cx, cy) in Sum arithmetic. Returns at the first test that finds
-// Closing set. The steps are taken by value so that the compiler can keep them in registers.
+// Where a run's passes stand: the pass, the row and the step of the row that comes next, or
+// whose pump gave way.
+struct MoirePlace {
+    int n = 1;
+    int j = 0;
+    int k = 0;
+    bool givenWay = false;
+};
+
+// The 30 passes around (cx, cy) in Sum arithmetic, from where `at` stands. Returns true where a
+// pump gives way, with `at` at its step; false once the passes are done or at the first test that
+// finds Closing set. A run that gave way goes on with that test and the step's pixels. The steps
+// are taken by value so that the compiler can keep them in registers.
 template <typename Sum, typename Steps>
-void drawPasses(WindowState& state, Steps steps, int cx, int cy) {
-    for (int n = 1; n <= kPasses; ++n) {
-        const Sum step = Sum(n);
-        for (int j = 0; j <= cy;) {
+bool drawPasses(const WindowState& state, Steps steps, int cx, int cy, MoirePlace& at) {
+    if (at.givenWay) {
+        at.givenWay = false;
+        if (state.Closing == -1) {
+            return false;
+        }
+        const Sum step = Sum(at.n);
+        steps.set(at.j, at.k, stepColor(step * Sum(at.j + 1), step * Sum(at.k + 1)));
+        ++at.k;
+    }
+    for (; at.n <= kPasses; ++at.n, at.j = 0, at.k = 0) {
+        const Sum step = Sum(at.n);
+        while (at.j <= cy) {
             if constexpr (HasTiledSteps<Steps>) {
-                if (const int rows = steps.blockRows() > 1 ? tiledRows(steps, j, cx, cy) : 0;
+                // Only a row not yet begun starts a block.
+                if (const int rows = at.k == at.j && steps.blockRows() > 1
+                                         ? tiledRows(steps, at.j, cx, cy)
+                                         : 0;
                     rows > 1) {
-                    if (!tiledBlock(state, steps, j, j + rows - 1, cx, step)) {
-                        return;
+                    if (!tiledBlock(state, steps, at.j, at.j + rows - 1, cx, step)) {
+                        return false;
                     }
-                    j += rows;
+                    at.j += rows;
+                    at.k = at.j;
                     continue;
                 }
             }
-            if (!stepRow(state, steps, j, cx, step)) {
-                return;
+            switch (stepRow(state, steps, at.j, at.k, cx, step)) {
+            case RowEnd::Done:
+                break;
+            case RowEnd::Closed:
+                return false;
+            case RowEnd::GivesWay:
+                at.givenWay = true;
+                return true;
             }
-            ++j;
+            ++at.j;
+            at.k = at.j;
         }
     }
+    return false;
 }
 
 template <typename Sum, typename CanvasType>
-void drawPassesOn(WindowState& state, CanvasType& canvas, int cx, int cy) {
+bool drawPassesOn(const WindowState& state, CanvasType& canvas, int cx, int cy, MoirePlace& at) {
     if constexpr (HasMirrorSteps<CanvasType>) {
-        drawPasses<Sum>(state, canvas.mirrorSteps(cx, cy), cx, cy);
+        return drawPasses<Sum>(state, canvas.mirrorSteps(cx, cy), cx, cy, at);
     } else {
-        drawPasses<Sum>(state, CanvasSteps<CanvasType>(canvas, cx, cy), cx, cy);
+        return drawPasses<Sum>(state, CanvasSteps<CanvasType>(canvas, cx, cy), cx, cy, at);
     }
 }
 
+// The run on a canvas of type CanvasType.
+template <typename CanvasType> class MoireRunOn final : public MoireRun {
+public:
+    MoireRunOn(WindowState& state, CanvasType& canvas) : MoireRun(state), canvas_(canvas) {}
+
+    bool step() override {
+        if (ended_) {
+            return false;
+        }
+        // The run ends where it stands on an overflow as well.
+        struct EndUnlessGoingOn {
+            MoireRunOn& run;
+            bool goesOn = false;
+            ~EndUnlessGoingOn() { run.ended_ = !goesOn; }
+        } end{*this};
+        if (!begun_) {
+            begun_ = true;
+            begin();
+        } else if (!canvas_.ResumeAfterPump()) {
+            // Held to a pace: the run gives way again before its next pixel.
+            end.goesOn = true;
+            return true;
+        }
+        end.goesOn = passes();
+        return end.goesOn;
+    }
+
+private:
+    enum class Sums { Checked, Narrow, Wide };
+
+    void begin() {
+        drawFans(canvas_);
+        const MoireCentre centre = MoireCentreOf(canvas_.OuterWidth(), canvas_.OuterHeight(),
+                                                 canvas_.TwipsPerPixelX(), canvas_.TwipsPerPixelY());
+        centre_ = centre;
+        // The colour sums are formed in 32 bits when the largest of the run fits, and in 64
+        // bits on screens so dense that it does not; both give the same colours. The largest
+        // coordinate sums are cx + cx, cx + cy and cy + cy: when they fit in 16 bits no checked
+        // sum can fail and the coordinates are formed as plain integers; otherwise every sum is
+        // checked as it is formed, so that an overflow stops the run at the pixel it belongs
+        // to. The differences never leave the range.
+        const int x0 = centre.cx.value();
+        const int y0 = centre.cy.value();
+        sums_ = 2 * std::max(x0, y0) > Int16::kMax ? Sums::Checked
+                : sumsFitIn32Bits(x0, y0)          ? Sums::Narrow
+                                                   : Sums::Wide;
+    }
+
+    bool passes() {
+        const int cx = centre_.cx.value();
+        const int cy = centre_.cy.value();
+        switch (sums_) {
+        case Sums::Checked:
+            return drawPasses<std::uint64_t>(state_, CheckedSteps(canvas_, centre_.cx, centre_.cy),
+                                             cx, cy, at_);
+        case Sums::Narrow:
+            return drawPassesOn<std::uint32_t>(state_, canvas_, cx, cy, at_);
+        case Sums::Wide:
+            return drawPassesOn<std::uint64_t>(state_, canvas_, cx, cy, at_);
+        }
+        return false;
+    }
+
+    CanvasType& canvas_;
+    bool begun_ = false;
+    MoireCentre centre_{Int16(0), Int16(0)};
+    Sums sums_ = Sums::Narrow;
+    MoirePlace at_;
+};
+
 } // namespace moire_detail
 
+template <typename CanvasType>
+std::unique_ptr<MoireRun> StartMoireOn(WindowState& state, CanvasType& canvas) {
+    return std::make_unique<moire_detail::MoireRunOn<CanvasType>>(state, canvas);
+}
+
 template <typename CanvasType> void DrawMoireOn(WindowState& state, CanvasType& canvas) {
-    using namespace moire_detail;
-    drawFans(canvas);
-
-    const auto [cx, cy] = MoireCentreOf(canvas.OuterWidth(), canvas.OuterHeight(),
-                                        canvas.TwipsPerPixelX(), canvas.TwipsPerPixelY());
-
-    // The colour sums are formed in 32 bits when the largest of the run fits, and in 64 bits
-    // on screens so dense that it does not; both give the same colours. The largest
-    // coordinate sums are cx + cx, cx + cy and cy + cy: when they fit in 16 bits no checked
-    // sum can fail and the coordinates are formed as plain integers; otherwise every sum is
-    // checked as it is formed, so that an overflow stops the run at the pixel it belongs to.
-    // The differences never leave the range.
-    const int x0 = cx.value();
-    const int y0 = cy.value();
-    if (2 * std::max(x0, y0) > Int16::kMax) {
-        drawPasses<std::uint64_t>(state, CheckedSteps(canvas, cx, cy), x0, y0);
-    } else if (sumsFitIn32Bits(x0, y0)) {
-        drawPassesOn<std::uint32_t>(state, canvas, x0, y0);
-    } else {
-        drawPassesOn<std::uint64_t>(state, canvas, x0, y0);
+    const std::unique_ptr<MoireRun> run = StartMoireOn(state, canvas);
+    while (run->step()) {
     }
 }

@@ -11,13 +11,15 @@ MirrorSteps::View MirrorSteps::viewOf(PixelCanvas& canvas, int cx) {
     const PixelBuffer& buffer = canvas.buffer();
     // The rows' points reach cx to the left of the centre and width - 1 - cx to its right.
     const int reach = std::max({cx, buffer.width - 1 - cx, 0});
-    return {canvas.throttle().countdown(), buffer, canvas.spareRow(reach)};
+    return {canvas.throttle().countdown(), buffer, canvas.spareRow(reach), false};
 }
 
 MirrorSteps::View MirrorSteps::pumpAndView(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax,
                                            int kMax) {
     noteSet(canvas, cx, cy, jMin, jMax, kMax);
-    canvas.pumpIfDue();
+    if (canvas.pumpIfDue()) {
+        return {0, {}, nullptr, true};
+    }
     return viewOf(canvas, cx);
 }
 

@@ -19,8 +19,8 @@ class PixelCanvas;
 // The moire's passes call PumpEvents and set eight pixels a million times a run. The steps
 // hold the pump's countdown, the row pointers and the buffer's limits in locals, so that a step
 // costs little more than in a bare loop over the pixels, and fetch them again after every look
-// at the clock: a handler that ran inside a pump may have copied, cleared or resized the
-// canvas's picture. They have the pump(), set(j, k, c), quiet(), countQuiet(), stretches(),
+// at the clock. A run that gives way makes new steps when it goes on: a handler that ran
+// meanwhile may have copied, cleared or resized the canvas's picture. They have the pump(), set(j, k, c), quiet(), countQuiet(), stretches(),
 // blockRows() and blockColumns() that the moire's passes look for.
 class MirrorSteps {
 public:
@@ -51,12 +51,21 @@ public:
     // Tells the canvas which rows the steps have set since the last look at the clock.
     ~MirrorSteps() { noteSet(canvas_, cx_, cy_, jMin_, jMax_, kMax_); }
 
-    // One PumpEvents call. Both calls are forced inline: at -O2 the compiler would rather call
-    // them, which costs the locals their registers.
-    [[gnu::always_inline]] void pump() {
-        if (--countdown_ <= 0) {
-            take(pumpAndView(canvas_, cx_, cy_, jMin_, jMax_, kMax_));
+    // One PumpEvents call: true when the run is to give way. Both calls are forced inline: at
+    // -O2 the compiler would rather call them, which costs the locals their registers.
+    [[gnu::always_inline]] bool pump() {
+        if (--countdown_ > 0) {
+            return false;
         }
+        const View view = pumpAndView(canvas_, cx_, cy_, jMin_, jMax_, kMax_);
+        if (view.givesWay) {
+            // What was set is noted; these steps set nothing more.
+            untouch();
+            countdown_ = 0;
+            return true;
+        }
+        take(view);
+        return false;
     }
 
     // How many of the next PumpEvents calls will only count down, and one or more such calls.
@@ -210,15 +219,16 @@ private:
 
     // What the steps take from their canvas: the countdown, the pixels, and a row of spare
     // pixels for the points of rows that lie outside, reaching `spareReach` either side of
-    // its middle.
+    // its middle; or only that the run gives way.
     struct View {
         int countdown;
         PixelBuffer buffer;
         std::uint32_t* spare;
+        bool givesWay;
     };
     // Out of line, so that the steps never hand their own address to a call and stay in
     // registers; the second first tells the canvas which rows the steps have set, then looks
-    // at the clock and pumps if one is due.
+    // at the clock, and pumps or gives way if a pump is due.
     static View viewOf(PixelCanvas& canvas, int cx);
     static View pumpAndView(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax, int kMax);
     static void noteSet(PixelCanvas& canvas, int cx, int cy, int jMin, int jMax, int kMax);
@@ -265,10 +275,14 @@ private:
         plot(cx - j, cy + k);
     }
 
-    void take(const View& view) {
+    void untouch() {
         jMin_ = INT_MAX;
         jMax_ = -1;
         kMax_ = -1;
+    }
+
+    void take(const View& view) {
+        untouch();
         countdown_ = view.countdown;
         origin_ = view.buffer.bits;
         stride_ = view.buffer.stride;

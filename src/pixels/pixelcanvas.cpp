@@ -84,10 +84,17 @@ float PixelCanvas::TwipsPerPixelX() const {
     return float(box::kTwipsPerLogicalPixel / devicePixelRatio_);
 }
 
-void PixelCanvas::pumpIfDue() {
-    if (throttle_.pumpIfDue()) {
+bool PixelCanvas::pumpIfDue() {
+    switch (throttle_.pumpIfDue()) {
+    case PumpThrottle::Pumped::No:
+        return false;
+    case PumpThrottle::Pumped::ByHook:
         refreshBuffer();
+        return false;
+    case PumpThrottle::Pumped::GivingWay:
+        break;
     }
+    return true;
 }
 
 std::uint32_t* PixelCanvas::spareRow(int reach) {

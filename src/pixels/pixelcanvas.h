@@ -73,16 +73,20 @@ public:
     float OuterHeight() const override { return float(box::kOuterHeightTwips); }
     float TwipsPerPixelX() const override;
     float TwipsPerPixelY() const override { return TwipsPerPixelX(); }
-    void PumpEvents() override {
-        if (throttle_.countDown()) {
-            pumpIfDue();
+    bool PumpEvents() override { return throttle_.countDown() && pumpIfDue(); }
+    // Ends the pump that gave way: a handler may have shared the picture with a copy.
+    bool ResumeAfterPump() override {
+        if (throttle_.endPump()) {
+            refreshBuffer();
         }
+        return true;
     }
 
     // The moire's passes around the centre (cx, cy) on this canvas.
     MirrorSteps mirrorSteps(int cx, int cy) { return MirrorSteps(*this, cx, cy); }
-    // The look at the clock that every kPumpClockEvery-th PumpEvents call makes.
-    void pumpIfDue();
+    // The look at the clock that every kPumpClockEvery-th PumpEvents call makes: true when the
+    // caller is to give way.
+    bool pumpIfDue();
     // The middle of a row of pixels that nobody sees, with `reach` of them either side, where
     // the moire's steps write the points of rows outside the picture. It stays valid until the
     // next call.

@@ -47,34 +47,56 @@ void PumpThrottle::presented(Clock::time_point start, Clock::time_point end, boo
     }
 }
 
-bool PumpThrottle::pumpIfDue() {
+PumpThrottle::Pumped PumpThrottle::pumpIfDue() {
     countdown_ = clockEvery_;
-    if (!pump_) {
-        return false;
+    if (!pump_ && !givesWay_) {
+        return Pumped::No;
     }
     const auto now = now_();
-    if (pumpNow_ || now - lastPump_ >= kPumpInterval) {
-        pump(now);
-        return true;
+    if (!pumpNow_ && now - lastPump_ < kPumpInterval) {
+        return Pumped::No;
     }
-    return false;
+    if (givesWay_) {
+        beginPump(now);
+        return Pumped::GivingWay;
+    }
+    pump(now);
+    return Pumped::ByHook;
 }
 
 void PumpThrottle::pump(Clock::time_point now) {
+    beginPump(now);
+    pump_();
+    endPump();
+}
+
+void PumpThrottle::beginPump(Clock::time_point now) {
+    // A pump given way to and not yet ended (a run's, whose events started another run) ends
+    // where the next begins.
+    endPump();
     pumpNow_ = false;
-    const bool presenting = schedulePresent_ && presentDue(now);
-    if (presenting) {
+    pending_ = true;
+    pendingSince_ = now;
+    pendingPresents_ = schedulePresent_ && presentDue(now);
+    if (pendingPresents_) {
         schedulePresent_();
     }
-    const unsigned long drawingsBefore = ++drawings_;
-    pump_();
+    pendingDrawings_ = ++drawings_;
+}
+
+bool PumpThrottle::endPump() {
+    if (!pending_) {
+        return false;
+    }
+    pending_ = false;
     // Both throttles count from the end of the pump, which includes the paint it did: however
     // long a paint takes, drawing goes on for a while before the next one.
     const auto end = now_();
     lastPump_ = end;
-    if (presenting) {
-        presented(now, end, drawings_ == drawingsBefore);
+    if (pendingPresents_) {
+        presented(pendingSince_, end, drawings_ == pendingDrawings_);
     }
     // The caller goes on setting pixels, which the screen has not seen, whatever was painted.
     shown_ = false;
+    return true;
 }

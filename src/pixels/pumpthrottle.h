@@ -12,15 +12,17 @@
 #include <functional>
 #include <utility>
 
-// A moire run calls PumpEvents a million times, and handing every call to the toolkit would
-// cost seconds; presenting after every drawing operation would cost more. The throttle answers
-// most pump calls at once: every kPumpClockEvery-th call (or as set) it reads its clock, and once
-// kPumpInterval has passed since the previous real pump ended it pumps for real: if a present
-// is due, the schedule-present hook first (so that the event processing paints the box), then
-// the pump hook, which should let the toolkit handle every pending event. The first call after
-// drawing that did not pump (lines, figures, a clear) always pumps for real, so that an event
-// that waited for the drawing is handled before the next pixel. Without a pump hook nothing
-// pumps at all.
+// A moire run calls PumpEvents a million times, and giving way to the toolkit at every call
+// would cost seconds; presenting after every drawing operation would cost more. The throttle
+// answers most pump calls at once: every kPumpClockEvery-th call (or as set) it reads its clock,
+// and once kPumpInterval has passed since the previous real pump ended a real pump is due: if a
+// present is due, the schedule-present hook runs first (so that the event loop paints the box),
+// then the run gives way to the front end's event loop, which handles every pending event and
+// steps the run again; the pump ends when the run goes on (endPump()). A front end without a
+// loop of its own (a tool, a test) may instead give a pump hook, which the throttle calls in
+// place of giving way. The first call after drawing that did not pump (lines, figures, a clear)
+// always pumps for real, so that an event that waited for the drawing is handled before the
+// next pixel. With neither, nothing pumps at all.
 //
 // A present is due once a frame has passed since the previous one ended, and never before
 // kPresentGapPerCost times what the previous one took, so that presenting keeps to a fixed share
@@ -47,6 +49,9 @@ public:
     // browser worker's takes a quarter of a microsecond).
     void setClockEvery(int calls) { clockEvery_ = std::max(calls, 1); }
 
+    // Real pumps give way to the caller's event loop.
+    void setGivesWay(bool givesWay) { givesWay_ = givesWay; }
+    // Real pumps call the hook and go on, for a caller without an event loop of its own.
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
     void setSchedulePresent(std::function<void()> schedule) {
         schedulePresent_ = std::move(schedule);
@@ -57,8 +62,14 @@ public:
     bool countDown() { return --countdown_ <= 0; }
     // The calls left before the next look at the clock, the one that returns true included.
     int countdown() const { return countdown_; }
-    // Looks at the clock and pumps for real if one is due; returns whether it pumped.
-    bool pumpIfDue();
+    // What a look at the clock found: no real pump due; one made through the pump hook; or one
+    // begun, for which the caller gives way and which ends with endPump().
+    enum class Pumped { No, ByHook, GivingWay };
+    // Looks at the clock and pumps for real if one is due.
+    Pumped pumpIfDue();
+    // The caller goes on after giving way: the pump begun ends now. Returns whether one had
+    // begun.
+    bool endPump();
 
     // A drawing operation that did not pump: the next PumpEvents pumps for real, and a present
     // is made if one is due. Figures call it tens of thousands of times a press, so what most
@@ -87,6 +98,7 @@ private:
     void firstDrawingSincePainted();
     void presentIfDue();
     void pump(Clock::time_point now);
+    void beginPump(Clock::time_point now);
     bool presentDue(Clock::time_point now) const;
     void presented(Clock::time_point start, Clock::time_point end, bool alone);
     void drewWithoutPumping() {
@@ -101,7 +113,14 @@ private:
     std::function<void()> present_;
     int countdown_ = 0;
     int clockEvery_ = kPumpClockEvery;
+    bool givesWay_ = false;
     bool pumpNow_ = true;
+    // A pump that gave way and has not ended: when it began, whether it presents, and the count
+    // of drawings when it began.
+    bool pending_ = false;
+    bool pendingPresents_ = false;
+    Clock::time_point pendingSince_{};
+    unsigned long pendingDrawings_ = 0;
     bool shown_ = false;
     unsigned drawCalls_ = 0;
     // Counts drawing and pumps, so that a pump can tell whether a handler drew inside it.

@@ -18,8 +18,8 @@
 // drawn on the target oldest first, a few operations at a time or all at once. Pixels are
 // never queued: they are drawn at once, after whatever is still queued, so the order of
 // everything drawn is always the order it was asked for. The size, twips and the event pump
-// are the target's; after each pump of the target an optional hook runs, which may hold the
-// caller back to a pace. The operations of the latest showing stay in the queue once drawn,
+// are the target's; after each pump of the target (once its events are handled, when it gave
+// way for them) an optional hook runs, which may have the caller give way to keep to a pace. The operations of the latest showing stay in the queue once drawn,
 // so that they can be shown again.
 class DeferredCanvas final : public Canvas {
 public:
@@ -35,7 +35,12 @@ public:
     void setDeferring(bool deferring) { deferring_ = deferring; }
     bool deferring() const { return deferring_; }
 
-    void setAfterPump(std::function<void()> hook) { afterPump_ = std::move(hook); }
+    // After a pump of the target that did not give way: true when the run is to give way.
+    void setAfterPump(std::function<bool()> hook) { afterPump_ = std::move(hook); }
+    // The target gave way for its events; and the run goes on after giving way, whatever made
+    // it: true when it may go on now. Which run gave way for what is the hooks' to remember.
+    void setTargetGaveWay(std::function<void()> hook) { targetGaveWay_ = std::move(hook); }
+    void setResume(std::function<bool()> hook) { resume_ = std::move(hook); }
 
     // Operations queued and not yet drawn.
     std::size_t pending() const { return ops_.size() - next_; }
@@ -113,11 +118,18 @@ public:
     float OuterHeight() const override { return target_.OuterHeight(); }
     float TwipsPerPixelX() const override { return target_.TwipsPerPixelX(); }
     float TwipsPerPixelY() const override { return target_.TwipsPerPixelY(); }
-    void PumpEvents() override {
-        target_.PumpEvents();
-        if (afterPump_) {
-            afterPump_();
+    bool PumpEvents() override {
+        if (target_.PumpEvents()) {
+            if (targetGaveWay_) {
+                targetGaveWay_();
+            }
+            return true;
         }
+        return afterPump_ && afterPump_();
+    }
+    bool ResumeAfterPump() override {
+        target_.ResumeAfterPump();
+        return !resume_ || resume_();
     }
 
 private:
@@ -137,7 +149,9 @@ private:
     bool deferring_ = false;
     std::vector<Operation> ops_;
     std::size_t next_ = 0;
-    std::function<void()> afterPump_;
+    std::function<bool()> afterPump_;
+    std::function<void()> targetGaveWay_;
+    std::function<bool()> resume_;
     TouchedPixels touched_;
     Color pen_ = 0;
     bool recording_ = false;

@@ -11,19 +11,15 @@
 #include "player/speeds.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 Player::Player(Canvas& box)
-    : now_([] { return PlayerClock::now(); }), wait_([](PlayerClock::time_point until) {
-          // Without a front end nothing can end a wait for events.
-          if (until != PlayerClock::time_point::max()) {
-              std::this_thread::sleep_until(until);
-          }
-      }),
-      queue_(box), showing_(queue_, now_), pacer_(showing_, box, now_, wait_),
-      speedStep_(kInstantSpeedStep), watchingStep_(kNormalSpeedStep) {
-    queue_.setAfterPump([this] { pacer_.afterPump(); });
+    : now_([] { return PlayerClock::now(); }), queue_(box), showing_(queue_, now_),
+      pacer_(showing_, box, now_), speedStep_(kInstantSpeedStep),
+      watchingStep_(kNormalSpeedStep) {
+    queue_.setAfterPump([this] { return pacer_.afterPump(); });
+    queue_.setTargetGaveWay([this] { pacer_.boxGaveWay(); });
+    queue_.setResume([this] { return pacer_.resumed(); });
     pacer_.setMoved([this] { notify(false); });
     pacer_.setPresent([this] { presentFrame(); });
     showing_.setRepaint([this] { repaintSoon(); });
@@ -121,6 +117,11 @@ void Player::stop() {
     wholeWanted_ = false;
     showing_.stop();
     pacer_.stop();
+    // Every run ends, innermost first, each at its next test of Closing.
+    while (!runs_.empty()) {
+        stepInnermost();
+    }
+    runsChanged();
 }
 
 void Player::setSpeed(double factor) {
@@ -203,21 +204,63 @@ void Player::replay() {
     notify(true);
 }
 
-void Player::boxPumped() {
-    if (stopped_ || !pacer_.innermostDirect()) {
+void Player::beginRun(std::unique_ptr<MoireRun> run, bool paced) {
+    if (!run) {
         return;
     }
-    if (now_() - pacer_.innermostBegan() >= box::kFrameTime) {
-        notify(false);
+    pacer_.beginRun(paced, now_());
+    // A run on the box directly is shown in the progress line only once it has gone on for a
+    // frame: most are over long before, and the line is not worth their time.
+    if (paced) {
+        notify(true);
     }
-    if (!showing_.active()) {
+    runs_.push_back(std::move(run));
+    stepInnermost();
+    runsChanged();
+}
+
+void Player::stepInnermost() {
+    if (!StepMoire(*runs_.back())) {
+        endInnermost();
+    }
+}
+
+void Player::endInnermost() {
+    runs_.pop_back();
+    pacer_.endRun();
+    flushRepaint();
+    settle();
+    notify(true);
+}
+
+PlayerClock::time_point Player::runsWake() const {
+    if (runs_.empty()) {
+        return PlayerClock::time_point::max();
+    }
+    return pacer_.waiting() ? pacer_.resumeAt() : now_();
+}
+
+void Player::stepRuns() {
+    if (runs_.empty()) {
         return;
     }
-    if (mode_ == Mode::Watching) {
-        pacer_.showWhatIsQueued();
-    } else {
-        finish();
+    if (!stopped_ && pacer_.innermostDirect() && !pacer_.waiting()) {
+        // The run on the box gave way for the box's events.
+        if (now_() - pacer_.innermostBegan() >= box::kFrameTime) {
+            notify(false);
+        }
+        if (showing_.active()) {
+            if (mode_ == Mode::Watching) {
+                pacer_.waitForWhatIsQueued();
+            } else {
+                finish();
+            }
+        }
     }
+    if (!pacer_.waiting() || pacer_.mayGoOn()) {
+        stepInnermost();
+    }
+    runsChanged();
 }
 
 Player::Controls Player::controls() const {
@@ -243,6 +286,7 @@ std::string Player::progressText() const {
 }
 
 void Player::notify(bool now) {
+    runsChanged();
     if (!changed_) {
         return;
     }

@@ -17,6 +17,7 @@
 #include "player/runpacer.h"
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,11 +28,14 @@
 // never depends on the mode, the speed, a pause or a step, only when it reaches the screen. In
 // instant mode everything is drawn on the box's canvas at once.
 //
-// The player knows nothing of a toolkit: its front end gives it the clock and the wait, calls
-// advance() every frame while ticking is on, calls boxPumped() after every real pump of the
-// box's canvas, repaints when asked, and hands it the window's events: press(), moire(),
-// replay() and the learner's controls. A new drawing (a press, a moire click, a replay) ends
-// a pause and is played; a reading of the picture first calls finish(); a close calls stop().
+// The player knows nothing of a toolkit: its front end gives it the clock, calls advance()
+// every frame while ticking is on, steps the moire runs (stepRuns()) from its own event loop
+// whenever runsWake() has come, repaints when asked, and hands it the window's events: press(),
+// moire(), replay() and the learner's controls. The runs are a stack of values: the innermost
+// is stepped until it gives way, for the box's events or to keep to its pace, and a run started
+// meanwhile is pushed on top. A new drawing (a press, a moire click, a replay) ends a pause and
+// is played; a reading of the picture first calls finish(); a close calls stop(), which ends
+// every run.
 class Player {
 public:
     enum class Mode { Watching, Instant };
@@ -50,9 +54,8 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // The steady clock and a plain sleep unless given others.
+    // The steady clock unless given another.
     void setClock(PlayerNow now) { now_ = std::move(now); }
-    void setWait(PlayerWait wait) { wait_ = std::move(wait); }
     PlayerClock::time_point now() const { return now_(); }
     // Something was drawn: the picture should be repainted soon. Inside a paced run the frame's
     // present repaints it instead.
@@ -70,6 +73,8 @@ public:
     void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
     // The mode has changed; the front end presents drawings as the new mode wants.
     void setModeChanged(std::function<void(Mode)> changed) { modeChanged_ = std::move(changed); }
+    // When the runs want stepping (runsWake()) may have changed.
+    void setRunsChanged(std::function<void()> changed) { runsChanged_ = std::move(changed); }
 
     Mode mode() const { return mode_; }
     // Switching brings a showing to its end at once, and ends a pause.
@@ -130,10 +135,15 @@ public:
     // Shows the latest pressed figure again from its start, the same operations at the same
     // pace, without drawing a new one: the generator and the window state are not touched.
     void replay();
-    // The box's canvas pumped for real. Inside a run that draws on the box directly, what was
-    // queued meanwhile (a figure pressed after a switch to watching) is shown whole at its pace
-    // before the run's next pixel, so that the picture never depends on the mode.
-    void boxPumped();
+    // Whether some moire run is going on, and when the innermost wants stepping: now, at a
+    // frame's time, or never until an event (paused); never when there is none.
+    bool running() const { return !runs_.empty(); }
+    PlayerClock::time_point runsWake() const;
+    // Steps the innermost run until it gives way, or does what its wait has due. Inside a run
+    // that draws on the box directly, what was queued while it gave way (a figure pressed after
+    // a switch to watching) is first shown whole at its pace, so that the picture never depends
+    // on the mode.
+    void stepRuns();
 
     // Which controls can be used, the words for the speed and pause, and what is being
     // shown: the figure and how far it has come, else the innermost moire run; empty when
@@ -155,27 +165,16 @@ public:
     Timeline::Duration showingLength() const { return showing_.length(); }
 
 private:
-    // A run's begin and end, for its progress, whichever way it ends.
-    struct RunScope {
-        Player& player;
-        PlayerClock::time_point began;
-        RunScope(Player& p, bool paced) : player(p), began(p.now_()) {
-            player.pacer_.beginRun(paced, began);
-            // A run on the box directly is shown in the progress line only once it has gone on
-            // for a frame: most are over long before, and the line is not worth their time.
-            if (paced) {
-                player.notify(true);
-            }
+    // Pushes a run and steps it up to where it first gives way, inside the click's handler.
+    void beginRun(std::unique_ptr<MoireRun> run, bool paced);
+    // Steps the innermost run once; it is let go when it has ended.
+    void stepInnermost();
+    void endInnermost();
+    void runsChanged() {
+        if (runsChanged_) {
+            runsChanged_();
         }
-        ~RunScope() {
-            player.pacer_.endRun();
-            player.flushRepaint();
-            player.settle();
-            player.notify(true);
-        }
-        RunScope(const RunScope&) = delete;
-        RunScope& operator=(const RunScope&) = delete;
-    };
+    }
 
     void step(bool unit);
     void presentFrame();
@@ -186,7 +185,6 @@ private:
     void notify(bool now);
 
     PlayerNow now_;
-    PlayerWait wait_;
     DeferredCanvas queue_;
     FigureShowing showing_;
     RunPacer pacer_;
@@ -196,6 +194,9 @@ private:
     bool stopped_ = false;
     std::function<void()> changed_;
     std::function<void(Mode)> modeChanged_;
+    std::function<void()> runsChanged_;
+    // The runs going on, outermost first.
+    std::vector<std::unique_ptr<MoireRun>> runs_;
     std::function<void()> repaint_;
     std::function<void(bool)> present_;
     // A repaint of the whole box waits for the next frame of a paced run.
@@ -209,15 +210,14 @@ private:
 
 template <typename Box> void Player::moire(WindowState& state, Box& box) {
     finish();
-    if (stopped_ || !MayStartMoire(state)) {
+    if (stopped_ || state.Closing == -1) {
         return;
     }
     setPaused(false);
     const bool paced = mode_ == Mode::Watching;
-    const RunScope scope(*this, paced);
     if (paced) {
-        Command1Click(state, queue_);
+        beginRun(StartMoire(state, queue_), true);
     } else {
-        Command1Click(state, box);
+        beginRun(StartMoire(state, box), false);
     }
 }

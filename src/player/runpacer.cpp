@@ -74,42 +74,163 @@ RunProgress RunPacer::progress() const {
     return p;
 }
 
-void RunPacer::afterPump() {
+bool RunPacer::afterPump() {
     ++steps_;
     if (!runs_.empty()) {
         ++runs_.back().steps;
     }
-    if (!pacing_ || stopped_) {
-        return;
+    return mustWait();
+}
+
+bool RunPacer::mustWait() {
+    if (!pacing_ || stopped_ || runs_.empty()) {
+        setWait(Wait::None);
+        return false;
     }
     if (showing_.active()) {
-        // The run's fans, or a figure pressed into the run.
+        // The run's fans, or a figure pressed into the run: the steps made so far are owed to
+        // the pace all the same.
         pace();
+        return waitFor(Wait::Showing);
     }
     if (paused_) {
-        holdWhilePaused();
-        return;
+        if (stepsAllowed_ > 0) {
+            --stepsAllowed_;
+            goOnFromHere();
+            return false;
+        }
+        // What the run or a step drew before it holds is on the screen while it does.
+        presentFrame();
+        return waitFor(Wait::Paused);
     }
-    if (steps_ >= kStepsPerLook) {
-        pace();
+    if (steps_ >= kStepsPerLook && pace()) {
+        return waitFor(Wait::Frame);
+    }
+    return false;
+}
+
+bool RunPacer::waitFor(Wait wait) {
+    if (wait == Wait::Showing) {
+        // Operations queued and not yet being shown are a run's fans.
+        if (!showing_.started()) {
+            showing_.start(Timeline::even(showing_.pendingOperations(), kFanSeconds), nullptr,
+                           frameBegan());
+        }
+        if (!showing_.active()) {
+            return mustWait();
+        }
+        // Inside a paced run the showing keeps to the run's frames; inside a run drawn on the
+        // box directly, the box's own presents show it.
+        runs_.back().showingAt = presentsByFrames() ? nextFrame_ : now_() + box::kFrameTime;
+    }
+    setWait(wait);
+    return true;
+}
+
+void RunPacer::waitForWhatIsQueued() {
+    if (!runs_.empty() && showing_.active() && !stopped_) {
+        waitFor(Wait::Showing);
     }
 }
 
-void RunPacer::holdWhilePaused() {
-    // Sleeps until an event comes: the front end's wait returns after handling some. What the
-    // run or a step drew before it sleeps is on the screen while it does.
-    while (paused_ && pacing_ && !stopped_ && stepsAllowed_ == 0) {
-        presentFrame();
-        wait_(PlayerClock::time_point::max());
-        if (showing_.active()) {
-            showWhatIsQueued();
-        }
-    }
-    if (paused_ && stepsAllowed_ > 0) {
-        --stepsAllowed_;
-    }
+void RunPacer::goOnFromHere() {
+    setWait(Wait::None);
     steps_ = 0;
     due_ = now_();
+}
+
+PlayerClock::time_point RunPacer::resumeAt() const {
+    const PlayerClock::time_point now = now_();
+    switch (wait()) {
+    case Wait::None:
+        return now;
+    case Wait::Showing:
+        if (stopped_ || !showing_.active()) {
+            return now;
+        }
+        return showing_.paused() ? PlayerClock::time_point::max() : runs_.back().showingAt;
+    case Wait::Paused:
+        if (stopped_ || !pacing_ || !paused_ || stepsAllowed_ > 0 || showing_.active()) {
+            return now;
+        }
+        return PlayerClock::time_point::max();
+    case Wait::Frame:
+        return !pacing_ || paused_ || stopped_ ? now : nextFrame_;
+    }
+    return now;
+}
+
+bool RunPacer::mayGoOn() {
+    switch (wait()) {
+    case Wait::None:
+        return true;
+    case Wait::Showing:
+        return showingStep();
+    case Wait::Paused:
+        if (stopped_ || !pacing_ || !paused_) {
+            goOnFromHere();
+            return true;
+        }
+        if (showing_.active()) {
+            // A figure pressed while the run holds is shown first.
+            return !waitFor(Wait::Showing);
+        }
+        if (stepsAllowed_ > 0) {
+            --stepsAllowed_;
+            goOnFromHere();
+            return true;
+        }
+        presentFrame();
+        return false;
+    case Wait::Frame:
+        if (!pacing_ || paused_ || stopped_) {
+            setWait(Wait::None);
+            if (showing_.active() && !stopped_) {
+                return !waitFor(Wait::Showing);
+            }
+            moved();
+            return true;
+        }
+        if (now_() < nextFrame_) {
+            return false;
+        }
+        if (showing_.active()) {
+            // A figure pressed during the wait: shown whole, by the same frames, first.
+            return !waitFor(Wait::Showing);
+        }
+        presentFrame();
+        // Steps due after several frames (on a box of a few pixels) wait for each of them.
+        if (due_ >= nextFrame_) {
+            return false;
+        }
+        setWait(Wait::None);
+        moved();
+        return true;
+    }
+    return true;
+}
+
+bool RunPacer::showingStep() {
+    if (!showing_.active() || stopped_) {
+        setWait(Wait::None);
+        return !mustWait();
+    }
+    if (showing_.paused()) {
+        presentFrame();
+        return false;
+    }
+    if (now_() < runs_.back().showingAt) {
+        return false;
+    }
+    showing_.advance();
+    presentFrame();
+    moved();
+    if (showing_.active()) {
+        runs_.back().showingAt = presentsByFrames() ? nextFrame_ : now_() + box::kFrameTime;
+        return false;
+    }
+    setWait(Wait::None);
+    return !mustWait();
 }
 
 void RunPacer::allowSteps(bool wholePass) {
@@ -127,34 +248,13 @@ void RunPacer::allowSteps(bool wholePass) {
     stepsAllowed_ += std::max<std::int64_t>(1, end - inPass);
 }
 
-void RunPacer::showWhatIsQueued() {
-    // Operations queued and not yet being shown are a run's fans.
-    if (!showing_.started()) {
-        showing_.start(Timeline::even(showing_.pendingOperations(), kFanSeconds), nullptr,
-                       frameBegan());
-    }
-    while (showing_.active() && !stopped_) {
-        if (showing_.paused()) {
-            presentFrame();
-            wait_(PlayerClock::time_point::max());
-            continue;
-        }
-        // Inside a paced run the showing keeps to the run's frames; inside a run drawn on the
-        // box directly, the box's own presents show it.
-        wait_(presentsByFrames() ? nextFrame_ : now_() + box::kFrameTime);
-        showing_.advance();
-        presentFrame();
-        moved();
-    }
-}
-
-void RunPacer::pace() {
+bool RunPacer::pace() {
     const unsigned steps = steps_;
     steps_ = 0;
-    // A handler inside this pump's earlier wait (a nested run, a switch to instant, a close)
-    // may have ended the pacing: the steps made since are not owed to any pace.
+    // A handler while the run gave way (a nested run, a switch to instant, a close) may have
+    // ended the pacing: the steps made since are not owed to any pace.
     if (!pacing_ || stopped_) {
-        return;
+        return false;
     }
 
     // A run that was held up goes on at its pace from now, without rushing to catch up.
@@ -168,21 +268,9 @@ void RunPacer::pace() {
     if (now >= nextFrame_) {
         presentFrame();
     }
-    // Once the steps due by the next frame are drawn, the run waits for that frame and presents
-    // it; steps due after several frames (on a box of a few pixels) wait for each of them.
-    while (due_ >= nextFrame_ && pacing_ && !paused_ && !stopped_) {
-        wait_(nextFrame_);
-        if (showing_.active()) {
-            // A figure pressed during the wait: shown whole, by the same frames, first.
-            showWhatIsQueued();
-        } else {
-            presentFrame();
-        }
-    }
-    if (showing_.active()) {
-        showWhatIsQueued();
-    }
     moved();
+    // Once the steps due by the next frame are drawn, the run waits for that frame.
+    return due_ >= nextFrame_ && !paused_;
 }
 
 void RunPacer::presentFrame() {

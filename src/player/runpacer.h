@@ -26,20 +26,21 @@ struct RunProgress {
 };
 
 // A run drawn through the queue calls afterPump() after every pump, once a step; while pacing,
-// the pacer waits (and the front end handles events) so that the run's fans take about a
-// second and each of its 30 passes two thirds of one, whatever the density of the screen. What
-// handlers queue meanwhile (the run's fans, or a figure pressed into the run) is first shown
-// whole, at its own pace, before the pattern goes on. A run held up, by a figure shown inside
-// it, a slow handler or a nested run, goes on at its pace from where it is, without rushing to
-// catch up. Paused, a run holds before its next step and the pacer sleeps until an event
-// comes, which may resume it or let it take a row or a pass.
+// the pacer has the run give way (and the front end handles events and frames) so that the
+// run's fans take about a second and each of its 30 passes two thirds of one, whatever the
+// density of the screen. What handlers queue meanwhile (the run's fans, or a figure pressed into
+// the run) is first shown whole, at its own pace, before the pattern goes on. A run held up, by
+// a figure shown inside it, a slow handler or a nested run, goes on at its pace from where it
+// is, without rushing to catch up. Paused, a run holds before its next step until an event
+// resumes it or lets it take a row or a pass. The pacer never waits: a run that is to wait
+// gives way, the front end asks resumeAt() when to step it again, and mayGoOn() before it does.
 //
 // What a paced run draws reaches the screen by frames, one every box::kFrameTime on a steady
-// grid, whatever the pace: the run draws the steps due by the next frame, then its wait wakes
-// for that frame's present; a figure shown inside the run is advanced to each frame's time
-// just before its present. A run that is behind its pace presents each frame as it comes due;
-// a present that takes long moves the next frame out, so that presenting keeps to a share of
-// the time.
+// grid, whatever the pace: the run draws the steps due by the next frame, then gives way until
+// that frame's present; a figure shown inside the run is advanced to each frame's time just
+// before its present. A run that is behind its pace presents each frame as it comes due; a
+// present that takes long moves the next frame out, so that presenting keeps to a share of the
+// time.
 class RunPacer {
 public:
     static constexpr double kFanSeconds = 1.0;
@@ -48,9 +49,8 @@ public:
     static constexpr unsigned kStepsPerLook = 32;
 
     // box is the canvas the run draws on, whose size and density give the run's steps.
-    RunPacer(FigureShowing& showing, const Canvas& box, const PlayerNow& now,
-             const PlayerWait& wait)
-        : showing_(showing), box_(box), now_(now), wait_(wait) {}
+    RunPacer(FigureShowing& showing, const Canvas& box, const PlayerNow& now)
+        : showing_(showing), box_(box), now_(now) {}
 
     // Whether runs are paced (watching) or go as fast as they can (instant).
     void setPacing(bool pacing);
@@ -60,7 +60,7 @@ public:
     // Called now and then while a run goes on, so that its progress can be shown.
     void setMoved(std::function<void()> moved) { moved_ = std::move(moved); }
     // Puts what was drawn since the last frame on the screen: called at every frame while the
-    // innermost run is paced, and before a paused run sleeps.
+    // innermost run is paced, and before a paused run holds.
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
 
     // A run begins, drawn through the queue (paced, counted) or on the box directly; and the
@@ -83,16 +83,36 @@ public:
         return runs_.empty() ? PlayerClock::time_point{} : runs_.back().began;
     }
 
-    // After every pump of a run drawn through the queue.
-    void afterPump();
-    // Shows what handlers have queued, whole and at its pace, waiting meanwhile: the pixels of
-    // a run wait for it.
-    void showWhatIsQueued();
+    // After every pump of a run drawn through the queue: true when the run is to give way. A
+    // pump that gave way for the box's events is looked at once the run goes on (resumed()).
+    bool afterPump();
+    void boxGaveWay() {
+        if (!runs_.empty()) {
+            runs_.back().owesLook = true;
+        }
+    }
+    // The innermost run goes on after giving way: true when it may draw now.
+    bool resumed() {
+        if (runs_.empty() || !runs_.back().owesLook) {
+            return true;
+        }
+        runs_.back().owesLook = false;
+        return !afterPump();
+    }
+    // The innermost run, drawn on the box directly, is to wait until what handlers have queued
+    // is shown whole at its pace: the pixels of a run wait for it.
+    void waitForWhatIsQueued();
+    // Whether the innermost run waits at all, and when it should be asked again whether it may
+    // go on: the time of its next frame, now, or never (paused, until an event).
+    bool waiting() const { return wait() != Wait::None; }
+    PlayerClock::time_point resumeAt() const;
+    // Called when resumeAt() has come: does what is due (a frame, a step of a showing) and
+    // tells whether the innermost run may go on now.
+    bool mayGoOn();
 
     // A factor on the pace: 2 runs twice as fast.
     void setSpeed(double factor) { speed_ = factor; }
-    // Paused, a run holds before its next step, handling events, until it resumes or is
-    // stepped.
+    // Paused, a run holds before its next step, until it resumes or is stepped.
     void setPaused(bool paused) {
         paused_ = paused;
         stepsAllowed_ = 0;
@@ -111,14 +131,34 @@ private:
         PlayerClock::time_point began;
         // The steps it has begun, the one held before included.
         std::int64_t steps = 0;
+        // What it waits for, and when a showing inside it takes its next frame.
+        int wait = 0;
+        PlayerClock::time_point showingAt{};
+        // Its last pump gave way for the box's events, and is still to be paced.
+        bool owesLook = false;
     };
+    // What the innermost run waits for: nothing; the end of a showing of what was queued; a
+    // resume or a step while paused; the frame that its drawn steps are due by.
+    enum class Wait { None, Showing, Paused, Frame };
+    Wait wait() const { return runs_.empty() ? Wait::None : Wait(runs_.back().wait); }
+    void setWait(Wait wait) {
+        if (!runs_.empty()) {
+            runs_.back().wait = int(wait);
+        }
+    }
 
-    void pace();
+    // Decides whether the run waits from here, and for what.
+    bool mustWait();
+    bool waitFor(Wait wait);
+    bool showingStep();
+    // The steps made since the pace was last looked at are owed to it: true when the run has
+    // drawn those due by the next frame.
+    bool pace();
     // Presents the frame that is due, and sets the next one on the grid, or a frame from now
     // for a frame presented late.
     void presentFrame();
-    void holdWhilePaused();
     void allowSteps(bool wholePass);
+    void goOnFromHere();
     void moved() {
         if (moved_) {
             moved_();
@@ -128,7 +168,6 @@ private:
     FigureShowing& showing_;
     const Canvas& box_;
     const PlayerNow& now_;
-    const PlayerWait& wait_;
     std::function<void()> moved_;
     std::function<void()> present_;
     std::vector<Run> runs_;

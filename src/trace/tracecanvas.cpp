@@ -82,9 +82,11 @@ void TraceCanvas::SetPixel(int px, int py, Color c) {
     }
 }
 
-void TraceCanvas::PumpEvents() {
+bool TraceCanvas::PumpEvents() {
     log_.op("PumpEvents").end();
-    if (forward_) {
-        forward_->PumpEvents();
-    }
+    return forward_ && forward_->PumpEvents();
+}
+
+bool TraceCanvas::ResumeAfterPump() {
+    return !forward_ || forward_->ResumeAfterPump();
 }

@@ -32,7 +32,8 @@ public:
     float OuterHeight() const override { return geometry_.outerHeight; }
     float TwipsPerPixelX() const override { return geometry_.twipsPerPixelX; }
     float TwipsPerPixelY() const override { return geometry_.twipsPerPixelY; }
-    void PumpEvents() override;
+    bool PumpEvents() override;
+    bool ResumeAfterPump() override;
 
 private:
     TraceLog& log_;

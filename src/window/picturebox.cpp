@@ -66,7 +66,8 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     palette.setColor(QPalette::WindowText, Qt::black);
     label_->setPalette(palette);
 
-    canvas_.throttle().setPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    // A real pump gives way to the event loop, which paints what it scheduled.
+    canvas_.throttle().setGivesWay(true);
     installWholeBoxPresents();
 }
 

@@ -8,36 +8,26 @@
 #include "core/boxgeometry.h"
 #include "window/picturebox.h"
 
-#include <QCoreApplication>
 #include <QRegion>
-
-#include <thread>
-
-namespace {
-
-// The end of a wait that is slept, not handed to the toolkit's timers.
-constexpr std::chrono::milliseconds kSleptExactly{2};
-
-} // namespace
 
 Showing::Showing(Player& player, PictureBox* box, QObject* parent)
     : QObject(parent), player_(player), box_(box) {
     frame_.setTimerType(Qt::PreciseTimer);
     frame_.setInterval(box::kFrameTime);
     connect(&frame_, &QTimer::timeout, this, [this] { player_.advance(); });
-    // The wake timer has no slot: its firing only ends a wait for events.
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-    player_.setWait([this](PlayerClock::time_point until) { waitForEvents(until); });
+    runs_.setSingleShot(true);
+    runs_.setTimerType(Qt::PreciseTimer);
+    connect(&runs_, &QTimer::timeout, this, [this] {
+        player_.stepRuns();
+        scheduleRuns();
+    });
+    player_.setRunsChanged([this] { scheduleRuns(); });
     player_.setRepaint([this] { box_->update(); });
     player_.setPresent([this](bool whole) { present(whole); });
     player_.setModeChanged([this](Player::Mode mode) { installPresents(mode); });
-    // After every real pump of the box's own canvas, what was queued meanwhile reaches the box
-    // before the next pixel of a run that draws on it directly.
-    box_->canvas().throttle().setPump([this] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        player_.boxPumped();
-    });
+    // A real pump of the box's canvas gives way to the event loop, which steps the run again
+    // once it has handled what is pending.
+    box_->canvas().throttle().setGivesWay(true);
     player_.setTicking([this](bool on) {
         if (on) {
             frame_.start();
@@ -86,27 +76,20 @@ void Showing::present(bool whole) {
     }
 }
 
-void Showing::waitForEvents(PlayerClock::time_point until) {
-    if (until == PlayerClock::time_point::max()) {
-        // A paused run sleeps until an event comes.
-        if (!player_.stopped()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+void Showing::scheduleRuns() {
+    const PlayerClock::time_point wake = player_.runsWake();
+    if (wake == PlayerClock::time_point::max()) {
+        runs_.stop();
         return;
     }
-    while (!player_.stopped()) {
-        const PlayerClock::duration left = until - player_.now();
-        if (left <= PlayerClock::duration::zero()) {
-            return;
-        }
-        // The toolkit's timers count whole milliseconds and may fire one late: the events are
-        // handled until a millisecond or two before the time, and the rest is slept exactly,
-        // so that a paced run's frames come on time.
-        if (left <= kSleptExactly) {
-            std::this_thread::sleep_for(left);
-            return;
-        }
-        wake_.start(std::chrono::ceil<std::chrono::milliseconds>(left - kSleptExactly));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A zero interval fires once the events at hand are handled. The toolkit's timers count
+    // whole milliseconds: a frame's time is rounded up, never fired early.
+    const PlayerClock::duration left = wake - player_.now();
+    const auto interval = left <= PlayerClock::duration::zero()
+                              ? std::chrono::milliseconds(0)
+                              : std::chrono::ceil<std::chrono::milliseconds>(left);
+    if (runs_.isActive() && runs_.intervalAsDuration() == interval) {
+        return;
     }
+    runs_.start(interval);
 }

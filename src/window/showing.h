@@ -12,10 +12,11 @@
 
 class PictureBox;
 
-// A precise frame timer calls the player's advance() while it asks for ticks, a wait handles
-// the toolkit's events until its time (or the close), and what the player draws is repainted:
-// the whole box after a figure's frame, and at each frame of a paced run, at once, what the
-// frame changed: the bands its steps set, or the whole box.
+// A precise frame timer calls the player's advance() while it asks for ticks, a second timer
+// steps the moire runs from Qt's event loop whenever they want it (at once, after every event,
+// or at a paced run's next frame), and what the player draws is repainted: the whole box after
+// a figure's frame, and at each frame of a paced run, at once, what the frame changed: the
+// bands its steps set, or the whole box. No handler ever runs inside a run's step.
 class Showing : public QObject {
     Q_OBJECT
 
@@ -35,10 +36,11 @@ private:
     void updateTouchedPixels();
     // A paced run's frame: repaints what it changed, now.
     void present(bool whole);
-    void waitForEvents(PlayerClock::time_point until);
+    // Sets the runs' timer for when the player wants them stepped.
+    void scheduleRuns();
 
     Player& player_;
     PictureBox* box_;
     QTimer frame_;
-    QTimer wake_;
+    QTimer runs_;
 };

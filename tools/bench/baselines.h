@@ -50,7 +50,7 @@ public:
     float OuterHeight() const override;
     float TwipsPerPixelX() const override;
     float TwipsPerPixelY() const override;
-    void PumpEvents() override {}
+    bool PumpEvents() override { return false; }
 
 private:
     void line(QPoint from, QPoint to, Color c);
