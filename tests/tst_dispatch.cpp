@@ -21,10 +21,12 @@
 namespace {
 
 // A canvas that draws nothing and hands every PumpEvents to the test, which plays the toolkit
-// running handlers inside the pump.
+// running handlers there; when it gives way, the run returns at every pump instead, and the test
+// plays the event loop.
 class PumpingCanvas : public Canvas {
 public:
     std::function<void()> pump;
+    bool givesWay = false;
 
     void Clear() override {}
     void SetPenColor(Color) override {}
@@ -40,7 +42,12 @@ public:
     float OuterHeight() const override { return 6375.0f; }
     float TwipsPerPixelX() const override { return 15.0f; }
     float TwipsPerPixelY() const override { return 15.0f; }
-    void PumpEvents() override { pump(); }
+    bool PumpEvents() override {
+        if (pump) {
+            pump();
+        }
+        return givesWay;
+    }
 };
 
 // Collects what is written to stderr while it lives.
@@ -93,7 +100,7 @@ private slots:
     void windowEvents();
     void inputAfterCloseStartsNothing_data();
     void inputAfterCloseStartsNothing();
-    void nestedRunsStopAtTheBound();
+    void nestedRunsHaveNoBound();
 };
 
 // A click on option button i records i as the style tag, which must find row i of the table;
@@ -234,33 +241,57 @@ void TestDispatch::inputAfterCloseStartsNothing() {
     QCOMPARE(state.moireRuns, 0);
 }
 
-// An impatient burst of clicks, each handled in the pump of the run before it: the runs nest
-// only up to the bound, the clicks past it do nothing but one line on stderr, and a close
-// still ends every run.
-void TestDispatch::nestedRunsStopAtTheBound() {
+// An impatient burst of clicks, each handled where the run before it gives way: every click
+// pushes a run of its own, as deep as the clicks go, and a close then ends every run, each at
+// its next step, innermost first, with nothing said on stderr.
+void TestDispatch::nestedRunsHaveNoBound() {
     constexpr int kClicks = 3000;
     WindowState state;
     PumpingCanvas canvas;
-    int clicks = 1;
-    int deepest = 0;
-    canvas.pump = [&] {
-        deepest = std::max(deepest, state.moireRuns);
-        if (clicks == kClicks) {
-            FormQueryUnload(state);
-            return;
+    canvas.givesWay = true;
+    std::vector<std::unique_ptr<MoireRun>> runs;
+    std::vector<MoireRun*> ended;
+    const auto step = [&] {
+        if (!StepMoire(*runs.back())) {
+            ended.push_back(runs.back().get());
+            runs.back().release();
+            runs.pop_back();
         }
-        ++clicks;
-        Command1Click(state, canvas);
+    };
+    const auto click = [&] {
+        if (std::unique_ptr<MoireRun> run = StartMoire(state, canvas)) {
+            runs.push_back(std::move(run));
+            step();
+        }
     };
     StderrCapture err;
-    Command1Click(state, canvas);
+    click();
+    int deepest = 0;
+    std::vector<MoireRun*> started;
+    for (int clicks = 1; clicks < kClicks; ++clicks) {
+        deepest = std::max(deepest, state.moireRuns);
+        click();
+    }
+    for (const auto& run : runs) {
+        started.push_back(run.get());
+    }
+    deepest = std::max(deepest, state.moireRuns);
+    FormQueryUnload(state);
+    while (!runs.empty()) {
+        step();
+    }
+    // Released above to keep their addresses apart while the order is compared.
+    for (MoireRun* run : ended) {
+        delete run;
+    }
     const std::string text = err.text();
 
-    QCOMPARE(clicks, kClicks);
-    QCOMPARE(deepest, kMaxMoireRuns);
+    QCOMPARE(deepest, kClicks);
     QCOMPARE(state.moireRuns, 0);
-    QCOMPARE(std::count(text.begin(), text.end(), '\n'), 1);
-    QVERIFY2(text.find("moire pattern not started") != std::string::npos, text.c_str());
+    QCOMPARE(ended, std::vector<MoireRun*>(started.rbegin(), started.rend()));
+    QCOMPARE(text, std::string());
+    // Once the window is closing a click starts nothing.
+    QVERIFY(!StartMoire(state, canvas));
 }
 
 QTEST_GUILESS_MAIN(TestDispatch)

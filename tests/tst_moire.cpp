@@ -163,7 +163,7 @@ public:
     float OuterHeight() const override { return outerHeight; }
     float TwipsPerPixelX() const override { return twipsX; }
     float TwipsPerPixelY() const override { return twipsY; }
-    void PumpEvents() override {
+    bool PumpEvents() override {
         ++pumps;
         if (!models.empty()) {
             models.back()->pumped();
@@ -176,6 +176,7 @@ public:
         for (auto& event : due) {
             event();
         }
+        return false;
     }
 
     // A whole run checked against its own model, as the window would start it.
@@ -363,12 +364,13 @@ class QuietSteps {
 public:
     explicit QuietSteps(QuietScript& script) : script_(script) {}
 
-    void pump() {
+    bool pump() {
         script_.misuses += script_.pending != 0;
         script_.called();
         if (--script_.countdown <= 0) {
             script_.realPump();
         }
+        return false;
     }
     int quiet() const { return script_.countdown - 1; }
     void countQuiet(int calls) {
@@ -832,7 +834,8 @@ void TestMoire::quietStepsKeepEveryStep() {
                        closeAt};
     static_assert(moire_detail::HasQuietSteps<QuietSteps>);
     static_assert(moire_detail::HasTiledSteps<QuietSteps>);
-    moire_detail::drawPasses<std::uint32_t>(state, QuietSteps(script), cx, cy);
+    moire_detail::MoirePlace at;
+    moire_detail::drawPasses<std::uint32_t>(state, QuietSteps(script), cx, cy, at);
 
     requireClean(model);
     QVERIFY2(tiled.failures() == 0, tiled.firstFailure().c_str());

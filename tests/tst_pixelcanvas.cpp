@@ -572,7 +572,8 @@ void TestPixelCanvas::tilesAreNeverSeen() {
             state.Closing = -1;
         }
     });
-    moire_detail::drawPassesOn<std::uint32_t>(state, canvas, cx.value(), cy.value());
+    moire_detail::MoirePlace at;
+    moire_detail::drawPassesOn<std::uint32_t>(state, canvas, cx.value(), cy.value(), at);
     QVERIFY(inOrder);
     const std::int64_t whole = MoireSteps({cx, cy});
     if (closeAtPump < 0) {

@@ -54,11 +54,12 @@ public:
     float OuterHeight() const override { return geometry_.outerHeight; }
     float TwipsPerPixelX() const override { return geometry_.twipsPerPixelX; }
     float TwipsPerPixelY() const override { return geometry_.twipsPerPixelY; }
-    void PumpEvents() override {
+    bool PumpEvents() override {
         ++pumps;
         if (onPump) {
             onPump();
         }
+        return false;
     }
 
 private:

@@ -101,7 +101,10 @@ public:
     float OuterHeight() const override { return float(box::kOuterHeightTwips); }
     float TwipsPerPixelX() const override { return float(box::kTwipsPerLogicalPixel); }
     float TwipsPerPixelY() const override { return float(box::kTwipsPerLogicalPixel); }
-    void PumpEvents() override { other(); }
+    bool PumpEvents() override {
+        other();
+        return false;
+    }
 
 private:
     static bool whole(float v) { return v == static_cast<float>(static_cast<int>(v)); }
