@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The moire pattern in the real window: a click on the button runs it to the end, and events
-// that arrive during the run (a close, a press, a second click) are handled inside its pumps.
+// The moire pattern in the real window: a click on the button starts a run that the event loop
+// steps to its end, and events that arrive during the run (a close, a press, a second click)
+// are handled wherever it gives way.
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
@@ -13,6 +14,7 @@
 #include "window/picturebox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -121,8 +123,26 @@ private:
     QTimer timer_;
 };
 
+// Runs the event loop until the run the click starts, and every run started inside it, has
+// ended, as the program's own loop steps them.
+void runToItsEnd(Form1& form, int runsBefore) {
+    QElapsedTimer watchdog;
+    watchdog.start();
+    while (form.state().moireRuns > runsBefore && watchdog.elapsed() < kWatchdogMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 void clickMoire(Form1& form) {
+    const int runs = form.state().moireRuns;
     QTest::mouseClick(form.command(), Qt::LeftButton);
+    runToItsEnd(form, runs);
+}
+
+void clickMoireButton(Form1& form) {
+    const int runs = form.state().moireRuns;
+    form.command()->click();
+    runToItsEnd(form, runs);
 }
 
 void hurryPumps(Form1& form) {
@@ -265,12 +285,12 @@ void TestMoireWindow::closeQueuedBeforeASecondRun() {
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.command()->click();
+    clickMoireButton(form);
     QCOMPARE(form.picture()->canvas().image(), lastPass_);
 
     QMetaObject::invokeMethod(
         &form, [&form] { form.close(); }, Qt::QueuedConnection);
-    form.command()->click();
+    clickMoireButton(form);
 
     QCOMPARE(form.state().Closing.value(), -1);
     QVERIFY(!form.isVisible());

@@ -228,6 +228,9 @@ void Player::stepInnermost() {
 void Player::endInnermost() {
     runs_.pop_back();
     pacer_.endRun();
+    // The run's end is the end of its click's drawing: the box is repainted, as at the end of
+    // every handler.
+    repaintSoon();
     flushRepaint();
     settle();
     notify(true);
