@@ -10,6 +10,7 @@
 #include "player/deferredcanvas.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
+#include "support/runsdriver.h"
 #include "support/tracedpicture.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
@@ -59,7 +60,7 @@ QImage instantPicture(const QList<Press>& presses) {
 }
 
 // A watching window on a fake clock whose waits move the clock at once; onWait runs at every
-// wait, inside the moire's pump, as a handler of an event arriving then would.
+// wait, between two steps of the moire, as a handler of an event arriving then would.
 struct PacedWindow {
     explicit PacedWindow(Player::Mode mode = Player::Mode::Watching) : form(mode) { bind(); }
     Form1 form;
@@ -69,17 +70,22 @@ struct PacedWindow {
 
     void bind() {
         form.player().setClock(clock.function());
-        form.player().setWait([this](Clock::time_point until) {
-            if (until > clock.now) {
-                clock.now = until;
-            }
-            if (onWait) {
-                onWait();
-            }
-        });
     }
     double seconds() const { return std::chrono::duration<double>(clock.now - started).count(); }
-    void clickMoire() { form.command()->click(); }
+    // The click, and its run stepped to its end as the window's event loop steps it, with the
+    // toolkit's own events handled wherever the run gives way for them.
+    void clickMoire() {
+        const int depth = form.player().runDepth();
+        form.command()->click();
+        RunsDriver driver{form.player(), clock.now, [this] {
+                              if (onWait) {
+                                  onWait();
+                              }
+                          },
+                          [] { QCoreApplication::processEvents(); }};
+        driver.depth = depth;
+        driver.run();
+    }
 };
 
 } // namespace

@@ -138,6 +138,7 @@ public:
     // Whether some moire run is going on, and when the innermost wants stepping: now, at a
     // frame's time, or never until an event (paused); never when there is none.
     bool running() const { return !runs_.empty(); }
+    int runDepth() const { return int(runs_.size()); }
     PlayerClock::time_point runsWake() const;
     // Steps the innermost run until it gives way, or does what its wait has due. Inside a run
     // that draws on the box directly, what was queued while it gave way (a figure pressed after

@@ -13,27 +13,31 @@
 // straight there: a timed wait, at which atWait runs as the handler of an event arriving then
 // would. A run that waits for an event (paused) is a wait for events: atWait runs, and if the
 // runs still wait for one afterwards, nothing more can come and the drive ends. Wherever a run
-// gave way for the box's events, atPump runs, as the handlers of events pending then would.
+// gave way, atPump runs before its next step, as the handlers of events pending then would.
 // Handlers never run inside a step.
 struct RunsDriver {
     Player& player;
     PlayerClock::time_point& now;
     std::function<void()> atWait;
     std::function<void()> atPump;
+    // The drive ends once no more than this many runs are left: a click inside a run drives only
+    // the run it started, as the event loop steps it to its end before the one under it.
+    int depth = 0;
     int timedWaits = 0;
     int eventWaits = 0;
     long long steps = 0;
 
     // Steps until no run is left, or at most `limit` times; true when every run has ended.
     bool run(long long limit = 100'000'000) {
-        while (player.running() && steps < limit) {
+        while (player.runDepth() > depth && steps < limit) {
             const PlayerClock::time_point wake = player.runsWake();
             if (wake == PlayerClock::time_point::max()) {
                 ++eventWaits;
                 if (atWait) {
                     atWait();
                 }
-                if (player.running() && player.runsWake() == PlayerClock::time_point::max()) {
+                if (player.runDepth() > depth &&
+                    player.runsWake() == PlayerClock::time_point::max()) {
                     return false;
                 }
                 continue;
@@ -46,12 +50,16 @@ struct RunsDriver {
                 }
                 continue;
             }
+            // The events pending where the run gave way come before its next step.
+            if (atPump) {
+                atPump();
+                if (player.runDepth() <= depth) {
+                    break;
+                }
+            }
             ++steps;
             player.stepRuns();
-            if (atPump && player.running()) {
-                atPump();
-            }
         }
-        return !player.running();
+        return player.runDepth() <= depth;
     }
 };
