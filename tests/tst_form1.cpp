@@ -8,7 +8,9 @@
 #include "player/controls.h"
 #include "player/speeds.h"
 #include "support/pixelcount.h"
+#include "support/runsdriver.h"
 #include "support/tracedpicture.h"
+#include "support/windowruns.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/learnerpanel.h"
@@ -84,19 +86,19 @@ QList<QImage> windowPictures(Form1& form) {
     QTest::mouseClick(form.optStyle(1), Qt::LeftButton);
     QTest::mousePress(form.picture(), Qt::LeftButton, {}, boxPoint(400, 450));
     pictures << windowPicture(form);
-    QTest::mouseClick(form.command(), Qt::LeftButton);
+    clickMoireAndRun(form);
     pictures << windowPicture(form);
 
     const auto start = PlayerClock::time_point(std::chrono::hours(1));
     const auto now = std::make_shared<PlayerClock::time_point>(start);
     form.player().setClock([now] { return *now; });
-    form.player().setWait([now](PlayerClock::time_point until) { *now = std::max(*now, until); });
     form.toggleShowingMode();
     QTest::mouseClick(form.optStyle(4), Qt::LeftButton);
     QTest::mousePress(form.picture(), Qt::LeftButton, {}, boxPoint(300, 400));
     QTest::mouseClick(form.command(), Qt::LeftButton);
-    // The click returns when the run has ended, some twenty seconds of its clock later.
-    if (form.player().active() || *now - start < std::chrono::seconds(20)) {
+    // The run stepped to its end on a clock that its waits move, some twenty seconds of it.
+    RunsDriver driver{form.player(), *now, {}, {}};
+    if (!driver.run() || form.player().active() || *now - start < std::chrono::seconds(20)) {
         qWarning("the paced run did not run its course");
         return {};
     }

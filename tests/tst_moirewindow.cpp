@@ -10,11 +10,11 @@
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
 #include "support/steppedclock.h"
+#include "support/windowruns.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -123,26 +123,12 @@ private:
     QTimer timer_;
 };
 
-// Runs the event loop until the run the click starts, and every run started inside it, has
-// ended, as the program's own loop steps them.
-void runToItsEnd(Form1& form, int runsBefore) {
-    QElapsedTimer watchdog;
-    watchdog.start();
-    while (form.state().moireRuns > runsBefore && watchdog.elapsed() < kWatchdogMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
 void clickMoire(Form1& form) {
-    const int runs = form.state().moireRuns;
-    QTest::mouseClick(form.command(), Qt::LeftButton);
-    runToItsEnd(form, runs);
+    clickMoireAndRun(form);
 }
 
 void clickMoireButton(Form1& form) {
-    const int runs = form.state().moireRuns;
-    form.command()->click();
-    runToItsEnd(form, runs);
+    clickAndRun(form, [&] { form.command()->click(); });
 }
 
 void hurryPumps(Form1& form) {

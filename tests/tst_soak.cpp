@@ -10,8 +10,10 @@
 #include "player/controls.h"
 #include "player/speeds.h"
 #include "raster/rastercanvas.h"
+#include "support/runsdriver.h"
 #include "support/steppedclock.h"
 #include "support/tracedpicture.h"
+#include "support/windowruns.h"
 #include "window/form1.h"
 #include "window/learnerpanel.h"
 #include "window/picturebox.h"
@@ -147,7 +149,7 @@ public:
         ++depth_;
         totals_.maxDepth = std::max(totals_.maxDepth, depth_);
         ++totals_.runs;
-        QTest::mouseClick(form_.command(), Qt::LeftButton);
+        clickMoireAndRun(form_);
         --depth_;
     }
 
@@ -357,13 +359,11 @@ void TestSoak::randomEvents() {
     QVERIFY(totals.maxDepth >= 2);
 }
 
-// An impatient burst of clicks on the moire button, one at each real pump, goes far past the
-// deepest nesting; then a close. The runs nest only to the bound, with room to spare on the
-// stack of every build, and all of them return at the close.
+// An impatient burst of clicks on the moire button, one wherever the run before it gives way:
+// every click pushes a run of its own, a thousand deep with no bound but memory, and a close
+// then ends all of them, each at its next step.
 void TestSoak::nestingBurst() {
-    constexpr int kClicks = kMaxMoireRuns + 200;
-    // A generous share of the default 8 MB main-thread stack for the whole nesting.
-    constexpr std::uintptr_t kStackBudget = 2 * 1024 * 1024;
+    constexpr int kClicks = 1000;
 
     Form1 form;
     form.show();
@@ -372,19 +372,9 @@ void TestSoak::nestingBurst() {
     QObject timers;
     int clicks = 0;
     int deepest = 0;
-    std::uintptr_t outermostFrame = 0;
-    std::uintptr_t deepestFrame = 0;
     QImage atClose;
     std::function<void()> next = [&] {
-        const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-        const int depth = form.state().moireRuns;
-        if (depth == 1 && outermostFrame == 0) {
-            outermostFrame = frame;
-        }
-        if (depth > deepest) {
-            deepest = depth;
-            deepestFrame = frame;
-        }
+        deepest = std::max(deepest, form.state().moireRuns);
         if (clicks == kClicks) {
             form.close();
             atClose = form.picture()->canvas().image().copy();
@@ -396,17 +386,14 @@ void TestSoak::nestingBurst() {
     };
     QTimer::singleShot(0, &timers, next);
     ++clicks;
-    QTest::mouseClick(form.command(), Qt::LeftButton);
+    clickMoireAndRun(form);
 
     QCOMPARE(clicks, kClicks);
-    QCOMPARE(deepest, kMaxMoireRuns);
+    QCOMPARE(deepest, kClicks);
     QCOMPARE(form.state().moireRuns, 0);
     QCOMPARE(form.picture()->canvas().image(), atClose);
-    const std::uintptr_t used = outermostFrame - deepestFrame;
-    qInfo("soak: %d nested runs took %zu bytes of stack, %zu a run", deepest, std::size_t(used),
-          std::size_t(used / (deepest - 1)));
-    QVERIFY(outermostFrame > deepestFrame);
-    QVERIFY(used < kStackBudget);
+    qInfo("soak: %d nested runs, %zu bytes each for the run itself", deepest,
+          sizeof(moire_detail::MoireRunOn<RasterCanvas>));
 }
 
 namespace {
@@ -442,15 +429,6 @@ public:
         std::seed_seq seed{kSeed, stream, 18u};
         rng_.seed(seed);
         form_.player().setClock([this] { return now_; });
-        form_.player().setWait([this](PlayerClock::time_point until) {
-            if (until != PlayerClock::time_point::max()) {
-                now_ = std::max(now_, until);
-            }
-            // An event now and then while a run goes on; a paused run is always answered.
-            if (until == PlayerClock::time_point::max() || uniform(0, 99) < 2) {
-                act(true);
-            }
-        });
         QObject::connect(form_.picture(), &PictureBox::pressed, &form_, [this](float x, float y) {
             if (form_.state().Closing != -1) {
                 script_ += "style " + form_.state().StyleTag + "\npress " + shortest(x) + " " +
@@ -529,8 +507,8 @@ public:
     }
 
     void moire(bool inRun) {
-        // A run starts unless the window is closing or the nesting is at its deepest.
-        if (form_.state().moireRuns < kMaxMoireRuns) {
+        // A run starts unless the window is closing.
+        if (form_.state().Closing != -1) {
             script_ += "moire\n";
             ++runs_;
             if (!inRun) {
@@ -543,7 +521,19 @@ public:
             lastDrewFigure_ = false;
             Command1Click(drawnState_, drawn_);
         }
+        const int depth = form_.player().runDepth();
         QTest::mouseClick(form_.command(), Qt::LeftButton);
+        // The run and every run nested in it, stepped to their ends on the driver's clock, with
+        // an event now and then while they go on; a paused run is always answered.
+        RunsDriver driver{form_.player(), now_, [this] {
+                              if (form_.player().runsWake() == PlayerClock::time_point::max() ||
+                                  uniform(0, 99) < 2) {
+                                  act(true);
+                              }
+                          },
+                          {}};
+        driver.depth = depth;
+        driver.run();
     }
 
     // Events at the top until the budget is spent, at least one moire run among them, then a

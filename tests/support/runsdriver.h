@@ -11,8 +11,9 @@
 
 // Each time the runs want stepping later (a paced run waits for its frame), the clock moves
 // straight there: a timed wait, at which atWait runs as the handler of an event arriving then
-// would. A run that waits for an event (paused) is a wait for events: atWait runs, and if the
-// runs still wait for one afterwards, nothing more can come and the drive ends. Wherever a run
+// would. A run that waits for an event (paused) is a wait for events: atWait runs, again and
+// again while the runs still wait for one; without atWait, or after so many in a row, nothing
+// more can come and the drive ends. Wherever a run
 // gave way, atPump runs before its next step, as the handlers of events pending then would.
 // Handlers never run inside a step.
 struct RunsDriver {
@@ -27,21 +28,22 @@ struct RunsDriver {
     int eventWaits = 0;
     long long steps = 0;
 
+    static constexpr int kEventWaitsInARow = 100000;
+
     // Steps until no run is left, or at most `limit` times; true when every run has ended.
     bool run(long long limit = 100'000'000) {
+        int inARow = 0;
         while (player.runDepth() > depth && steps < limit) {
             const PlayerClock::time_point wake = player.runsWake();
             if (wake == PlayerClock::time_point::max()) {
                 ++eventWaits;
-                if (atWait) {
-                    atWait();
-                }
-                if (player.runDepth() > depth &&
-                    player.runsWake() == PlayerClock::time_point::max()) {
+                if (!atWait || ++inARow > kEventWaitsInARow) {
                     return false;
                 }
+                atWait();
                 continue;
             }
+            inARow = 0;
             if (wake > now) {
                 ++timedWaits;
                 now = wake;
