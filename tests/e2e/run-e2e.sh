@@ -37,7 +37,7 @@ readonly C_COLOUR=C86432 LEAF=10D010 SHRUB=DC783C
 readonly BRANCH=008001 STRAND=60F001 CIRCLE=B40000
 readonly MOIRE_LAST=B80000 # the last pixel that the last pass sets, at the client's top-left
 
-# Clicks of the impatient burst, far past the deepest nesting of runs, and the dense screen.
+# Clicks of the impatient burst, each nesting a run of its own, and the dense screen.
 readonly BURST=3000
 readonly RATIO=${FRACTAL_E2E_RATIO:-7}
 
@@ -498,13 +498,13 @@ else
     fail "the program was still running 1 s after the close request"
 fi
 
-# An impatient burst of clicks on the moire button, then a close: the runs nest only as deep as
-# is safe, the clicks past that are reported once, and the close ends every run.
+# An impatient burst of clicks on the moire button, then a close: every click nests a run of its
+# own, with no bound but memory, nothing is refused or reported, and the close ends every run.
 start_app burst -- --instant
 held probe click-close "$wid" "$MOIRE_X" "$MOIRE_Y" "$BURST"
 await_exit "close after $BURST clicks on the moire button" 30
-expect "burst: clicks past the deepest nesting reported" \
-    "$(grep -c 'moire pattern not started' "$work/burst.err" || true)" eq 1
+expect "burst: lines the program wrote to standard error" \
+    "$(grep -c '^fractal-figures:' "$work/burst.err" || true)" eq 0
 
 # A dense screen: the whole pattern in its device pixels, to the last pixel of the last pass.
 start_app dense QT_SCALE_FACTOR="$RATIO" -- --instant
@@ -800,9 +800,9 @@ expect "at 0.5: moire pixels that differ from the last pass" \
 probe close "$wid"
 await_exit "close after the moire at 0.5" 2
 # Closed standard streams: the program starts with 0, 1 or 2 closed, and no file it opens may
-# take the closed descriptor. When the X connection took descriptor 2, the line that clicks past
-# the deepest nesting write to standard error went into the X socket, and the program then
-# waited for the X server for ever: presses drew nothing and a close was ignored.
+# take the closed descriptor. When the X connection took descriptor 2, a line written to
+# standard error went into the X socket, and the program then waited for the X server for ever:
+# presses drew nothing and a close was ignored.
 for fd in 0 1 2; do
     start_app "closed-$fd" --close "$fd" -- --instant
     held xdotool mousemove --window "$wid" "$MOIRE_X" "$MOIRE_Y" click --repeat 100 --delay 1 1
@@ -822,8 +822,8 @@ for fd in 0 1 2; do
     expect "descriptor $fd closed: a press draws the C figure after a burst of moire clicks" \
         "$drawn" gt 2000
     if [ "$fd" != 2 ]; then
-        expect "descriptor $fd closed: clicks past the deepest nesting reported" \
-            "$(grep -c 'moire pattern not started' "$work/closed-$fd.err" || true)" eq 1
+        expect "descriptor $fd closed: lines the program wrote to standard error" \
+            "$(grep -c '^fractal-figures:' "$work/closed-$fd.err" || true)" eq 0
     fi
     probe close "$wid"
     await_exit "descriptor $fd closed: close" 5
