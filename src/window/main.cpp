@@ -94,9 +94,9 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    // On the stack: a close during a moire run must leave the window alive until every
-    // run has returned. Without the drawing box's picture there is no window to show: it is
-    // made at the screen's density here, where failing still ends the program.
+    // Without the drawing box's picture there is no window to show: it is made at the screen's
+    // density here, where failing still ends the program. The window may live anywhere: its
+    // runs are values it owns, and a close ends every one of them at once.
     std::optional<Form1> form;
     try {
         form.emplace(options.speedStep == kInstantSpeedStep ? Player::Mode::Instant
