@@ -68,16 +68,15 @@ struct PacedWindow {
     Clock::time_point started = clock.now;
     std::function<void()> onWait;
 
-    void bind() {
-        form.player().setClock(clock.function());
-    }
+    void bind() { form.player().setClock(clock.function()); }
     double seconds() const { return std::chrono::duration<double>(clock.now - started).count(); }
     // The click, and its run stepped to its end as the window's event loop steps it, with the
     // toolkit's own events handled wherever the run gives way for them.
     void clickMoire() {
         const int depth = form.player().runDepth();
         form.command()->click();
-        RunsDriver driver{form.player(), clock.now, [this] {
+        RunsDriver driver{form.player(), clock.now,
+                          [this] {
                               if (onWait) {
                                   onWait();
                               }

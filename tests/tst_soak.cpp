@@ -525,7 +525,9 @@ public:
         QTest::mouseClick(form_.command(), Qt::LeftButton);
         // The run and every run nested in it, stepped to their ends on the driver's clock, with
         // an event now and then while they go on; a paused run is always answered.
-        RunsDriver driver{form_.player(), now_, [this] {
+        RunsDriver driver{form_.player(),
+                          now_,
+                          [this] {
                               if (form_.player().runsWake() == PlayerClock::time_point::max() ||
                                   uniform(0, 99) < 2) {
                                   act(true);

@@ -305,9 +305,8 @@ bool drawPasses(const WindowState& state, Steps steps, int cx, int cy, MoirePlac
         while (at.j <= cy) {
             if constexpr (HasTiledSteps<Steps>) {
                 // Only a row not yet begun starts a block.
-                if (const int rows = at.k == at.j && steps.blockRows() > 1
-                                         ? tiledRows(steps, at.j, cx, cy)
-                                         : 0;
+                if (const int rows =
+                        at.k == at.j && steps.blockRows() > 1 ? tiledRows(steps, at.j, cx, cy) : 0;
                     rows > 1) {
                     if (!tiledBlock(state, steps, at.j, at.j + rows - 1, cx, step)) {
                         return false;
@@ -351,22 +350,21 @@ public:
         if (ended_) {
             return false;
         }
-        // The run ends where it stands on an overflow as well.
-        struct EndUnlessGoingOn {
-            MoireRunOn& run;
-            bool goesOn = false;
-            ~EndUnlessGoingOn() { run.ended_ = !goesOn; }
-        } end{*this};
-        if (!begun_) {
-            begun_ = true;
-            begin();
-        } else if (!canvas_.ResumeAfterPump()) {
-            // Held to a pace: the run gives way again before its next pixel.
-            end.goesOn = true;
-            return true;
+        try {
+            if (!begun_) {
+                begun_ = true;
+                begin();
+            } else if (!canvas_.ResumeAfterPump()) {
+                // Held to a pace: the run gives way again before its next pixel.
+                return true;
+            }
+            ended_ = !passes();
+        } catch (...) {
+            // An overflow ends the run where it stands.
+            ended_ = true;
+            throw;
         }
-        end.goesOn = passes();
-        return end.goesOn;
+        return !ended_;
     }
 
 private:
@@ -374,8 +372,9 @@ private:
 
     void begin() {
         drawFans(canvas_);
-        const MoireCentre centre = MoireCentreOf(canvas_.OuterWidth(), canvas_.OuterHeight(),
-                                                 canvas_.TwipsPerPixelX(), canvas_.TwipsPerPixelY());
+        const MoireCentre centre =
+            MoireCentreOf(canvas_.OuterWidth(), canvas_.OuterHeight(), canvas_.TwipsPerPixelX(),
+                          canvas_.TwipsPerPixelY());
         centre_ = centre;
         // The colour sums are formed in 32 bits when the largest of the run fits, and in 64
         // bits on screens so dense that it does not; both give the same colours. The largest

@@ -20,8 +20,9 @@ class PixelCanvas;
 // hold the pump's countdown, the row pointers and the buffer's limits in locals, so that a step
 // costs little more than in a bare loop over the pixels, and fetch them again after every look
 // at the clock. A run that gives way makes new steps when it goes on: a handler that ran
-// meanwhile may have copied, cleared or resized the canvas's picture. They have the pump(), set(j, k, c), quiet(), countQuiet(), stretches(),
-// blockRows() and blockColumns() that the moire's passes look for.
+// meanwhile may have copied, cleared or resized the canvas's picture. They have the pump(), set(j,
+// k, c), quiet(), countQuiet(), stretches(), blockRows() and blockColumns() that the moire's passes
+// look for.
 class MirrorSteps {
 public:
     // Which pairs of the eight points of a step (j, k) with 0 <= j <= k move with k: the first

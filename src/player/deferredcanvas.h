@@ -19,8 +19,8 @@
 // never queued: they are drawn at once, after whatever is still queued, so the order of
 // everything drawn is always the order it was asked for. The size, twips and the event pump
 // are the target's; after each pump of the target (once its events are handled, when it gave
-// way for them) an optional hook runs, which may have the caller give way to keep to a pace. The operations of the latest showing stay in the queue once drawn,
-// so that they can be shown again.
+// way for them) an optional hook runs, which may have the caller give way to keep to a pace. The
+// operations of the latest showing stay in the queue once drawn, so that they can be shown again.
 class DeferredCanvas final : public Canvas {
 public:
     // One queued drawing operation.

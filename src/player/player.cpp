@@ -15,8 +15,7 @@
 
 Player::Player(Canvas& box)
     : now_([] { return PlayerClock::now(); }), queue_(box), showing_(queue_, now_),
-      pacer_(showing_, box, now_), speedStep_(kInstantSpeedStep),
-      watchingStep_(kNormalSpeedStep) {
+      pacer_(showing_, box, now_), speedStep_(kInstantSpeedStep), watchingStep_(kNormalSpeedStep) {
     queue_.setAfterPump([this] { return pacer_.afterPump(); });
     queue_.setTargetGaveWay([this] { pacer_.boxGaveWay(); });
     queue_.setResume([this] { return pacer_.resumed(); });
