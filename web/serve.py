@@ -4,14 +4,16 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""Serves the browser edition's site on this machine, with the headers it needs.
+"""Serves the browser edition's site, on this machine or to a classroom's network.
 
-usage: serve.py SITE_DIR [--port N]
+usage: serve.py SITE_DIR [--port N] [--bind ADDR]
 
-The page shares memory with the program's worker, which browsers allow only to a
-cross-origin isolated page: every response says Cross-Origin-Opener-Policy: same-origin and
-Cross-Origin-Embedder-Policy: require-corp. The module is sent as application/wasm, which
-streaming compilation requires. Prints the address once it listens; port 0 takes a free one.
+It listens on 127.0.0.1 unless --bind names another address of this machine (0.0.0.0 or ::
+for all of them); then every machine that can reach the address can load the site. Every
+response says Cross-Origin-Embedder-Policy: require-corp and Cross-Origin-Resource-Policy:
+cross-origin, so that the page may also be framed by a cross-origin isolated page of another
+site. The module is sent as application/wasm, which streaming compilation requires. Prints the
+address once it listens; port 0 takes a free one.
 
 Only the files inside SITE_DIR are served: a symbolic link that leads out of it is not
 followed. A connection that sends nothing for a while is closed, and at most a bounded number
@@ -20,6 +22,7 @@ of connections are served at once; the others wait in the system's listen queue.
 import argparse
 import functools
 import http.server
+import ipaddress
 import os
 import socket
 import sys
@@ -51,7 +54,8 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
+        # An isolated page of another site frames only what says it may be.
+        self.send_header("Cross-Origin-Resource-Policy", "cross-origin")
         self.send_header("X-Content-Type-Options", "nosniff")
         # A rebuilt site is seen at the next load.
         self.send_header("Cache-Control", "no-cache")
@@ -101,6 +105,10 @@ class SiteServer(http.server.ThreadingHTTPServer):
             self.slots.release()
 
 
+class SiteServer6(SiteServer):
+    address_family = socket.AF_INET6
+
+
 def port_number(text):
     try:
         port = int(text)
@@ -109,6 +117,17 @@ def port_number(text):
     if not 0 <= port <= 65535:
         raise argparse.ArgumentTypeError(f"not a port (0 to 65535): {text}")
     return port
+
+
+def address(text):
+    try:
+        return ipaddress.ip_address(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not an address of this machine: {text}")
+
+
+def url(host, port):
+    return f"http://[{host}]:{port}/" if host.version == 6 else f"http://{host}:{port}/"
 
 
 def positive_number(text):
@@ -138,6 +157,8 @@ def main():
     parser = Parser(description="Serves the browser edition's site.")
     parser.add_argument("site", help="the folder of the built site")
     parser.add_argument("--port", type=port_number, default=8080, help="0 takes a free port")
+    parser.add_argument("--bind", type=address, default=ipaddress.ip_address("127.0.0.1"),
+                        help="the address to listen on (default 127.0.0.1, this machine only)")
     parser.add_argument("--quiet", action="store_true", help="log no requests")
     parser.add_argument("--exit-with-stdin", action="store_true",
                         help="stop when standard input ends, as it does when the program that "
@@ -154,12 +175,17 @@ def main():
         return 2
     handler = functools.partial(SiteHandler, directory=args.site)
     SiteHandler.timeout = args.idle_seconds
+    kind = SiteServer6 if args.bind.version == 6 else SiteServer
     try:
-        server = SiteServer(("127.0.0.1", args.port), handler, args.max_connections)
+        server = kind((str(args.bind), args.port), handler, args.max_connections)
     except OSError as error:
-        print(f"serve: cannot listen on 127.0.0.1:{args.port}: {error.strerror}", file=sys.stderr)
+        print(f"serve: cannot listen on {url(args.bind, args.port)}: {error.strerror}",
+              file=sys.stderr)
         return 1
-    print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    print(url(args.bind, server.server_address[1]), flush=True)
+    if not args.bind.is_loopback:
+        print("serve: the site can be loaded by every machine that reaches this address",
+              file=sys.stderr)
     if args.exit_with_stdin:
         threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
     try:

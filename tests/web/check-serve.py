@@ -24,33 +24,40 @@ PATIENCE_SECONDS = 20
 
 
 class Server:
-    """serve.py on a free port of 127.0.0.1, ended and its standard error kept on exit."""
+    """serve.py on a free port of 127.0.0.1 (or the address bound), ended and its standard
+    error kept on exit."""
 
-    def __init__(self, site, *options):
+    def __init__(self, site, *options, host="127.0.0.1"):
+        bind = ["--bind", host] if host != "127.0.0.1" else []
         self.process = subprocess.Popen(
-            [sys.executable, SERVE, site, "--port", "0", "--quiet", *options],
+            [sys.executable, SERVE, site, "--port", "0", "--quiet", *bind, *options],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             text=True)
         line = self.process.stdout.readline()
-        if not line.startswith("http://127.0.0.1:"):
+        shown = f"[{host}]" if ":" in host else host
+        if not line.startswith(f"http://{shown}:"):
             self.process.kill()
             raise AssertionError(f"no address from the server: {line!r} "
                                  f"{self.process.stderr.read()}")
+        self.host = host
         self.port = int(line.strip().rstrip("/").rsplit(":", 1)[1])
         self.err = ""
 
     def connect(self):
-        return socket.create_connection(("127.0.0.1", self.port), timeout=PATIENCE_SECONDS)
+        return socket.create_connection((self.host, self.port), timeout=PATIENCE_SECONDS)
 
-    def get(self, path):
-        connection = http.client.HTTPConnection("127.0.0.1", self.port,
-                                                timeout=PATIENCE_SECONDS)
+    def response(self, path):
+        connection = http.client.HTTPConnection(self.host, self.port, timeout=PATIENCE_SECONDS)
         try:
             connection.request("GET", path)
             response = connection.getresponse()
-            return response.status, response.read()
+            return response, response.read()
         finally:
             connection.close()
+
+    def get(self, path):
+        response, body = self.response(path)
+        return response.status, body
 
     def __enter__(self):
         return self
@@ -108,6 +115,8 @@ class TestServe(unittest.TestCase):
             ([site, "--port", "eighty"], "not a port"),
             ([site, "--idle-seconds", "0"], "not a positive number"),
             ([site, "--max-connections", "1.5"], "not a whole number"),
+            ([site, "--bind", "classroom"], "not an address"),
+            ([site, "--bind", "127.0.0.300"], "not an address"),
             ([], "required"),
         ]
         for args, reason in cases:
@@ -123,7 +132,8 @@ class TestServe(unittest.TestCase):
                 self.assertIn(reason, lines[0])
 
     def test_the_script_checks_its_arguments_before_it_sets_up(self):
-        for args in (["--port", "65536"], ["--port", "x"], ["--port"], ["--bind"]):
+        for args in (["--port", "65536"], ["--port", "x"], ["--port"], ["--bind"],
+                     ["--bind", "classroom"], ["--host"]):
             with self.subTest(args=args):
                 result = subprocess.run(["bash", SCRIPTS_WEB, *args], capture_output=True,
                                         text=True, stdin=subprocess.DEVNULL,
@@ -155,6 +165,30 @@ class TestServe(unittest.TestCase):
                     self.assertEqual(got, status)
                     self.assertNotIn(b"not the site's", body)
         self.assertNotIn("Traceback", server.err)
+
+    def test_listens_on_the_address_it_is_given(self):
+        # Loopback addresses only: 127.0.0.2 is this machine too, but not 127.0.0.1.
+        hosts = ["127.0.0.2"]
+        if socket.has_ipv6:
+            try:
+                with socket.socket(socket.AF_INET6) as probe:
+                    probe.bind(("::1", 0))
+                hosts.append("::1")
+            except OSError:
+                pass
+        for host in hosts:
+            with self.subTest(host=host), Server(self.files.site, host=host) as server:
+                response, _ = server.response("/index.html")
+                self.assertEqual(response.status, 200)
+                # Framed by an isolated page of another site, the page must say it may be.
+                self.assertEqual(response.getheader("Cross-Origin-Resource-Policy"),
+                                 "cross-origin")
+                self.assertEqual(response.getheader("Cross-Origin-Embedder-Policy"),
+                                 "require-corp")
+                if host == "127.0.0.2":
+                    with self.assertRaises(OSError):
+                        socket.create_connection(("127.0.0.1", server.port), timeout=2).close()
+            self.assertNotIn("Traceback", server.err)
 
     def test_answers_every_request_on_a_kept_alive_connection(self):
         with Server(self.files.site) as server:
