@@ -530,11 +530,20 @@ void TestPixelCanvas::tilesAreNeverSeen_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("closeAtPump");
-    QTest::newRow("a whole run") << 1.0 << 561 << 421 << -1;
-    QTest::newRow("a close in pass 2") << 1.0 << 561 << 421 << 2;
-    QTest::newRow("a whole run beyond the caches") << 2.25 << 1262 << 947 << -1;
-    QTest::newRow("a close early in a run beyond the caches") << 2.25 << 1262 << 947 << 8;
-    QTest::newRow("a close late in a run beyond the caches") << 2.25 << 1262 << 947 << 70;
+    QTest::addColumn<bool>("givesWay");
+    for (const bool givesWay : {false, true}) {
+        // A real pump runs a hook inside the run, or the run returns to the test's loop there
+        // and goes on from where it stands when stepped again.
+        const char* how = givesWay ? ", giving way" : ", pumping through a hook";
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromUtf8(name) + QString::fromUtf8(how)));
+        };
+        row("a whole run") << 1.0 << 561 << 421 << -1 << givesWay;
+        row("a close in pass 2") << 1.0 << 561 << 421 << 2 << givesWay;
+        row("a whole run beyond the caches") << 2.25 << 1262 << 947 << -1 << givesWay;
+        row("a close early in a run beyond the caches") << 2.25 << 1262 << 947 << 8 << givesWay;
+        row("a close late in a run beyond the caches") << 2.25 << 1262 << 947 << 70 << givesWay;
+    }
 }
 
 // The passes write their steps in tiles. Every real pump, in which handlers, paints and closes
@@ -545,6 +554,7 @@ void TestPixelCanvas::tilesAreNeverSeen() {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(int, closeAtPump);
+    QFETCH(bool, givesWay);
     const int kWidth = width;
     const int kHeight = height;
     std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight, kWhitePixel);
@@ -564,16 +574,27 @@ void TestPixelCanvas::tilesAreNeverSeen() {
     int pumps = 0;
     std::int64_t seen = 0;
     bool inOrder = true;
-    canvas.throttle().setPump([&] {
+    const auto pump = [&] {
         ++pumps;
         inOrder = inOrder && model.catchUp(pixels) && model.steps() >= seen;
         seen = model.steps();
         if (pumps == closeAtPump) {
             state.Closing = -1;
         }
-    });
+    };
     moire_detail::MoirePlace at;
-    moire_detail::drawPassesOn<std::uint32_t>(state, canvas, cx.value(), cy.value(), at);
+    if (givesWay) {
+        canvas.throttle().setGivesWay(true);
+        while (
+            moire_detail::drawPassesOn<std::uint32_t>(state, canvas, cx.value(), cy.value(), at)) {
+            pump();
+            QVERIFY(canvas.ResumeAfterPump());
+        }
+    } else {
+        canvas.throttle().setPump(pump);
+        QVERIFY(
+            !moire_detail::drawPassesOn<std::uint32_t>(state, canvas, cx.value(), cy.value(), at));
+    }
     QVERIFY(inOrder);
     const std::int64_t whole = MoireSteps({cx, cy});
     if (closeAtPump < 0) {
