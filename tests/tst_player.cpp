@@ -81,8 +81,10 @@ struct BoxCanvas : RecordingCanvas {
 // wait for events, which leaves the clock. atWait runs at every wait, as the handler of an event
 // arriving then would. Handlers never run inside a step.
 struct EventLoop {
-    // After so many waits for events in a row the run is taken to be held for good.
+    // After so many waits for events in a row the run is taken to be held for good, and after
+    // so many steps to go on for ever.
     static constexpr int kMostIdleWaits = 10'000;
+    static constexpr long long kMostSteps = 20'000'000;
 
     Player& player;
     const WindowState& state;
@@ -99,7 +101,8 @@ struct EventLoop {
     // starts is stepped to its end before the one under it goes on.
     void run(int depth) {
         int idle = 0;
-        while (state.moireRuns > depth) {
+        long long steps = 0;
+        while (state.moireRuns > depth && steps < kMostSteps) {
             if (std::exchange(boxGaveWay, false)) {
                 if (atPump) {
                     atPump();
@@ -125,6 +128,7 @@ struct EventLoop {
                 }
                 continue;
             }
+            ++steps;
             player.stepRuns();
         }
     }
@@ -217,7 +221,7 @@ QStringList directOperations(int style, float x, float y) {
 }
 
 // A learner's session: events at the top, and events that arrive at given pumps of the moire
-// runs, counted over the whole session, as the toolkit would deliver them inside a run.
+// runs, counted over the whole session, as the toolkit would deliver them while a run gives way.
 enum class Act { Style, Press, Moire, Mode, Speed, Pause, StepStroke, StepUnit, Close };
 
 struct Event {
