@@ -27,8 +27,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,19 +54,19 @@ struct PixelRecorder : RecordingCanvas {
 };
 
 // A box of any size and density for runs: it counts the operations and the moire's steps (one
-// SetMirroredPixels each) and hands each pump to the test, as the toolkit would run a handler
-// in it.
+// SetMirroredPixels each). Given onPump, it gives way at every pump, and the test's loop runs
+// onPump before the run goes on, as the toolkit would run a handler there.
 struct BoxCanvas : RecordingCanvas {
     BoxGeometry geometry;
     long long steps = 0;
     std::function<void()> onPump;
+    bool gaveWay = false;
 
     BoxCanvas() { recording = false; }
     void SetMirroredPixels(int, int, int, int, Color) override { ++steps; }
-    void PumpEvents() override {
-        if (onPump) {
-            onPump();
-        }
+    bool PumpEvents() override {
+        gaveWay = bool(onPump);
+        return gaveWay;
     }
     float OuterWidth() const override { return geometry.outerWidth; }
     float OuterHeight() const override { return geometry.outerHeight; }
@@ -72,9 +74,68 @@ struct BoxCanvas : RecordingCanvas {
     float TwipsPerPixelY() const override { return geometry.twipsPerPixelY; }
 };
 
-// A player in watching mode on a fake clock whose waits move the clock at once; onWait runs at
-// every wait, as a handler of an event arriving then would. A wait for events alone (a paused
-// run) leaves the clock and counts.
+// The window's event loop for a player's runs, on a fake clock. Where a run gave way for the
+// box's events, atPump runs before anything else, as the handlers of the events pending there
+// would. When the runs want stepping later (a paced run waits for its frame or for a showing),
+// the clock moves straight there: a timed wait. When they wait for an event (paused), it is a
+// wait for events, which leaves the clock. atWait runs at every wait, as the handler of an event
+// arriving then would. Handlers never run inside a step.
+struct EventLoop {
+    // After so many waits for events in a row the run is taken to be held for good, and after
+    // so many steps to go on for ever.
+    static constexpr int kMostIdleWaits = 10'000;
+    static constexpr long long kMostSteps = 20'000'000;
+
+    Player& player;
+    const WindowState& state;
+    PlayerClock::time_point& now;
+    bool& boxGaveWay;
+    std::function<void()> atPump;
+    std::function<void()> atWait;
+    int timedWaits = 0;
+    int eventWaits = 0;
+    // How far the latest timed wait moved the clock.
+    PlayerClock::duration lastWait{};
+
+    // Steps the runs until no more than `depth` of them are going on: a run that a handler
+    // starts is stepped to its end before the one under it goes on.
+    void run(int depth) {
+        int idle = 0;
+        long long steps = 0;
+        while (state.moireRuns > depth && steps < kMostSteps) {
+            if (std::exchange(boxGaveWay, false)) {
+                if (atPump) {
+                    atPump();
+                }
+                continue;
+            }
+            const PlayerClock::time_point wake = player.runsWake();
+            if (wake == PlayerClock::time_point::max()) {
+                ++eventWaits;
+                if (!atWait || ++idle > kMostIdleWaits) {
+                    return;
+                }
+                atWait();
+                continue;
+            }
+            idle = 0;
+            if (wake > now) {
+                ++timedWaits;
+                lastWait = wake - now;
+                now = wake;
+                if (atWait) {
+                    atWait();
+                }
+                continue;
+            }
+            ++steps;
+            player.stepRuns();
+        }
+    }
+};
+
+// A player in watching mode on a fake clock, whose runs the loop steps to their end; onWait runs
+// at every wait of the loop.
 struct PacedPlayer {
     BoxCanvas box;
     Player player{box};
@@ -84,23 +145,20 @@ struct PacedPlayer {
     WindowState state;
     Random random{Random::kDefaultSeed, [] { return std::uint64_t(0); }};
     bool ticking = false;
-    int timedWaits = 0;
-    int eventWaits = 0;
+    EventLoop loop{player,
+                   state,
+                   clock.now,
+                   box.gaveWay,
+                   [this] { box.onPump(); },
+                   [this] {
+                       if (onWait) {
+                           onWait();
+                       }
+                   }};
 
     explicit PacedPlayer(const BoxGeometry& geometry = {}) {
         box.geometry = geometry;
         player.setClock(clock.function());
-        player.setWait([this](PlayerClock::time_point until) {
-            if (until == PlayerClock::time_point::max()) {
-                ++eventWaits;
-            } else {
-                ++timedWaits;
-                clock.now = std::max(clock.now, until);
-            }
-            if (onWait) {
-                onWait();
-            }
-        });
         player.setTicking([this](bool on) { ticking = on; });
         player.setMode(Player::Mode::Watching);
         FormLoad(state);
@@ -115,7 +173,13 @@ struct PacedPlayer {
         OptStyleClick(state, style);
         player.press(state, random, x, y);
     }
-    void runMoire() { player.moire(state, box); }
+    // A moire click, and the loop until the run it starts has ended; from a handler, a nested
+    // run, after which the runs under it go on.
+    void runMoire() {
+        const int depth = state.moireRuns;
+        player.moire(state, box);
+        loop.run(depth);
+    }
     // Frames of 16 ms until the showing ends; each runs `each` after it. Returns their count.
     int frames(const std::function<void(int)>& each = {}) {
         int count = 0;
@@ -157,7 +221,7 @@ QStringList directOperations(int style, float x, float y) {
 }
 
 // A learner's session: events at the top, and events that arrive at given pumps of the moire
-// runs, counted over the whole session, as the toolkit would deliver them inside a run.
+// runs, counted over the whole session, as the toolkit would deliver them while a run gives way.
 enum class Act { Style, Press, Moire, Mode, Speed, Pause, StepStroke, StepUnit, Close };
 
 struct Event {
@@ -339,14 +403,29 @@ std::vector<std::uint32_t> tracedPicture(const Session& s, Waypoints* along = nu
     return picture;
 }
 
+// The session's box in the player: it gives way at every pump that has events, for the loop to
+// play them.
+struct SessionBox : PixelBox {
+    using PixelBox::PixelBox;
+    std::function<bool()> hasEvents;
+    bool gaveWay = false;
+
+    bool PumpEvents() override {
+        ++pumps;
+        gaveWay = hasEvents && hasEvents();
+        return gaveWay;
+    }
+};
+
 // The session in a player that starts at the session's speed; a paused run's waits let the
 // learner step or resume, and top-level showings get some frames before the next event. Given
 // the trace tool's waypoints, its picture is held against them wherever nothing is left to
 // show: before a press or a moire click (which first bring a showing to its end themselves),
-// after the frames that follow an event at the top, and around the events of a pump.
+// after the frames that follow an event at the top, and around the events of a pump, after
+// them once what they queued has been shown, before the run goes on.
 std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, int* pausesHeld,
                                          Waypoints* along = nullptr) {
-    PixelBox box(kBoxWidth, kBoxHeight);
+    SessionBox box(kBoxWidth, kBoxHeight);
     Player player(box);
     FakeClock clock;
     WindowState state;
@@ -355,9 +434,10 @@ std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, i
     std::mt19937 rng(seed);
     player.setClock(clock.function());
     player.setSpeedStep(s.startSpeed);
-    player.setWait([&](PlayerClock::time_point until) {
-        if (until != PlayerClock::time_point::max()) {
-            clock.now = std::max(clock.now, until);
+    EventLoop loop{player, state, clock.now, box.gaveWay, {}, {}};
+    loop.atWait = [&] {
+        // A timed wait only moves the clock.
+        if (player.runsWake() != PlayerClock::time_point::max()) {
             return;
         }
         ++*pausesHeld;
@@ -372,7 +452,7 @@ std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, i
             player.setPaused(false);
             break;
         }
-    });
+    };
     std::function<void(const Event&)> play = [&](const Event& e) {
         switch (e.act) {
         case Act::Style:
@@ -383,8 +463,9 @@ std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, i
             player.press(state, random, float(e.x), float(e.y));
             break;
         case Act::Moire:
-            if (state.moireRuns < kMaxNestedRuns) {
+            if (const int depth = state.moireRuns; depth < kMaxNestedRuns) {
                 player.moire(state, box);
+                loop.run(depth);
             }
             break;
         case Act::Mode:
@@ -426,23 +507,33 @@ std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, i
     };
     std::size_t next = 0;
     std::size_t pumpsWithEvents = 0;
-    box.onPump = [&] {
-        const bool events = next < s.atPump.size() && s.atPump[next].first == box.pumps;
-        const std::size_t at = events ? pumpsWithEvents++ : 0;
-        if (events) {
-            if (finishesFirst(s.atPump[next].second)) {
-                player.finish();
-            }
-            check(&Waypoints::beforePump, at, "before the events of pump with events");
+    // The pump with events whose picture after them waits for the end of what they queued.
+    std::optional<std::size_t> afterEvents;
+    const auto checkAfterEvents = [&] {
+        if (afterEvents && !player.active()) {
+            check(&Waypoints::afterPump, *afterEvents, "after the events of pump with events");
+            afterEvents.reset();
         }
+    };
+    // A showing inside a run ends before the run's next pixel.
+    player.setTicking([&](bool on) {
+        if (!on) {
+            checkAfterEvents();
+        }
+    });
+    box.hasEvents = [&] { return next < s.atPump.size() && s.atPump[next].first == box.pumps; };
+    loop.atPump = [&] {
+        afterEvents.reset();
+        const std::size_t at = pumpsWithEvents++;
+        if (finishesFirst(s.atPump[next].second)) {
+            player.finish();
+        }
+        check(&Waypoints::beforePump, at, "before the events of pump with events");
         while (next < s.atPump.size() && s.atPump[next].first == box.pumps) {
             play(s.atPump[next++].second);
         }
-        // As the window does after every real pump of its box.
-        player.boxPumped();
-        if (events) {
-            check(&Waypoints::afterPump, at, "after the events of pump with events");
-        }
+        afterEvents = at;
+        checkAfterEvents();
     };
     for (std::size_t i = 0; i < s.top.size(); ++i) {
         const Event& e = s.top[i];
@@ -453,6 +544,7 @@ std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, i
             check(&Waypoints::afterTop, i - 1, "before the event at the top");
         }
         play(e);
+        afterEvents.reset();
         const int frames = int(rng() % 40);
         for (int f = 0; f < frames && player.active(); ++f) {
             clock.now += kFrame;
@@ -1435,10 +1527,10 @@ void TestPlayer::pausedRunSleepsAndSteps() {
         case Held:
             if (++eventWaits == 1) {
                 stepsAtHold = p.box.steps;
-                timedWaitsHeld = p.timedWaits;
+                timedWaitsHeld = p.loop.timedWaits;
             } else if (eventWaits == 50) {
                 QCOMPARE(p.box.steps, stepsAtHold);
-                QCOMPARE(p.timedWaits, timedWaitsHeld);
+                QCOMPARE(p.loop.timedWaits, timedWaitsHeld);
                 QCOMPARE(QString::fromStdString(p.player.statusText()),
                          QStringLiteral("速度：正常，暂停"));
                 p.player.stepStroke();
@@ -1463,7 +1555,7 @@ void TestPlayer::pausedRunSleepsAndSteps() {
     };
     p.runMoire();
     QCOMPARE(int(phase), int(Resumed));
-    QCOMPARE(p.eventWaits >= 50, true);
+    QCOMPARE(p.loop.eventWaits >= 50, true);
     // The rows of a pass end where j moves on: row j holds k = j..cx.
     const MoireCentre centre = MoireCentreOf(p.box.OuterWidth(), p.box.OuterHeight(),
                                              p.box.TwipsPerPixelX(), p.box.TwipsPerPixelY());
@@ -1553,12 +1645,9 @@ void TestPlayer::switchToInstantInANestedRunEndsTheOuterPace() {
     bool switched = false;
     PlayerClock::time_point switchedAt{};
     PlayerClock::duration longestWait{};
-    p.player.setWait([&](PlayerClock::time_point until) {
-        if (until != PlayerClock::time_point::max()) {
-            if (switched) {
-                longestWait = std::max(longestWait, until - p.clock.now);
-            }
-            p.clock.now = std::max(p.clock.now, until);
+    p.onWait = [&] {
+        if (switched) {
+            longestWait = std::max(longestWait, p.loop.lastWait);
         }
         if (!nested) {
             nested = true;
@@ -1568,7 +1657,7 @@ void TestPlayer::switchToInstantInANestedRunEndsTheOuterPace() {
             switchedAt = p.clock.now;
             p.player.toggleInstant();
         }
-    });
+    };
     p.runMoire();
     QVERIFY(switched);
     QCOMPARE(p.player.mode(), Player::Mode::Instant);
