@@ -1430,7 +1430,9 @@ void TestPlayer::runPresentsOnTheFrames() {
     p.runMoire();
     QVERIFY(heldUp);
     QCOMPARE(p.box.steps, p.totalSteps());
-    QCOMPARE(repaints, 0);
+    // Everything the run drew reached the screen by its frames; only its end repaints the box,
+    // as the end of every drawing handler does.
+    QCOMPARE(repaints, 1);
     QVERIFY2(presents.size() > 20 * 60, qPrintable(QString::number(presents.size())));
 
     const std::size_t after = presentsBeforeHold;
