@@ -3,11 +3,11 @@
 // SPDX-License-Identifier: MIT
 
 // The module's bindings: the window's state, generator, canvas and player, and the page's
-// events handled as the window handles them. Events reach the module in three ways: at rest
-// the worker's loop sleeps on the event ring and takes them; during a moire run the canvas's
-// pump takes them, so that a press draws its figure and a click starts a second run inside the
-// pump, as on the desktop; and a paced run's waits take them as they arrive. The host
-// functions are the worker's side, in JavaScript.
+// events handled as the window handles them. The worker's loop takes the events from the
+// event ring, between the steps of the moire runs: a run gives way to the loop at its canvas's
+// real pumps and at its pace, so that a press draws its figure and a click starts a second run
+// on top of the first while it goes on, as on the desktop. The host functions are the worker's
+// side, in JavaScript.
 #include "core/random.h"
 #include "core/windowstate.h"
 #include "dispatch/dispatch.h"
@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 extern "C" {
 // Sleeps until an event waits in the ring or `milliseconds` have passed; forever when negative.
@@ -39,7 +40,8 @@ int fractal_host_next_event(std::int32_t* record);
 // Shows the picture, width x height pixels of four bytes (red, green, blue, alpha); copy is the
 // number of the copy request it answers, or 0.
 void fractal_host_present(const std::uint8_t* rgba, int width, int height, int copy);
-// One event has been handled to its end; runs moire runs are still going on.
+// One event has been handled to its end, a moire click once its run has ended; runs moire runs
+// are still going on.
 void fractal_host_handled(int runs);
 // What the learner's panel shows: the status and progress lines (UTF-8, of the given lengths),
 // which controls can be used (the Panel bits) and the speed step.
@@ -89,13 +91,14 @@ enum Panel : int {
 };
 
 void handleEvents();
+void endedRuns();
 void present(int copy);
 void publishPanel();
 
 struct Session {
     Session(int width, int height, double ratio, int speedStep)
         : canvas(width, height, ratio), player(canvas),
-          showing(player, canvas, {fractal_host_sleep, handleEvents, present}) {
+          showing(player, canvas, {fractal_host_sleep, handleEvents, present, endedRuns}) {
         FormLoad(state);
         player.setChanged(publishPanel);
         player.setSpeedStep(speedStep);
@@ -105,6 +108,9 @@ struct Session {
     WebCanvas canvas;
     Player player;
     WebShowing showing;
+    // The clicks whose runs go on, innermost last, each as the number of runs there were once
+    // its run had begun: the page counts a click as handled only once its run has ended.
+    std::vector<int> clicks;
 };
 
 std::unique_ptr<Session> session;
@@ -162,10 +168,16 @@ void handle(const Record& record) {
             OptStyleClick(s.state, record.index);
         }
         break;
-    case kMoire:
+    case kMoire: {
+        const int before = s.state.moireRuns;
         s.player.moire(s.state, s.canvas);
         s.showing.update();
+        if (s.state.moireRuns > before) {
+            s.clicks.push_back(s.state.moireRuns);
+            return;
+        }
         break;
+    }
     case kCopy:
         // The copy is answered with the pixels as they are at this point of the event order.
         s.player.finish();
@@ -194,6 +206,17 @@ void handleEvents() {
         std::memcpy(&record, words, sizeof record);
         handle(record);
     }
+    endedRuns();
+}
+
+// Runs nest as a stack, so the run of the innermost click still waiting has ended once fewer
+// runs go on than there were when it began.
+void endedRuns() {
+    Session& s = *session;
+    while (!s.clicks.empty() && s.state.moireRuns < s.clicks.back()) {
+        s.clicks.pop_back();
+        fractal_host_handled(s.state.moireRuns);
+    }
 }
 
 // The engine runs new code at first in a quick form, and swaps in its optimised form only at a
@@ -201,9 +224,9 @@ void handleEvents() {
 // the quick form to its end, and the first press of each style would take several times its
 // time. At start-up (some 60 ms), over a box of the window's size with the same binding of the
 // player and the throttle as the box's but a host that does nothing, and a state and generator
-// of their own: a press of every style and two runs. Measured at a density of 2, the learner's
-// first run then takes 51 ms instead of 66 (the later ones 41), and the first C figure 4 ms
-// instead of 15.
+// of their own: a press of every style and two runs, each stepped to its end through the same
+// give-ways as the box's runs. Measured at a density of 2, the learner's first run then takes
+// 51 ms instead of 66 (the later ones 41), and the first C figure 4 ms instead of 15.
 void warmUp() {
     constexpr int kRuns = 2;
     WindowState state;
@@ -211,13 +234,16 @@ void warmUp() {
     Random random;
     WebCanvas canvas(box::kClientWidth, box::kClientHeight, 1.0);
     Player player(canvas);
-    WebShowing showing(player, canvas, {[](double) {}, [] {}, [](int) {}});
+    WebShowing showing(player, canvas, {[](double) {}, [] {}, [](int) {}, [] {}});
     for (int i = 0; i < kStyleCount; ++i) {
         OptStyleClick(state, i);
         player.press(state, random, Canvas::kUserWidth / 2, Canvas::kUserHeight / 2);
     }
     for (int i = 0; i < kRuns; ++i) {
         player.moire(state, canvas);
+        while (player.running()) {
+            player.stepRuns();
+        }
     }
 }
 
@@ -247,7 +273,8 @@ EMSCRIPTEN_KEEPALIVE int fractal_start(int width, int height, double devicePixel
     return known ? 0 : 2;
 }
 
-// At rest: sleeps until the next event or frame of a showing, and handles it.
+// One turn of the worker's loop: handles the waiting events, steps the runs and makes a frame if
+// they are due, then sleeps until the next event, frame or step.
 EMSCRIPTEN_KEEPALIVE void fractal_idle() {
     if (session) {
         session->showing.idle();

@@ -26,12 +26,11 @@ constexpr int kInstantPumpClockEvery = 8192;
 WebShowing::WebShowing(Player& player, WebCanvas& canvas, Host host)
     : player_(player), canvas_(canvas), host_(std::move(host)) {
     player_.setClock(&WebShowing::now);
-    player_.setWait([this](PlayerClock::time_point until) { waitForEvents(until); });
     player_.setRepaint([this] { update(); });
     player_.setTicking([this](bool on) { setTicking(on); });
     canvas_.throttle().setClock(&WebShowing::now);
     player_.setModeChanged([this](Player::Mode mode) { installPresents(mode); });
-    canvas_.throttle().setPump([this] { pump(); });
+    canvas_.throttle().setGivesWay(true);
     installPresents(player_.mode());
 }
 
@@ -90,32 +89,27 @@ void WebShowing::present(int copy) {
     canvas_.throttle().noteWholeImagePainted();
 }
 
-void WebShowing::pump() {
-    host_.handleEvents();
-    player_.boxPumped();
-    tick();
-}
-
-void WebShowing::waitForEvents(PlayerClock::time_point until) {
-    if (until == PlayerClock::time_point::max()) {
-        // A paused run sleeps until an event comes, or a frame, and then looks again.
-        idle();
-        return;
-    }
-    for (;;) {
-        host_.handleEvents();
-        tick();
-        if (now() >= until) {
-            return;
-        }
-        host_.sleep(millisecondsUntil(ticking_ ? std::min(until, nextFrame_) : until));
-    }
-}
-
 void WebShowing::idle() {
-    host_.sleep(ticking_ ? millisecondsUntil(nextFrame_) : -1.0);
     host_.handleEvents();
+    const bool stepping = player_.runsWake() <= now();
+    if (stepping) {
+        player_.stepRuns();
+        // Once the last run has ended, what its last steps set is shown, as the update at the
+        // end of a handler shows what the handler drew.
+        if (!player_.running()) {
+            update();
+        }
+    }
     tick();
+    if (stepping) {
+        host_.stepped();
+    }
+    const PlayerClock::time_point until = wake();
+    if (until == PlayerClock::time_point::max()) {
+        host_.sleep(-1.0);
+    } else if (until > now()) {
+        host_.sleep(millisecondsUntil(until));
+    }
 }
 
 void WebShowing::setTicking(bool on) {
@@ -138,6 +132,11 @@ void WebShowing::tick() {
     if (updateWanted_) {
         present();
     }
+}
+
+PlayerClock::time_point WebShowing::wake() const {
+    const PlayerClock::time_point runs = player_.runsWake();
+    return ticking_ ? std::min(runs, nextFrame_) : runs;
 }
 
 double WebShowing::millisecondsUntil(PlayerClock::time_point when) const {

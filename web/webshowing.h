@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The player bound to the page: its clock, its waits on the event ring, its frames, the
-// presents of the box in each mode, and the player's own events from the page.
+// The player bound to the page: its clock, its frames, its moire runs stepped from the module's
+// idle loop, the presents of the box in each mode, and the player's own events from the page.
 #pragma once
 
 #include "player/player.h"
@@ -12,10 +12,12 @@
 #include <functional>
 
 // What the window's Showing does with Qt's timers and repaints, done with the worker's clock
-// and its sleep on the event ring: while the player asks for ticks, advance() is called every
-// frame, whether the module is at rest, inside a moire run's pump or inside a paced run's wait;
-// a wait handles every event that arrives until its time. As the window's update(), a repaint
-// that the player or a handler asks for is one present once the events at hand are handled.
+// and its sleep on the event ring. The module's loop calls idle() over and over: it handles the
+// events that wait, calls advance() every frame while the player asks for ticks, steps the moire
+// runs whenever the player wants them stepped, and sleeps until the next of these is due. A run
+// gives way to this loop at each real pump of the canvas, so no handler ever runs inside a
+// run's step. As the window's update(), a repaint that the player or a handler asks for is one
+// present once the events at hand are handled.
 class WebShowing {
 public:
     // What the module's event loop gives the showing.
@@ -26,6 +28,8 @@ public:
         std::function<void()> handleEvents;
         // Shows the whole box on the page, answering the copy request numbered copy (or none).
         std::function<void(int copy)> present;
+        // The runs have been stepped and what they drew presented: one of them may have ended.
+        std::function<void()> stepped;
     };
 
     // The player's events, as the page posts them: the learner's controls and keys.
@@ -42,7 +46,8 @@ public:
         kSpeed = 7,
     };
 
-    // Gives the player the worker's clock and wait and the canvas the presents of the mode.
+    // Gives the player the worker's clock and the canvas the presents of the mode; the canvas's
+    // real pumps give way to the idle loop.
     WebShowing(Player& player, WebCanvas& canvas, Host host);
     WebShowing(const WebShowing&) = delete;
     WebShowing& operator=(const WebShowing&) = delete;
@@ -58,13 +63,9 @@ public:
     // Shows the box at once, answering the copy request numbered copy (or none).
     void present(int copy = 0);
 
-    // A real pump of the canvas: handles the waiting events, lets the player show what was
-    // queued meanwhile, then a frame if one is due.
-    void pump();
-    // The player's wait: handles events and frames until `until`; at the end of time, until
-    // the first event or frame.
-    void waitForEvents(PlayerClock::time_point until);
-    // At rest: sleeps until the next event or frame, and handles it.
+    // One turn of the module's loop: handles the waiting events, steps the runs if they want
+    // it, makes a frame if one is due, then sleeps until an event comes, the next frame is due
+    // or the runs want stepping again.
     void idle();
 
 private:
@@ -75,6 +76,8 @@ private:
     void setTicking(bool on);
     // Advances the player if it is ticking and its frame is due, then presents what is wanted.
     void tick();
+    // The earliest of the next frame while ticking and the time the runs want stepping.
+    PlayerClock::time_point wake() const;
     double millisecondsUntil(PlayerClock::time_point when) const;
 
     Player& player_;

@@ -4,9 +4,10 @@
 
 // The browser edition's watching mode in headless Chromium: figures and moire runs shown at
 // their pace and speed and ending with the instant picture, the events that end a showing
-// first, Ctrl+I, a paced run that takes a press, a copy and a nested click inside its waits, a
-// new density during a run, and the learner's controls and progress line: pause, steps, speed,
-// replay and help, by button and by key, over a figure and over a paced run.
+// first, Ctrl+I, a paced run that takes a press, a copy and a nested click inside its waits,
+// two hundred runs nested in it, a new density during a run, and the learner's controls and
+// progress line: pause, steps, speed, replay and help, by button and by key, over a figure and
+// over a paced run.
 //
 // usage: node --test watching.test.mjs, with FRACTAL_TRACE naming the native fractal-trace; the
 // site is build-web/site (cmake --build --preset web). Exits 77, a skip, without Chromium.
@@ -344,6 +345,35 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                 longestGap = Math.max(longestGap, times[i] - times[i - 1]);
             }
             assert.ok(longestGap < 1000, `no frame for ${longestGap} ms`);
+            assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
+        }));
+
+    it("nests as many paced runs as there are clicks, and ends them all", () =>
+        withPage({}, async (page) => {
+            const clicks = 200;
+            await page.click("#Command1");
+            await page.waitForFunction(() => fractalPage.runs() === 1, { polling: 10 });
+            // Posted in one task, far inside the innermost run's twenty seconds: each click
+            // starts a run on top of the last.
+            const before = await page.evaluate((clicks) => {
+                const before = fractalPage.posted();
+                for (let i = 0; i < clicks; ++i) {
+                    document.getElementById("Command1").click();
+                }
+                return before;
+            }, clicks);
+            await page.waitForFunction((runs) => fractalPage.runs() === runs, { polling: 10 },
+                                       clicks + 1);
+            await panelWhen(page, `p.progress.includes("套了 ${clicks + 1} 层")`);
+            // No click counts as handled before its run has ended.
+            assert.equal(await page.evaluate(() => fractalPage.handled()), before - 1);
+            // Instant from here: every run ends, with the trace's picture.
+            await control(page, "i");
+            await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 120000 });
+            await shownAll(page);
+            assert.equal(await page.evaluate(() => fractalPage.deepestRuns()), clicks + 1);
+            assert.equal(await page.evaluate(() => fractalPage.handled()),
+                         await page.evaluate(() => fractalPage.posted()));
             assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
         }));
 

@@ -3,11 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The program itself, in a worker of its own so that the page never waits for it. The page
-// sends one message with the shared control block; from then on the worker sleeps on the event
-// ring and hands each event to the module, whose moire runs and paced waits take the events
-// that arrive meanwhile, as the desktop window does. The frames go to the page through shared
-// memory as well; only a frame of a new size and the picture a copy asked for are sent as
-// messages.
+// sends one message with the shared control block; from then on the worker calls the module's
+// loop, which takes each event from the ring, steps the moire runs in between, and sleeps on the
+// ring when nothing is due. The frames go to the page through shared memory as well; only a
+// frame of a new size and the picture a copy asked for are sent as messages.
 "use strict";
 
 importScripts("shared.js", "fractal.js");
@@ -139,8 +138,8 @@ onmessage = async (message) => {
         return;
     }
     postMessage({ ready: true, unknownSpeed: started === 2 });
-    // The worker does nothing else from here on: it sleeps until the page posts an event or a
-    // showing's next frame is due.
+    // The worker does nothing else from here on: each turn handles what is due and sleeps until
+    // the page posts an event, a showing's next frame is due or a run wants stepping.
     for (;;) {
         module._fractal_idle();
     }
