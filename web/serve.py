@@ -9,8 +9,8 @@
 usage: serve.py SITE_DIR [--port N]
 
 The page shares memory with the program's worker, which browsers allow only to a
-cross-origin isolated page: every response says Cross-Origin-Opener-Policy: same-origin and
-Cross-Origin-Embedder-Policy: require-corp. The module is sent as application/wasm, which
+cross-origin isolated page (elsewhere the two exchange messages instead): every response says
+Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp. The module is sent as application/wasm, which
 streaming compilation requires. Prints the address once it listens; port 0 takes a free one.
 
 Only the files inside SITE_DIR are served: a symbolic link that leads out of it is not

@@ -5,7 +5,7 @@
 // The browser edition's watching mode in headless Chromium: figures and moire runs shown at
 // their pace and speed and ending with the instant picture, the events that end a showing
 // first, Ctrl+I, a paced run that takes a press, a copy and a nested click inside its waits,
-// two hundred runs nested in it, a new density during a run, and the learner's controls and
+// two hundred runs nested in it (also without shared memory), a new density during a run, and the learner's controls and
 // progress line: pause, steps, speed, replay and help, by button and by key, over a figure and
 // over a paced run.
 //
@@ -17,7 +17,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
     browserPool, boxPicture, compareWithPicture, findChromium, openPage, pressBox, pressLine, serveSite,
-    settled, shownAll, sourceDir, tracePicture,
+    serveSiteWithoutIsolation, settled, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
 const chromiumPath = findChromium();
@@ -29,6 +29,7 @@ const site = join(sourceDir, "build-web", "site");
 const trace = process.env.FRACTAL_TRACE;
 
 let served;
+let servedPlain;
 const browsers = browserPool(chromiumPath);
 
 function browserAt(ratio) {
@@ -39,19 +40,24 @@ before(async () => {
     assert.ok(existsSync(join(site, "fractal.wasm")),
               `${site} is not built: cmake --preset web && cmake --build --preset web`);
     served = await serveSite(site);
+    servedPlain = await serveSiteWithoutIsolation(site);
 });
 
 after(async () => {
     await browsers.closeAll();
     served?.stop();
+    servedPlain?.stop();
 });
 
 // Opens the page as it starts, in watching mode, or with the query given; with ratio null at
-// the screen's own density.
-async function withPage({ ratio = 1, query = "" }, body) {
+// the screen's own density; when plain, on the site served without cross-origin isolation,
+// where the page and the worker exchange messages instead of sharing memory.
+async function withPage({ ratio = 1, query = "", plainSite = false }, body) {
     const browser = await browserAt(ratio);
-    const { page, errors } = await openPage(browser, served.url + query, { ratio });
+    const { page, errors } = await openPage(browser, (plainSite ? servedPlain : served).url + query,
+                                            { ratio });
     try {
+        assert.equal(await page.evaluate(() => crossOriginIsolated), !plainSite);
         await body(page, browser);
         assert.deepEqual(errors, [], "the page logged errors");
     } finally {
@@ -348,34 +354,39 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
             assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
         }));
 
-    it("nests as many paced runs as there are clicks, and ends them all", () =>
-        withPage({}, async (page) => {
-            const clicks = 200;
-            await page.click("#Command1");
-            await page.waitForFunction(() => fractalPage.runs() === 1, { polling: 10 });
-            // Posted in one task, far inside the innermost run's twenty seconds: each click
-            // starts a run on top of the last.
-            const before = await page.evaluate((clicks) => {
-                const before = fractalPage.posted();
-                for (let i = 0; i < clicks; ++i) {
-                    document.getElementById("Command1").click();
-                }
-                return before;
-            }, clicks);
-            await page.waitForFunction((runs) => fractalPage.runs() === runs, { polling: 10 },
-                                       clicks + 1);
-            await panelWhen(page, `p.progress.includes("套了 ${clicks + 1} 层")`);
-            // No click counts as handled before its run has ended.
-            assert.equal(await page.evaluate(() => fractalPage.handled()), before - 1);
-            // Instant from here: every run ends, with the trace's picture.
-            await control(page, "i");
-            await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 120000 });
-            await shownAll(page);
-            assert.equal(await page.evaluate(() => fractalPage.deepestRuns()), clicks + 1);
-            assert.equal(await page.evaluate(() => fractalPage.handled()),
-                         await page.evaluate(() => fractalPage.posted()));
-            assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
-        }));
+    // With the shared memory of a cross-origin isolated site, and over messages on a site
+    // without it.
+    for (const { over, plainSite } of [{ over: "", plainSite: false },
+                                       { over: " without shared memory", plainSite: true }]) {
+        it(`nests as many paced runs as there are clicks, and ends them all${over}`, () =>
+            withPage({ plainSite }, async (page) => {
+                const clicks = 200;
+                await page.click("#Command1");
+                await page.waitForFunction(() => fractalPage.runs() === 1, { polling: 10 });
+                // Posted in one task, far inside the innermost run's twenty seconds: each click
+                // starts a run on top of the last.
+                const before = await page.evaluate((clicks) => {
+                    const before = fractalPage.posted();
+                    for (let i = 0; i < clicks; ++i) {
+                        document.getElementById("Command1").click();
+                    }
+                    return before;
+                }, clicks);
+                await page.waitForFunction((runs) => fractalPage.runs() === runs, { polling: 10 },
+                                           clicks + 1);
+                await panelWhen(page, `p.progress.includes("套了 ${clicks + 1} 层")`);
+                // No click counts as handled before its run has ended.
+                assert.equal(await page.evaluate(() => fractalPage.handled()), before - 1);
+                // Instant from here: every run ends, with the trace's picture.
+                await control(page, "i");
+                await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 120000 });
+                await shownAll(page);
+                assert.equal(await page.evaluate(() => fractalPage.deepestRuns()), clicks + 1);
+                assert.equal(await page.evaluate(() => fractalPage.handled()),
+                             await page.evaluate(() => fractalPage.posted()));
+                assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
+            }));
+    }
 
     it("lets a paced run go on over the box made anew for a new density", () =>
         withPage({ ratio: null }, async (page) => {
