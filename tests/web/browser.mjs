@@ -5,9 +5,10 @@
 // What the browser tests and the web bench share: the site served on a free port of this
 // machine, and Debian's Chromium, headless, driven over the DevTools protocol.
 import { spawn, execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { dirname, extname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -44,6 +45,33 @@ export function serveSite(site) {
                 server.removeAllListeners("exit");
                 resolve({ url: match[1], stop: () => server.kill() });
             }
+        });
+    });
+}
+
+// Serves site from this process without the headers that make a page cross-origin isolated,
+// as an ordinary web host does: the page has no shared memory. Resolves to { url, stop }.
+export function serveSiteWithoutIsolation(site) {
+    const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
+                    ".css": "text/css", ".wasm": "application/wasm", ".png": "image/png" };
+    const server = createServer((request, response) => {
+        const path = new URL(request.url, "http://localhost").pathname;
+        const name = path === "/" ? "index.html" : path.slice(1);
+        const file = join(site, name);
+        if (name.includes("..") || !existsSync(file)) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { "Content-Type": types[extname(name)] ?? "application/octet-stream" });
+        response.end(readFileSync(file));
+    });
+    return new Promise((resolve) => {
+        server.listen(0, "127.0.0.1", () => {
+            resolve({ url: `http://127.0.0.1:${server.address().port}/`,
+                      stop: () => {
+                          server.closeAllConnections();
+                          server.close();
+                      } });
         });
     });
 }

@@ -5,7 +5,9 @@
 // The browser edition's page in headless Chromium, drawing instantly: its texts and layout, the
 // keyboard, the box's device pixels, every style's press and moire runs with presses and
 // nested clicks against the trace tool's picture, a new density while the page is open, the
-// copy to the clipboard, and a main thread that never blocks during a run.
+// copy to the clipboard, and a main thread that never blocks during a run; a press, the runs
+// and the copy also on a site that is not cross-origin isolated, where the page and the worker
+// exchange messages instead of sharing memory.
 //
 // usage: node --test page.test.mjs, with FRACTAL_TRACE naming the native fractal-trace and
 // FRACTAL_FROZEN_CLOCK its frozen clock library; the site is build-web/site (cmake --build
@@ -16,7 +18,8 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
     browserPool, compareWithPicture, findChromium, frozenClockSite, launchChromium, openPage, patchedSite,
-    pressBox, pressLine, serveSite, settled, shownAll, sourceDir, tracePicture,
+    pressBox, pressLine, serveSite, serveSiteWithoutIsolation, settled, shownAll, sourceDir,
+    tracePicture,
 } from "./browser.mjs";
 
 const chromiumPath = findChromium();
@@ -33,6 +36,7 @@ let frozen;
 let servedFrozen;
 let small;
 let servedSmall;
+let servedPlain;
 const browsers = browserPool(chromiumPath);
 
 function browserAt(ratio) {
@@ -56,6 +60,7 @@ before(async () => {
         };
     }`);
     servedSmall = await serveSite(small.dir);
+    servedPlain = await serveSiteWithoutIsolation(site);
 });
 
 after(async () => {
@@ -65,19 +70,23 @@ after(async () => {
     frozen?.remove();
     servedSmall?.stop();
     small?.remove();
+    servedPlain?.stop();
 });
 
 // Opens the page, drawing instantly as with the desktop's --instant unless watching; on the
-// site whose clock stands still when frozen, or on another one. The page's density is emulated
-// on a screen of that density unless screen names another. An error the page reports is a
-// failure unless it is expected.
-async function withPage({ ratio = 1, screen = ratio, watching = false, frozenSite = false, on,
-                          errorsExpected = [] }, body) {
-    const url = (on ?? (frozenSite ? servedFrozen : served)).url + (watching ? "" : "?instant");
+// site whose clock stands still when frozen, on the site served without cross-origin isolation
+// when plain, where the page and the worker share no memory and exchange messages instead, or
+// on another one. The page's density is emulated on a screen of that density unless screen
+// names another. An error the page reports is a failure unless it is expected.
+async function withPage({ ratio = 1, screen = ratio, watching = false, frozenSite = false,
+                          plainSite = false, on, errorsExpected = [] }, body) {
+    const url = (on ?? (frozenSite ? servedFrozen : plainSite ? servedPlain : served)).url +
+                (watching ? "" : "?instant");
     // A test on the screen's own density may change the screens: it gets a browser of its own.
     const own = ratio === null ? await launchChromium(chromiumPath) : null;
     const { page, errors } = await openPage(own?.browser ?? await browserAt(screen), url, { ratio });
     try {
+        assert.equal(await page.evaluate(() => crossOriginIsolated), !plainSite);
         await body(page);
         assert.deepEqual(errors, errorsExpected, "the page logged errors");
     } finally {
@@ -212,21 +221,23 @@ describe("the keyboard", () => {
 
 // Each style pressed at a place of its own, in CSS pixels from the client area's corner; the
 // shrubs reseed from the clock, which stands still on the frozen site as under the trace tool's
-// frozen clock library.
+// frozen clock library. One press is also made on the site without shared memory.
 const kPresses = [
     { style: 0, at: [10, 10], button: "left" },
     { style: 1, at: [200, 380], button: "right" },
     { style: 2, at: [100, 100], button: "left", frozenSite: true },
     { style: 3, at: [280, 400], button: "middle" },
     { style: 4, at: [150, 150], button: "left" },
+    { style: 1, at: [300, 100], button: "left", plainSite: true },
 ];
 
 describe("a press", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
     for (const ratio of [1, 2, 1.5]) {
-        for (const { style, at, button, frozenSite } of kPresses) {
-            it(`of style ${style} draws the trace tool's picture at a device pixel ratio of ${ratio}`,
+        for (const { style, at, button, frozenSite, plainSite } of kPresses) {
+            it(`of style ${style} draws the trace tool's picture at a device pixel ratio of ${ratio}` +
+               (plainSite ? " without shared memory" : ""),
                { skip: frozenSite && !frozenClock && "FRACTAL_FROZEN_CLOCK is not set" }, () =>
-                withPage({ ratio, frozenSite }, async (page) => {
+                withPage({ ratio, frozenSite, plainSite }, async (page) => {
                     await page.click(`#optStyle${style}`);
                     const point = await pressBox(page, ...at, button);
                     // The page maps the press onto the 800 x 600 user units of the client area.
@@ -364,81 +375,95 @@ describe("a new density while the page is open", { skip: !trace && "FRACTAL_TRAC
         }));
 });
 
+// Each row runs with the shared memory of a cross-origin isolated site, and over messages on a
+// site without it.
+const kTransports = [
+    { over: "", plainSite: false },
+    { over: " without shared memory", plainSite: true },
+];
+
 describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
     for (const ratio of [1, 2, 1.5]) {
-        it(`ends with the trace tool's picture at a device pixel ratio of ${ratio}`, () =>
-            withPage({ ratio }, async (page) => {
+        for (const { over, plainSite } of kTransports) {
+            it(`ends with the trace tool's picture at a device pixel ratio of ${ratio}${over}`, () =>
+                withPage({ ratio, plainSite }, async (page) => {
+                    await page.click("#Command1");
+                    await shownAll(page);
+                    const result = await compareWithPicture(page, picture("moire\n", ratio));
+                    assert.deepEqual(result.box, result.picture);
+                    assert.equal(result.differing, 0);
+                }));
+        }
+    }
+
+    for (const { over, plainSite } of kTransports) {
+        it(`takes presses, style clicks and a nested run while it goes on, innermost first${over}`, () =>
+            withPage({ plainSite }, async (page) => {
+                // Posted in one task, the events after the first click reach the worker with it,
+                // which takes them between the steps of that click's run: every one is handled
+                // to its end while a run goes on, the second run on top of the first.
+                const seen = await page.evaluate(async () => {
+                    const seen = { longest: 0, inRuns: fractalPage.handledInRuns() };
+                    const observer = new PerformanceObserver((list) => {
+                        for (const entry of list.getEntries()) {
+                            seen.longest = Math.max(seen.longest, entry.duration);
+                        }
+                    });
+                    observer.observe({ type: "longtask" });
+                    const box = document.getElementById("Picture1").getBoundingClientRect();
+                    const press = (x, y, button) => document.getElementById("Picture1").dispatchEvent(
+                        new PointerEvent("pointerdown", { clientX: box.left + 2 + x, clientY: box.top + 2 + y,
+                                                           button, bubbles: true }));
+                    document.getElementById("Command1").click();
+                    press(100, 100, 0);
+                    document.getElementById("optStyle4").click();
+                    press(300, 200, 2);
+                    document.getElementById("Command1").click();
+                    await fractalPage.whenHandled(fractalPage.posted());
+                    observer.disconnect();
+                    seen.deepest = fractalPage.deepestRuns();
+                    seen.inRuns = fractalPage.handledInRuns() - seen.inRuns;
+                    return seen;
+                });
+                assert.equal(seen.deepest, 2);
+                // The presses, the style click and the inner run ended inside the outer run.
+                assert.equal(seen.inRuns, 4, "the inner run did not end first");
+                assert.equal(seen.longest, 0, "a main-thread task took more than 50 ms");
+                await shownAll(page);
+                // The runs' last passes set every pixel over the figures the presses drew.
+                const result = await compareWithPicture(page, picture("moire\n", 1));
+                assert.equal(result.differing, 0);
+                assert.equal(await page.evaluate(() => fractalPage.runs()), 0);
+            }));
+
+        it(`is copied to the clipboard as a PNG with Ctrl+C${over}`, () =>
+            withPage({ plainSite }, async (page) => {
+                const context = (await browserAt(1)).defaultBrowserContext();
+                await context.overridePermissions((plainSite ? servedPlain : served).url.replace(/\/$/, ""),
+                                                  ["clipboard-read", "clipboard-write",
+                                                   "clipboard-sanitized-write"]);
+                // Only text on the clipboard to begin with: the picture read is this row's copy,
+                // not one that an earlier row left there.
+                await page.evaluate(() => navigator.clipboard.writeText(""));
                 await page.click("#Command1");
                 await shownAll(page);
-                const result = await compareWithPicture(page, picture("moire\n", ratio));
-                assert.deepEqual(result.box, result.picture);
+                await page.keyboard.down("Control");
+                await page.keyboard.press("c");
+                await page.keyboard.up("Control");
+                await shownAll(page);
+                const copied = await page.waitForFunction(async () => {
+                    const items = await navigator.clipboard.read();
+                    const item = items.find((i) => i.types.includes("image/png"));
+                    if (!item) {
+                        return false;
+                    }
+                    const blob = await item.getType("image/png");
+                    return `data:image/png;base64,${btoa(String.fromCharCode(
+                        ...new Uint8Array(await blob.arrayBuffer())))}`;
+                }, { timeout: 20000, polling: 200 });
+                const result = await compareWithPicture(page, await copied.jsonValue());
+                assert.deepEqual(result.picture, result.box);
                 assert.equal(result.differing, 0);
             }));
     }
-
-    it("takes presses, style clicks and a nested run inside its pumps, innermost first", () =>
-        withPage({}, async (page) => {
-            // Posted in one task, the events after the first click wait in the ring while the
-            // worker takes that click, and its run's first pumps take them: every one is
-            // handled to its end while a run goes on, the second run inside the first.
-            const seen = await page.evaluate(async () => {
-                const seen = { longest: 0, inRuns: fractalPage.handledInRuns() };
-                const observer = new PerformanceObserver((list) => {
-                    for (const entry of list.getEntries()) {
-                        seen.longest = Math.max(seen.longest, entry.duration);
-                    }
-                });
-                observer.observe({ type: "longtask" });
-                const box = document.getElementById("Picture1").getBoundingClientRect();
-                const press = (x, y, button) => document.getElementById("Picture1").dispatchEvent(
-                    new PointerEvent("pointerdown", { clientX: box.left + 2 + x, clientY: box.top + 2 + y,
-                                                       button, bubbles: true }));
-                document.getElementById("Command1").click();
-                press(100, 100, 0);
-                document.getElementById("optStyle4").click();
-                press(300, 200, 2);
-                document.getElementById("Command1").click();
-                await fractalPage.whenHandled(fractalPage.posted());
-                observer.disconnect();
-                seen.deepest = fractalPage.deepestRuns();
-                seen.inRuns = fractalPage.handledInRuns() - seen.inRuns;
-                return seen;
-            });
-            assert.equal(seen.deepest, 2);
-            // The presses, the style click and the inner run ended inside the outer run.
-            assert.equal(seen.inRuns, 4, "the inner run did not end first");
-            assert.equal(seen.longest, 0, "a main-thread task took more than 50 ms");
-            await shownAll(page);
-            // The runs' last passes set every pixel over the figures the presses drew.
-            const result = await compareWithPicture(page, picture("moire\n", 1));
-            assert.equal(result.differing, 0);
-            assert.equal(await page.evaluate(() => fractalPage.runs()), 0);
-        }));
-
-    it("is copied to the clipboard as a PNG with Ctrl+C", () =>
-        withPage({}, async (page) => {
-            const context = (await browserAt(1)).defaultBrowserContext();
-            await context.overridePermissions(served.url.replace(/\/$/, ""),
-                                              ["clipboard-read", "clipboard-write",
-                                               "clipboard-sanitized-write"]);
-            await page.click("#Command1");
-            await shownAll(page);
-            await page.keyboard.down("Control");
-            await page.keyboard.press("c");
-            await page.keyboard.up("Control");
-            await shownAll(page);
-            const copied = await page.waitForFunction(async () => {
-                const items = await navigator.clipboard.read();
-                const item = items.find((i) => i.types.includes("image/png"));
-                if (!item) {
-                    return false;
-                }
-                const blob = await item.getType("image/png");
-                return `data:image/png;base64,${btoa(String.fromCharCode(
-                    ...new Uint8Array(await blob.arrayBuffer())))}`;
-            }, { timeout: 20000, polling: 200 });
-            const result = await compareWithPicture(page, await copied.jsonValue());
-            assert.deepEqual(result.picture, result.box);
-            assert.equal(result.differing, 0);
-        }));
 });

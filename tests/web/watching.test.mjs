@@ -5,9 +5,10 @@
 // The browser edition's watching mode in headless Chromium: figures and moire runs shown at
 // their pace and speed and ending with the instant picture, the events that end a showing
 // first, Ctrl+I, a paced run that takes a press, a copy and a nested click inside its waits,
-// two hundred runs nested in it, a new density during a run, and the learner's controls and
+// two hundred runs nested in one, a new density during a run, and the learner's controls and
 // progress line: pause, steps, speed, replay and help, by button and by key, over a figure and
-// over a paced run.
+// over a paced run. The nested runs and the paused run go also over messages, on a site without
+// shared memory.
 //
 // usage: node --test watching.test.mjs, with FRACTAL_TRACE naming the native fractal-trace; the
 // site is build-web/site (cmake --build --preset web). Exits 77, a skip, without Chromium.
@@ -17,7 +18,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
     browserPool, boxPicture, compareWithPicture, findChromium, openPage, pressBox, pressLine, serveSite,
-    settled, shownAll, sourceDir, tracePicture,
+    serveSiteWithoutIsolation, settled, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
 const chromiumPath = findChromium();
@@ -29,6 +30,7 @@ const site = join(sourceDir, "build-web", "site");
 const trace = process.env.FRACTAL_TRACE;
 
 let served;
+let servedPlain;
 const browsers = browserPool(chromiumPath);
 
 function browserAt(ratio) {
@@ -39,19 +41,24 @@ before(async () => {
     assert.ok(existsSync(join(site, "fractal.wasm")),
               `${site} is not built: cmake --preset web && cmake --build --preset web`);
     served = await serveSite(site);
+    servedPlain = await serveSiteWithoutIsolation(site);
 });
 
 after(async () => {
     await browsers.closeAll();
     served?.stop();
+    servedPlain?.stop();
 });
 
 // Opens the page as it starts, in watching mode, or with the query given; with ratio null at
-// the screen's own density.
-async function withPage({ ratio = 1, query = "" }, body) {
+// the screen's own density; when plain, on the site served without cross-origin isolation,
+// where the page and the worker exchange messages instead of sharing memory.
+async function withPage({ ratio = 1, query = "", plainSite = false }, body) {
     const browser = await browserAt(ratio);
-    const { page, errors } = await openPage(browser, served.url + query, { ratio });
+    const { page, errors } = await openPage(browser, (plainSite ? servedPlain : served).url + query,
+                                            { ratio });
     try {
+        assert.equal(await page.evaluate(() => crossOriginIsolated), !plainSite);
         await body(page, browser);
         assert.deepEqual(errors, [], "the page logged errors");
     } finally {
@@ -62,6 +69,13 @@ async function withPage({ ratio = 1, query = "" }, body) {
 function picture(script, scale = 1) {
     return tracePicture(trace, script, scale);
 }
+
+// Rows that run with the shared memory of a cross-origin isolated site, and over messages on a
+// site without it.
+const kTransports = [
+    { over: "", plainSite: false },
+    { over: " without shared memory", plainSite: true },
+];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -348,34 +362,36 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
             assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
         }));
 
-    it("nests as many paced runs as there are clicks, and ends them all", () =>
-        withPage({}, async (page) => {
-            const clicks = 200;
-            await page.click("#Command1");
-            await page.waitForFunction(() => fractalPage.runs() === 1, { polling: 10 });
-            // Posted in one task, far inside the innermost run's twenty seconds: each click
-            // starts a run on top of the last.
-            const before = await page.evaluate((clicks) => {
-                const before = fractalPage.posted();
-                for (let i = 0; i < clicks; ++i) {
-                    document.getElementById("Command1").click();
-                }
-                return before;
-            }, clicks);
-            await page.waitForFunction((runs) => fractalPage.runs() === runs, { polling: 10 },
-                                       clicks + 1);
-            await panelWhen(page, `p.progress.includes("套了 ${clicks + 1} 层")`);
-            // No click counts as handled before its run has ended.
-            assert.equal(await page.evaluate(() => fractalPage.handled()), before - 1);
-            // Instant from here: every run ends, with the trace's picture.
-            await control(page, "i");
-            await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 120000 });
-            await shownAll(page);
-            assert.equal(await page.evaluate(() => fractalPage.deepestRuns()), clicks + 1);
-            assert.equal(await page.evaluate(() => fractalPage.handled()),
-                         await page.evaluate(() => fractalPage.posted()));
-            assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
-        }));
+    for (const { over, plainSite } of kTransports) {
+        it(`nests as many paced runs as there are clicks, and ends them all${over}`, () =>
+            withPage({ plainSite }, async (page) => {
+                const clicks = 200;
+                await page.click("#Command1");
+                await page.waitForFunction(() => fractalPage.runs() === 1, { polling: 10 });
+                // Posted in one task, far inside the innermost run's twenty seconds: each click
+                // starts a run on top of the last.
+                const before = await page.evaluate((clicks) => {
+                    const before = fractalPage.posted();
+                    for (let i = 0; i < clicks; ++i) {
+                        document.getElementById("Command1").click();
+                    }
+                    return before;
+                }, clicks);
+                await page.waitForFunction((runs) => fractalPage.runs() === runs, { polling: 10 },
+                                           clicks + 1);
+                await panelWhen(page, `p.progress.includes("套了 ${clicks + 1} 层")`);
+                // No click counts as handled before its run has ended.
+                assert.equal(await page.evaluate(() => fractalPage.handled()), before - 1);
+                // Instant from here: every run ends, with the trace's picture.
+                await control(page, "i");
+                await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 120000 });
+                await shownAll(page);
+                assert.equal(await page.evaluate(() => fractalPage.deepestRuns()), clicks + 1);
+                assert.equal(await page.evaluate(() => fractalPage.handled()),
+                             await page.evaluate(() => fractalPage.posted()));
+                assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
+            }));
+    }
 
     it("lets a paced run go on over the box made anew for a new density", () =>
         withPage({ ratio: null }, async (page) => {
@@ -526,45 +542,47 @@ describe("the learner's controls", { skip: !trace && "FRACTAL_TRACE is not set" 
         });
     });
 
-    it("pause and step a paced moire run, whose line says its pass and nesting, through the event drain", () =>
-        withPage({}, async (page) => {
-            await page.click("#Command1");
-            let panel = await panelWhen(page, 'p.pass === 2', 30000);
-            await page.keyboard.press("p");
-            panel = await panelWhen(page, 'p.pause === "继续"');
-            await sleep(100);
-            const held = await page.evaluate(() => fractalPage.presents());
-            const heldPass = (await readPanel(page)).pass;
-            await sleep(600);
-            assert.equal(await page.evaluate(() => fractalPage.presents()), held);
-            assert.equal((await readPanel(page)).pass, heldPass);
-            assert.equal(await page.evaluate(() => fractalPage.runs()), 1);
-            // A step by the button draws the rest of the pass and holds again; one by the key
-            // goes on into the next pass.
-            await page.click("#StepUnit");
-            await page.waitForFunction((held) => fractalPage.presents() > held, {}, held);
-            await sleep(300);
-            const stepped = await page.evaluate(() => fractalPage.presents());
-            await sleep(300);
-            assert.equal(await page.evaluate(() => fractalPage.presents()), stepped);
-            await page.keyboard.down("Shift");
-            await page.keyboard.press("S");
-            await page.keyboard.up("Shift");
-            panel = await panelWhen(page, `p.pass > ${heldPass}`);
-            assert.ok(panel.pass <= heldPass + 2, `pass ${panel.pass} after ${heldPass}`);
-            assert.equal(panel.status, "速度：正常，暂停");
-            // A nested click starts a second run, which ends the pause, and the line says so.
-            await page.click("#Command1");
-            panel = await panelWhen(page, 'p.progress.includes("套了 2 层")');
-            assert.equal(panel.status, "速度：正常");
-            // Instant from here: both runs end at once, innermost first, with the trace's
-            // picture, and the line is empty.
-            await control(page, "i");
-            await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 20000 });
-            await shownAll(page);
-            assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
-            await panelWhen(page, 'p.progress === "" && p.status === "速度：立即"');
-        }));
+    for (const { over, plainSite } of kTransports) {
+        it(`pause and step a paced moire run, whose line says its pass and nesting, through the event drain${over}`, () =>
+            withPage({ plainSite }, async (page) => {
+                await page.click("#Command1");
+                let panel = await panelWhen(page, 'p.pass === 2', 30000);
+                await page.keyboard.press("p");
+                panel = await panelWhen(page, 'p.pause === "继续"');
+                await sleep(100);
+                const held = await page.evaluate(() => fractalPage.presents());
+                const heldPass = (await readPanel(page)).pass;
+                await sleep(600);
+                assert.equal(await page.evaluate(() => fractalPage.presents()), held);
+                assert.equal((await readPanel(page)).pass, heldPass);
+                assert.equal(await page.evaluate(() => fractalPage.runs()), 1);
+                // A step by the button draws the rest of the pass and holds again; one by the key
+                // goes on into the next pass.
+                await page.click("#StepUnit");
+                await page.waitForFunction((held) => fractalPage.presents() > held, {}, held);
+                await sleep(300);
+                const stepped = await page.evaluate(() => fractalPage.presents());
+                await sleep(300);
+                assert.equal(await page.evaluate(() => fractalPage.presents()), stepped);
+                await page.keyboard.down("Shift");
+                await page.keyboard.press("S");
+                await page.keyboard.up("Shift");
+                panel = await panelWhen(page, `p.pass > ${heldPass}`);
+                assert.ok(panel.pass <= heldPass + 2, `pass ${panel.pass} after ${heldPass}`);
+                assert.equal(panel.status, "速度：正常，暂停");
+                // A nested click starts a second run, which ends the pause, and the line says so.
+                await page.click("#Command1");
+                panel = await panelWhen(page, 'p.progress.includes("套了 2 层")');
+                assert.equal(panel.status, "速度：正常");
+                // Instant from here: both runs end at once, innermost first, with the trace's
+                // picture, and the line is empty.
+                await control(page, "i");
+                await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 20000 });
+                await shownAll(page);
+                assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
+                await panelWhen(page, 'p.progress === "" && p.status === "速度：立即"');
+            }));
+    }
 
     it("open the help with F1, which says every key and the version, while the page answers", () =>
         withPage({}, async (page) => {

@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // The page's side: the window's controls as HTML, their events posted to the program's worker
-// through the shared event ring, and the pixels the worker presents and the learner's panel it
-// describes shown once per animation frame. The page never waits for the worker.
+// through the shared event ring (or as messages, on a page that is not cross-origin isolated),
+// and the pixels the worker presents and the learner's panel it describes shown once per
+// animation frame. The page never waits for the worker.
 "use strict";
 
 (() => {
@@ -39,6 +40,8 @@
     const styleTabOrder = frameOfStyles.dataset.tabOrder.split(" ").map(Number);
 
     let control = null;
+    // Without shared memory: the worker, and the latest present, panel and counts it sent.
+    let messages = null;
     let controlFloats = null;
     let controlDoubles = null;
     let framePixels = null;
@@ -88,6 +91,13 @@
     }
 
     function flush() {
+        if (messages) {
+            if (backlog.length > 0) {
+                head = (head + backlog.length) | 0;
+                messages.worker.postMessage({ events: backlog.splice(0) });
+            }
+            return;
+        }
         if (!control) {
             return;
         }
@@ -118,6 +128,11 @@
     // it went to a frame the page has not received yet.
     function show() {
         flush();
+        if (messages) {
+            showMessages();
+            requestAnimationFrame(show);
+            return;
+        }
         const sequence = Atomics.load(control, S.kSequence);
         if (framePixels && sequence !== shownSequence &&
             Atomics.compareExchange(control, S.kLock, 0, 1) === 0) {
@@ -138,6 +153,32 @@
         }
         showPanel();
         requestAnimationFrame(show);
+    }
+
+    // The latest present and panel the worker sent, when the page has not shown them yet.
+    function showMessages() {
+        const present = messages.present;
+        if (present && present.present !== shownSequence) {
+            const { width, height } = present;
+            if (box.width !== width || box.height !== height) {
+                box.width = width;
+                box.height = height;
+            }
+            if (!image || image.width !== width || image.height !== height) {
+                image = context.createImageData(width, height);
+            }
+            image.data.set(new Uint8Array(present.pixels));
+            context.putImageData(image, 0, 0);
+            shownSequence = present.present;
+            shown = { sequence: shownSequence, taken: present.taken,
+                      presented: present.time - performance.timeOrigin, at: performance.now() };
+        }
+        const described = messages.panel;
+        if (described && described.sequence !== panelSequence) {
+            panelSequence = described.sequence;
+            describePanel(utf8.decode(described.status), utf8.decode(described.progress),
+                          described.flags, described.speed);
+        }
     }
 
     function setText(element, text) {
@@ -167,6 +208,10 @@
             return;
         }
         panelSequence = before;
+        describePanel(statusText, progressText, flags, speed);
+    }
+
+    function describePanel(statusText, progressText, flags, speed) {
         ++panelShown;
         setText(panel.status, statusText);
         setText(panel.progress, progressText);
@@ -396,19 +441,31 @@
 
     async function start() {
         bindControls();
-        if (!self.crossOriginIsolated) {
-            fail("页面没有跨源隔离（需要 Cross-Origin-Opener-Policy 与 Cross-Origin-Embedder-Policy），无法运行");
-            return;
-        }
         const [width, height, ratio] = await watchDeviceSize();
         box.width = width;
         box.height = height;
         context = box.getContext("2d", { alpha: false });
-        const controlBuffer = new SharedArrayBuffer(S.controlBytes());
         const worker = new Worker("worker.js");
+        // Shared memory needs a cross-origin isolated page; elsewhere everything goes by
+        // messages.
+        const shared = self.crossOriginIsolated;
+        if (!shared) {
+            messages = { worker, present: null, panel: null, panels: 0,
+                         counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
+                         waiters: [] };
+        }
         worker.onerror = (event) => fail(`程序出错：${event.message}`);
         worker.onmessage = (event) => {
-            if (event.data.error) {
+            if (event.data.present) {
+                messages.present = event.data;
+            } else if (event.data.panel) {
+                messages.panel = { ...event.data.panel, sequence: ++messages.panels };
+            } else if (event.data.counts) {
+                messages.counts = event.data.counts;
+                for (const waiter of messages.waiters.splice(0)) {
+                    waiter();
+                }
+            } else if (event.data.error) {
                 fail(event.data.error);
             } else if (event.data.frame) {
                 adoptFrame(event.data);
@@ -422,18 +479,30 @@
                 requestAnimationFrame(show);
             }
         };
-        control = new Int32Array(controlBuffer);
-        controlFloats = new Float32Array(controlBuffer);
-        controlDoubles = new Float64Array(controlBuffer);
         // As the desktop program's --speed and --instant, ?speed=slow (or a place from 1) and
         // ?instant choose the starting speed.
         const query = new URLSearchParams(location.search);
         const speed = query.get("speed") ?? (query.has("instant") ? "instant" : "");
+        if (!shared) {
+            worker.postMessage({ width, height, ratio, speed });
+            flush();
+            return;
+        }
+        const controlBuffer = new SharedArrayBuffer(S.controlBytes());
+        control = new Int32Array(controlBuffer);
+        controlFloats = new Float32Array(controlBuffer);
+        controlDoubles = new Float64Array(controlBuffer);
         worker.postMessage({ control: controlBuffer, width, height, ratio, speed });
     }
 
     // Resolves as soon as count events have been handled to their end.
     async function whenHandled(count) {
+        while (messages) {
+            if (messages.counts.handled - count >= 0) {
+                return;
+            }
+            await new Promise((resolve) => messages.waiters.push(resolve));
+        }
         for (;;) {
             const handled = Atomics.load(control, S.kHandled);
             if (handled - count >= 0) {
@@ -443,6 +512,14 @@
         }
     }
 
+    // One of the worker's counts, from the shared block or its latest message.
+    function workerCount(name, word) {
+        if (messages) {
+            return messages.counts[name];
+        }
+        return control ? Atomics.load(control, word) : 0;
+    }
+
     // What the tests and the bench read: how many events were posted and handled to their end,
     // how many moire runs are going on, the most that went on at once and how many events were
     // handled to their end inside a run, the latest frame shown (its present, the events taken
@@ -450,12 +527,13 @@
     // in user units.
     self.fractalPage = Object.freeze({
         posted: () => head + backlog.length,
-        handled: () => (control ? Atomics.load(control, S.kHandled) : 0),
+        handled: () => workerCount("handled", S.kHandled),
         whenHandled,
-        runs: () => (control ? Atomics.load(control, S.kRuns) : 0),
-        deepestRuns: () => (control ? Atomics.load(control, S.kDeepest) : 0),
-        handledInRuns: () => (control ? Atomics.load(control, S.kHandledInRuns) : 0),
-        presents: () => (control ? Atomics.load(control, S.kSequence) : 0),
+        runs: () => workerCount("runs", S.kRuns),
+        deepestRuns: () => workerCount("deepest", S.kDeepest),
+        handledInRuns: () => workerCount("handledInRuns", S.kHandledInRuns),
+        presents: () => (messages ? messages.present?.present ?? 0
+                                  : control ? Atomics.load(control, S.kSequence) : 0),
         shown: () => shown,
         lastPress: () => lastPress,
         panelsShown: () => panelShown,

@@ -3,18 +3,22 @@
 // SPDX-License-Identifier: MIT
 
 // The program itself, in a worker of its own so that the page never waits for it. The page
-// sends one message with the shared control block; from then on the worker calls the module's
-// loop, which takes each event from the ring, steps the moire runs in between, and sleeps on the
-// ring when nothing is due. The frames go to the page through shared memory as well; only a
-// frame of a new size and the picture a copy asked for are sent as messages.
+// sends one message to start it. On a cross-origin isolated page that message brings the
+// shared control block: from then on the worker calls the module's loop, which takes each event
+// from the ring, steps the moire runs in between, and sleeps on the ring when nothing is due;
+// the frames go to the page through shared memory as well, and only a frame of a new size and
+// the picture a copy asked for are sent as messages. Elsewhere there is no shared memory: the
+// page posts its events as messages, each turn of the module's loop is a task of the worker's
+// own, and what the shared block would hold (presents, the panel, the counts of runs and of
+// events handled) goes to the page as messages.
 "use strict";
 
 importScripts("shared.js", "fractal.js");
 
 const S = FractalShared;
 
-// The host functions that the module calls (web/host-worker.js).
-const FractalHost = {
+// The host functions that the module calls (web/host-worker.js), over the shared block.
+const SharedHost = {
     control: null,
     controlDoubles: null,
     tail: 0,
@@ -121,10 +125,141 @@ const FractalHost = {
     },
 };
 
+// The same host functions over messages. The module never sleeps here: it says how long it
+// would, and the worker's loop runs its next turn then, or at the next event.
+const MessageHost = {
+    events: [],
+    // The milliseconds until the module wants its next turn; negative: not before an event.
+    wake: 0,
+    taken: 0,
+    presents: 0,
+    counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
+    countsChanged: false,
+    refused: null,
+    record: new ArrayBuffer(4 * S.kRecordWords),
+
+    sleep(milliseconds) {
+        this.wake = milliseconds;
+    },
+    pump(runs) {
+        this.tell(runs);
+        return this.events.length;
+    },
+    tell(runs) {
+        if (runs !== this.counts.runs) {
+            this.counts.runs = runs;
+            this.counts.deepest = Math.max(this.counts.deepest, runs);
+            this.countsChanged = true;
+        }
+    },
+    // An event as the page posted it: kind, index, two words that are singles unless whole,
+    // and a double, laid out as in the ring.
+    nextEvent(heap32, at) {
+        if (this.events.length === 0) {
+            return 0;
+        }
+        const [kind, index, first, second, ratio, whole] = this.events.shift();
+        const words = new Int32Array(this.record);
+        words[0] = kind;
+        words[1] = index;
+        if (whole) {
+            words[2] = first;
+            words[3] = second;
+        } else {
+            new Float32Array(this.record, 8, 2).set([first, second]);
+        }
+        new Float64Array(this.record, 16, 1)[0] = ratio;
+        heap32.set(words, at);
+        ++this.taken;
+        return 1;
+    },
+    present(pixels, width, height, copy) {
+        let copied;
+        try {
+            copied = pixels.slice();
+        } catch (error) {
+            if (this.refused !== `${width}x${height}`) {
+                this.refused = `${width}x${height}`;
+                postMessage({ error: `no memory for a box of ${width} x ${height} pixels` });
+            }
+            return;
+        }
+        this.refused = null;
+        ++this.presents;
+        if (copy !== 0) {
+            const own = copied.slice();
+            postMessage({ copy, width, height, pixels: own.buffer }, [own.buffer]);
+        }
+        postMessage({ present: this.presents, width, height, taken: this.taken,
+                      time: performance.timeOrigin + performance.now(), pixels: copied.buffer },
+                    [copied.buffer]);
+    },
+    panel(status, progress, flags, speed) {
+        postMessage({ panel: { status: status.slice(), progress: progress.slice(), flags, speed } });
+    },
+    handled(runs) {
+        this.tell(runs);
+        if (runs > 0) {
+            ++this.counts.handledInRuns;
+        }
+        ++this.counts.handled;
+        this.countsChanged = true;
+    },
+    // The counts go to the page once a turn, when they have changed.
+    sendCounts() {
+        if (this.countsChanged) {
+            this.countsChanged = false;
+            postMessage({ counts: { ...this.counts } });
+        }
+    },
+};
+
+let FractalHost = SharedHost;
+
+// Runs the module's loop a turn at a time, each turn a task of its own, so that the page's
+// messages come in between: at once while the module has more to do, after the time it asked
+// for, or at the next event.
+function runTurns(module) {
+    const host = MessageHost;
+    const channel = new MessageChannel();
+    let timer = null;
+    let queued = false;
+    const soon = () => {
+        if (!queued) {
+            queued = true;
+            clearTimeout(timer);
+            timer = null;
+            channel.port2.postMessage(null);
+        }
+    };
+    channel.port1.onmessage = () => {
+        queued = false;
+        host.wake = 0;
+        module._fractal_idle();
+        host.sendCounts();
+        if (host.events.length > 0 || host.wake === 0) {
+            soon();
+        } else if (host.wake > 0) {
+            timer = setTimeout(soon, host.wake);
+        }
+    };
+    onmessage = (message) => {
+        host.events.push(...message.data.events);
+        soon();
+    };
+    soon();
+}
+
 onmessage = async (message) => {
     const { control, width, height, ratio, speed } = message.data;
-    FractalHost.control = new Int32Array(control);
-    FractalHost.controlDoubles = new Float64Array(control);
+    if (control) {
+        SharedHost.control = new Int32Array(control);
+        SharedHost.controlDoubles = new Float64Array(control);
+    } else {
+        FractalHost = MessageHost;
+        // Events posted while the module loads wait for its first turn.
+        onmessage = (early) => MessageHost.events.push(...early.data.events);
+    }
     const module = await createFractalModule();
     // The speed's name as a C string in the module's memory.
     const name = new TextEncoder().encode(speed);
@@ -138,6 +273,10 @@ onmessage = async (message) => {
         return;
     }
     postMessage({ ready: true, unknownSpeed: started === 2 });
+    if (!control) {
+        runTurns(module);
+        return;
+    }
     // The worker does nothing else from here on: each turn handles what is due and sleeps until
     // the page posts an event, a showing's next frame is due or a run wants stepping.
     for (;;) {
