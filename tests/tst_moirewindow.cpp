@@ -144,6 +144,7 @@ private slots:
     void initTestCase();
     void wholeRun();
     void longRunIsShownWhileItGoesOn();
+    void clickLeavesTheRepaintToTheRunsEnd();
     void wholeRunOnTheCanvas_data();
     void wholeRunOnTheCanvas();
     void closeDuringPass();
@@ -212,6 +213,33 @@ void TestMoireWindow::longRunIsShownWhileItGoesOn() {
     QVERIFY(script.firingsAfter >= 1);
     QVERIFY(counter.paints > paintsBeforeTheHoldUp);
     QCOMPARE(form.picture()->canvas().image(), lastPass_);
+}
+
+void TestMoireWindow::clickLeavesTheRepaintToTheRunsEnd() {
+    // A click returns at its run's first give-way, right after the fans. What is pending then
+    // holds no repaint of the box: the run's own presents show it as it goes on, and its end
+    // repaints the whole box. The box's clock stands still, so that no present comes due.
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    const PumpThrottle::Clock::time_point frozen = PumpThrottle::Clock::now();
+    form.picture()->canvas().throttle().setClock([frozen] { return frozen; });
+    PaintCounter counter;
+    form.picture()->installEventFilter(&counter);
+    counter.armed = true;
+
+    form.command()->click();
+    QCOMPARE(form.player().runDepth(), 1);
+    QCOMPARE(form.picture()->canvas().image(), fans_);
+    // The posted events alone; the timer that steps the run does not fire here.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(counter.paints, 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(form.player().runDepth(), 0, kWatchdogMs);
+    QCOMPARE(form.picture()->canvas().image(), lastPass_);
+    QTRY_COMPARE(counter.paints, 1);
 }
 
 void TestMoireWindow::wholeRunOnTheCanvas_data() {

@@ -131,8 +131,15 @@ void Form1::onPress(float x, float y) {
 static_assert(moire_detail::HasMirrorSteps<RasterCanvas>);
 static_assert(moire_detail::HasQuietSteps<MirrorSteps>);
 
+// A run on the box that goes on after the click returns is repainted at its end, which is the
+// end of the click's drawing; repainting the whole box in the middle of it would only cost the
+// run its time.
 void Form1::onMoire() {
+    const int depth = player_.runDepth();
     player_.moire(state_, picture_->canvas());
+    if (player_.runDepth() > depth && !player_.presentsByFrames()) {
+        return;
+    }
     player_.repaintSoon();
 }
 

@@ -14,7 +14,6 @@
 #include "window/picturebox.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 
 #include <cmath>
 #include <cstdint>
@@ -93,9 +92,9 @@ private:
 };
 
 // A held run in a window of its own, closed at that look, and the time from the close to the
-// click's return when it cut the run short; a negative time when it did not. The first event
-// the run handles, at its first real pump, is the first step of the passes, which starts the
-// hold.
+// run's end, once the event loop has handled the close at the run's next give-way, when it cut
+// the run short; a negative time when it did not. The click returns at the run's first give-way
+// after its fans, and the first event the loop then handles is the one that starts the hold.
 double heldTrial(const QImage& wholeRun, std::int64_t closeLook, std::int64_t* looks) {
     Form1 form;
     if (!ShowAndExpose(form)) {
@@ -105,15 +104,15 @@ double heldTrial(const QImage& wholeRun, std::int64_t closeLook, std::int64_t* l
     form.picture()->canvas().throttle().setClock([&held] { return held.now(); });
     QMetaObject::invokeMethod(
         &form, [&held] { held.begin(); }, Qt::QueuedConnection);
-    form.command()->click();
-    const auto returned = BenchClock::now();
+    const bool ended = ClickMoireAndRun(form);
+    const auto runEnded = BenchClock::now();
     if (looks) {
         *looks = held.looks();
     }
-    const bool cutShort =
-        held.posted() && form.state().Closing == -1 && form.picture()->canvas().image() != wholeRun;
+    const bool cutShort = ended && held.posted() && form.state().Closing == -1 &&
+                          form.picture()->canvas().image() != wholeRun;
     QCoreApplication::processEvents();
-    return cutShort ? MsBetween(held.postedAt(), returned) : -1;
+    return cutShort ? MsBetween(held.postedAt(), runEnded) : -1;
 }
 
 } // namespace

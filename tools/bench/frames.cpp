@@ -11,7 +11,6 @@
 #include "window/picturebox.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -31,8 +30,10 @@ void MeasureFrames(BenchWindow& bench) {
     form.picture()->installEventFilter(&paints);
     paints.active = true;
     const auto start = BenchClock::now();
+    // Each click's run ends in the event loop before the next click, and the paint that
+    // shows its end is let come.
     while (BenchClock::now() - start < kFrameStretch) {
-        form.command()->click();
+        ClickMoireAndRun(form);
         QCoreApplication::processEvents();
     }
     const auto end = BenchClock::now();

@@ -9,20 +9,20 @@
 // medians in milliseconds. Each measured run is timed right next to its baseline, and the ratio
 // is the median of the ratios of the pairs, so that the machine's drift moves both sides alike.
 // `moire` is a click on the button up to the end of the paint that shows the run's end (fans,
-// passes, pumps and paints) against the tight loop: the same fans, colours and points in the
-// same order, written straight into an image of the same size, nothing else; the two are timed
-// in turns, each after the same settle, each drawing over its own last run. Each figure is its
-// drawing on the window's canvas against the same operations replayed straight onto a
-// QPainter, each right after its own clear, both equally warm; `press_fixed` is what every
-// press costs besides, the clear and the repaint with the hint. `frame_interval` and
-// `frame_gap_max` are the gaps between paints of the box over a second or more of runs one
-// after another, counting the gaps at both ends; `close_latency` is the time from posting a
-// close inside the passes of a run held by its clock to the run's return, over the trials in
-// which the close cut the run short. `rss_mb` is resident memory in MB after a hundred presses
-// of every figure and three runs against right after start. Rows ending in @2x come from a
-// second process at device pixel ratio 2; the moire's rows ending in @3x (or another ratio)
-// from one more. A row that could not take its measurement says why and is judged neither
-// met nor missed.
+// passes, give-ways to the event loop, which steps the run to its end after the click returns,
+// and paints) against the tight loop: the same fans, colours and points in the same order,
+// written straight into an image of the same size, nothing else; the two are timed in turns,
+// each after the same settle, each drawing over its own last run. Each figure is its drawing
+// on the window's canvas against the same operations replayed straight onto a QPainter, each
+// right after its own clear, both equally warm; `press_fixed` is what every press costs
+// besides, the clear and the repaint with the hint. `frame_interval` and `frame_gap_max` are
+// the gaps between paints of the box over a second or more of runs one after another,
+// counting the gaps at both ends; `close_latency` is the time from posting a close inside the
+// passes of a run held by its clock to the run's end, over the trials in which the close cut
+// the run short. `rss_mb` is resident memory in MB after a hundred presses of every figure and
+// three runs against right after start. Rows ending in @2x come from a second process at
+// device pixel ratio 2; the moire's rows ending in @3x (or another ratio) from one more. A row
+// that could not take its measurement says why and is judged neither met nor missed.
 //
 // This file reads the options and prints; the groups of measurements, the baselines and the
 // statistics have files of their own.

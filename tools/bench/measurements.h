@@ -56,8 +56,8 @@ void MeasureFrames(BenchWindow& bench);
 void MeasureFigures(BenchWindow& bench);
 
 // A close posted at a chosen look at the clock inside the passes of a run held by its clock,
-// so that it arrives inside them on any machine, to the return of the click that started the
-// run: close_latency, close_latency_max and close_trials.
+// so that it arrives inside them on any machine, to the end of the run, which the event loop
+// steps after its click returns: close_latency, close_latency_max and close_trials.
 void MeasureCloseLatency(BenchWindow& bench);
 
 // Watching mode in a window of its own: the CPU time over the wall time while a C figure and a

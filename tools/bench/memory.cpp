@@ -10,7 +10,6 @@
 #include "window/form1.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -32,7 +31,7 @@ void MeasureMemory(BenchWindow& bench) {
         }
     }
     for (int i = 0; i < 3; ++i) {
-        form.command()->click();
+        ClickMoireAndRun(form);
         QCoreApplication::processEvents();
     }
     const double after = ResidentMb();

@@ -10,12 +10,12 @@
 #include "bench/windowdriver.h"
 #include "core/windowstate.h"
 #include "moire/moire.h"
+#include "player/player.h"
 #include "raster/rastercanvas.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 
 #include <cstdio>
 #include <string>
@@ -27,24 +27,29 @@ constexpr double kMoireGoal = 1.2;
 constexpr double kStepGrowthGoal = 1.3;
 constexpr int kStepGrowthGroups = 3;
 constexpr auto kSettle = std::chrono::milliseconds(50);
-// The paint that follows a run comes with the next events; one that has not come by then
-// never will.
+// The paint that follows a run's end comes with the next events; one that has not come by
+// then never will.
 constexpr auto kPaintWait = std::chrono::seconds(2);
 constexpr int kLastPass = 30;
 
 // A click on the button, from the press to the end of the paint that shows what the run left:
-// the run's last present belongs to it. Negative when that paint never comes.
+// the click returns once the run has first given way, the event loop steps it to its end, and
+// only a paint that begins after that counts, since the run's last present belongs to it.
+// Negative when the run or that paint never ends.
 double timeClickAndPaint(Form1& form, PaintStamps& paints) {
-    const auto start = BenchClock::now();
-    form.command()->click();
-    const auto returned = BenchClock::now();
     paints.stamps.clear();
+    paints.counts = [&form] { return !form.player().running(); };
+    const auto start = BenchClock::now();
     paints.active = true;
-    while (paints.stamps.empty() && BenchClock::now() - returned < kPaintWait) {
+    const bool ended = ClickMoireAndRun(form);
+    const auto runEnded = BenchClock::now();
+    while (ended && paints.stamps.empty() && BenchClock::now() - runEnded < kPaintWait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+    const auto end = BenchClock::now();
     paints.active = false;
-    return paints.stamps.empty() ? -1 : MsBetween(start, BenchClock::now());
+    paints.counts = nullptr;
+    return paints.stamps.empty() ? -1 : MsBetween(start, end);
 }
 
 // A run's fans alone on a canvas of that density: the close comes with the first pump.

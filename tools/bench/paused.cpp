@@ -11,7 +11,6 @@
 #include "window/form1.h"
 #include "window/picturebox.h"
 
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -66,11 +65,15 @@ struct Meter {
     }
 };
 
-void addRows(BenchWindow& bench, const std::string& name, const Spent& spent) {
+// The two rows of a pause; `unmeasured` says why they could not take their measurement.
+void addRows(BenchWindow& bench, const std::string& name, const Spent& spent,
+             const std::string& unmeasured = {}) {
     const double share = spent.wall > 0 ? spent.cpu / spent.wall : 1.0;
-    bench.rows.add(name + "_cpu", share, 1.0, "<=0.01", share <= kPausedCpuGoal);
+    bench.rows.add(name + "_cpu", share, 1.0, "<=0.01", share <= kPausedCpuGoal).unmeasured =
+        unmeasured;
     const double wakeups = spent.wall > 0 ? double(spent.switches) / spent.wall : 1e9;
-    bench.rows.add(name + "_wakeups", wakeups, 1.0, "<=2/s", wakeups <= kWakeupsGoal);
+    bench.rows.add(name + "_wakeups", wakeups, 1.0, "<=2/s", wakeups <= kWakeupsGoal).unmeasured =
+        unmeasured;
 }
 
 } // namespace
@@ -93,10 +96,12 @@ void MeasurePaused(BenchWindow& bench) {
         watch.player().finish();
     }
     {
-        // A moire run paused a little into its passes; the close that ends it comes after the
-        // hold, and the run returns from the click. The meter starts once the pause holds: as
-        // it begins, the run presents what it drew since its last frame, one paint, whose fills
-        // the toolkit hands to its image thread, and the main thread waits for them.
+        // A moire run paused a little into its passes, stepped by the event loop after its
+        // click returns; while the pause holds the run is not stepped and the loop sleeps until
+        // an event comes. The close that ends the run comes after the hold. The meter starts
+        // once the pause holds: as it begins, the run presents what it drew since its last
+        // frame, one paint, whose fills the toolkit hands to its image thread, and the main
+        // thread waits for them.
         Form1 watch(Player::Mode::Watching);
         if (!ShowAndExpose(watch)) {
             return;
@@ -113,7 +118,10 @@ void MeasurePaused(BenchWindow& bench) {
                 });
             });
         });
-        watch.command()->click();
-        addRows(bench, "paused_run", spent);
+        const bool ended = ClickMoireAndRun(watch);
+        addRows(bench, "paused_run", spent,
+                !ended   ? "the paused run never ended"
+                : !meter ? "the run ended before its pause could hold"
+                         : "");
     }
 }

@@ -13,7 +13,6 @@
 #include "window/picturebox.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -129,8 +128,10 @@ void MeasureWatching(BenchWindow& bench) {
             (kFirstRunPress + i * kBetweenRunPresses) / bench.options.watchSpeed);
         QTimer::singleShot(at, &watch, [&runPaints] { runPaints.press(); });
     }
+    // The click returns at the run's first give-way; the event loop steps it at its pace, and
+    // handles the presses, until it ends.
     const auto runStart = BenchClock::now();
-    watch.command()->click();
+    const bool ended = ClickMoireAndRun(watch);
     const auto end = BenchClock::now();
     const double cpu = ProcessCpuSeconds() - cpuStart;
     watch.picture()->removeEventFilter(&runPaints);
@@ -138,25 +139,31 @@ void MeasureWatching(BenchWindow& bench) {
 
     const std::vector<double> gaps = PaintGaps(runStart, runPaints.stamps, end);
     const double wall = MsBetween(start, end) / 1000.0;
-    bench.rows.add("watch_cpu", cpu / wall, 1.0, "<=0.10", cpu / wall <= kWatchCpuGoal);
+    const std::string unended = ended ? std::string() : "the paced run never ended";
+    bench.rows.add("watch_cpu", cpu / wall, 1.0, "<=0.10", cpu / wall <= kWatchCpuGoal).unmeasured =
+        unended;
     const double typical = Median(gaps);
-    bench.rows.add("watch_frame_gap_p50", typical, kFrameMs, "<=16.7ms",
-                   typical <= kGapTypicalGoalMs);
+    bench.rows
+        .add("watch_frame_gap_p50", typical, kFrameMs, "<=16.7ms", typical <= kGapTypicalGoalMs)
+        .unmeasured = unended;
     const double nearlyAll = Percentile(gaps, kGapShare);
-    bench.rows.add("watch_frame_gap_p99", nearlyAll, kFrameMs, "<=18ms",
-                   nearlyAll <= kGapNearlyAllGoalMs);
+    bench.rows
+        .add("watch_frame_gap_p99", nearlyAll, kFrameMs, "<=18ms", nearlyAll <= kGapNearlyAllGoalMs)
+        .unmeasured = unended;
     const double longest = Largest(gaps);
-    bench.rows.add("watch_frame_gap_max", longest, kFrameMs, "<=33ms",
-                   longest <= kResponsiveGoalMs);
+    bench.rows.add("watch_frame_gap_max", longest, kFrameMs, "<=33ms", longest <= kResponsiveGoalMs)
+        .unmeasured = unended;
     // A leaf pressed into the run, to the first paint after it, which must show its clear with
     // its first pixels: the worst of the trials, and how many trials showed them so. A press
     // due after the run's end is never seen in it, and then the rows could not measure.
     const double worstInRun = Largest(runPaints.pressLatencies);
     const int seen = int(runPaints.pressLatencies.size());
-    const std::string runEnded =
-        seen == kRunPressTrials ? std::string()
-                                : std::to_string(seen) + " of " + std::to_string(kRunPressTrials) +
-                                      ": the run ends before the presses can arrive";
+    const std::string runEnded = !ended ? unended
+                                 : seen == kRunPressTrials
+                                     ? std::string()
+                                     : std::to_string(seen) + " of " +
+                                           std::to_string(kRunPressTrials) +
+                                           ": the run ends before the presses can arrive";
     bench.rows
         .add("watch_run_press_latency", worstInRun, kFrameMs, "<=18ms",
              worstInRun <= kGapNearlyAllGoalMs)

@@ -6,6 +6,7 @@
 #include "bench/windowdriver.h"
 
 #include "core/canvas.h"
+#include "player/player.h"
 #include "raster/rastercanvas.h"
 #include "window/form1.h"
 #include "window/picturebox.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -28,6 +30,8 @@ namespace {
 
 constexpr auto kExposeWait = std::chrono::seconds(5);
 constexpr auto kSettle = std::chrono::milliseconds(50);
+// Far longer than any run takes, even one held by its clock.
+constexpr auto kRunWatchdog = std::chrono::seconds(120);
 
 } // namespace
 
@@ -64,6 +68,26 @@ void PressInBox(Form1& form, float x, float y) {
     QApplication::sendEvent(box, &release);
 }
 
+bool RunUntilRunsEnd(Form1& form, int depth) {
+    // The watchdog's timer wakes the loop only once, so that a run held by a pause still lets
+    // the loop sleep.
+    bool late = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&late] { late = true; });
+    watchdog.start(kRunWatchdog);
+    while (form.player().runDepth() > depth && !late) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return !late;
+}
+
+bool ClickMoireAndRun(Form1& form) {
+    const int depth = form.player().runDepth();
+    form.command()->click();
+    return RunUntilRunsEnd(form, depth);
+}
+
 double ResidentMb() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -93,7 +117,7 @@ std::string LoadNote() {
 }
 
 bool PaintStamps::eventFilter(QObject* watched, QEvent* event) {
-    if (active && event->type() == QEvent::Paint) {
+    if (active && event->type() == QEvent::Paint && (!counts || counts())) {
         stamps.push_back(BenchClock::now());
     }
     return QObject::eventFilter(watched, event);

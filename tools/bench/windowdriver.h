@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ bool ShowAndExpose(QWidget& window);
 // deliver it.
 void PressInBox(Form1& form, float x, float y);
 
+// Runs the event loop, as the program's own does, asleep when it has nothing to do, until the
+// window's player has no more than `depth` moire runs left: a click returns once its run has
+// given way for the first time, and the loop steps the run to its end. False when a watchdog's
+// time passed first, which only a run that never ends takes.
+bool RunUntilRunsEnd(Form1& form, int depth = 0);
+// A click on the moire button and the event loop until the run it started has ended; false as
+// above.
+bool ClickMoireAndRun(Form1& form);
+
 // Resident memory of the process in MB.
 double ResidentMb();
 // The CPU time the process has used, in seconds.
@@ -37,10 +47,12 @@ double LoadAverage();
 // "load 2.31", for a row's note.
 std::string LoadNote();
 
-// Collects the moments a widget is painted while active.
+// Collects the moments a widget is painted while active, and only those for which `counts`
+// holds when it is given.
 class PaintStamps : public QObject {
 public:
     bool active = false;
+    std::function<bool()> counts;
     std::vector<BenchClock::time_point> stamps;
 
 protected:
