@@ -182,15 +182,20 @@ describe("the page in a cross-origin iframe", { skip: !trace && "FRACTAL_TRACE i
           parentHost: "localhost", headers: kIsolating, server: "static",
           attributes: " credentialless" },
     ];
+    // The parent's page, framing the site at url, served at its host.
+    async function openParent(host, headers, url, attributes) {
+        const html = '<!DOCTYPE html><title>platform</title><link rel="icon" href="data:,">\n' +
+                     `<iframe src="${url}?instant" width="820" height="640"` +
+                     ` style="border: 0; display: block"${attributes}></iframe>\n`;
+        const parent = await servePage(html, headers);
+        cleanups.push(parent.stop);
+        return openTab(`http://${host}:${parent.port}/`);
+    }
+
     for (const { name, parentHost, headers, server, attributes } of cases) {
         it(`${name} loads and draws the leaf and the moire`, async () => {
             const served = await serve(server);
-            const html = '<!DOCTYPE html><title>platform</title><link rel="icon" href="data:,">\n' +
-                         `<iframe src="${served.url}?instant" width="820" height="640"` +
-                         ` style="border: 0; display: block"${attributes}></iframe>\n`;
-            const parent = await servePage(html, headers);
-            cleanups.push(parent.stop);
-            const { page, errors } = await openTab(`http://${parentHost}:${parent.port}/`);
+            const { page, errors } = await openParent(parentHost, headers, served.url, attributes);
             try {
                 assert.equal(await page.evaluate(() => crossOriginIsolated),
                              headers === kIsolating);
@@ -203,6 +208,18 @@ describe("the page in a cross-origin iframe", { skip: !trace && "FRACTAL_TRACE i
             }
         });
     }
+
+    // Why a plain host's site needs the credentialless iframe there.
+    it("of an isolated parent, the site from a plain static host, is refused", async () => {
+        const served = await serve("static");
+        const { page } = await openParent("localhost", kIsolating, served.url, "");
+        try {
+            const frame = await (await page.waitForSelector("iframe")).contentFrame();
+            assert.equal(frame.url(), "chrome-error://chromewebdata/");
+        } finally {
+            await page.close();
+        }
+    });
 });
 
 describe("the installed site", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
@@ -237,6 +254,16 @@ describe("the installed site", { skip: !trace && "FRACTAL_TRACE is not set" }, (
             assert.equal(cache.names.length, 1);
             const expected = ["/", ...siteFiles(site).filter((file) => file !== "/sw.js")];
             assert.deepEqual(cache.files, expected.sort());
+            // Chromium would install it as an app of its own.
+            const session = await page.createCDPSession();
+            const { errors: manifestErrors, manifest } = await session.send("Page.getAppManifest");
+            assert.deepEqual(manifestErrors, []);
+            assert.deepEqual([manifest.name, manifest.display, manifest.startUrl],
+                             ["分形图形演示", "kStandalone", `http://localhost:${served.port}/`]);
+            assert.ok(manifest.icons.some((icon) => icon.sizes === "256x256"));
+            assert.deepEqual((await session.send("Page.getInstallabilityErrors")).installabilityErrors,
+                             []);
+            await session.detach();
             await page.waitForFunction(() => navigator.serviceWorker.ready.then(
                 (registration) => registration.active.state === "activated"));
             // The network off for the tab, and the server gone.
@@ -272,7 +299,8 @@ describe("the installed site", { skip: !trace && "FRACTAL_TRACE is not set" }, (
             // and this build may be in the same second as the first.
             const later = new Date(Date.now() + 60000);
             utimesSync(join(folder, "sw.js"), later, later);
-            await page.evaluate(async () => (await navigator.serviceWorker.ready).update());
+            // The next load finds the new service worker, which replaces the cache.
+            await page.reload({ waitUntil: "load" });
             await page.waitForFunction((old) => caches.keys().then((names) =>
                 names.length === 1 && names[0] !== old), { timeout: 20000 }, before.names[0]);
             const css = await page.evaluate(async () => (await caches.match("page.css")).text());
