@@ -285,15 +285,19 @@ export async function launchChromiumWith(executablePath, more) {
 // 127.0.0.1: what any plain host sends, without a header of the site's own. The server ends
 // with this process, as serveSite's does. Resolves to { url, port, stop }.
 export function serveSiteAsStaticHost(site) {
-    const script = "import os, runpy, sys, threading\n" +
-                   "threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()\n" +
-                   "sys.argv = ['http.server', '0', '--bind', '127.0.0.1', '--directory', sys.argv[1]]\n" +
-                   "runpy.run_module('http.server', run_name='__main__')\n";
+    const script = [
+        "import os, runpy, sys, threading",
+        "end = lambda: (sys.stdin.read(), os._exit(0))",
+        "threading.Thread(target=end, daemon=True).start()",
+        "sys.argv = ['http.server', '0', '--bind', '127.0.0.1', '--directory', sys.argv[1]]",
+        "runpy.run_module('http.server', run_name='__main__')",
+    ].join("\n");
     return new Promise((resolve, reject) => {
-        const server = spawn("python3", ["-u", "-c", script, site], { stdio: ["pipe", "pipe", "ignore"] });
+        const server = spawn("python3", ["-u", "-c", script, site],
+                             { stdio: ["pipe", "pipe", "ignore"] });
         let text = "";
         server.on("error", reject);
-        server.on("exit", (code) => reject(new Error(`the static server ended with status ${code}`)));
+        server.on("exit", (code) => reject(new Error(`the static server ended: status ${code}`)));
         server.stdout.on("data", (chunk) => {
             text += chunk;
             const match = text.match(/port (\d+) /);

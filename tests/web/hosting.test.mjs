@@ -33,6 +33,7 @@ if (!chromiumPath) {
 const site = join(sourceDir, "build-web", "site");
 const oneFile = join(sourceDir, "build-web", "fractal-figures.html");
 const trace = process.env.FRACTAL_TRACE;
+const needsTrace = { skip: !trace && "FRACTAL_TRACE is not set" };
 
 // Names that Chromium resolves to 127.0.0.1 and nothing else does: a school's host on its
 // network, and a learning platform's.
@@ -115,7 +116,7 @@ function placeOf(frame) {
                                    serviceWorker: "serviceWorker" in navigator }));
 }
 
-describe("the site served", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+describe("the site served", needsTrace, () => {
     // Only a secure context (here 127.0.0.1, which is this machine) has a service worker, and
     // none of them is cross-origin isolated: serve.py's headers count only in a secure context.
     const cases = [
@@ -126,7 +127,7 @@ describe("the site served", { skip: !trace && "FRACTAL_TRACE is not set" }, () =
         // Chromium says in the console that it ignores serve.py's opener policy there.
         { name: "to a classroom by serve.py, under a name that is not localhost",
           server: "serve", host: "classroom.test", secure: false,
-          notice: /^The Cross-Origin-Opener-Policy header has been ignored, because the URL's origin was untrustworthy/ },
+          notice: /^The Cross-Origin-Opener-Policy header has been ignored, because the URL's/ },
     ];
     for (const { name, server, host, secure, notice } of cases) {
         it(`${name} draws the leaf and the moire`, async () => {
@@ -145,7 +146,7 @@ describe("the site served", { skip: !trace && "FRACTAL_TRACE is not set" }, () =
     }
 });
 
-describe("the one file", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+describe("the one file", needsTrace, () => {
     it("opened from file://, alone in its folder, draws the leaf and the moire", async () => {
         const folder = mkdtempSync(join(tmpdir(), "fractal-usb-stick-"));
         cleanups.push(() => rmSync(folder, { recursive: true, force: true }));
@@ -171,7 +172,7 @@ describe("the one file", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
     });
 });
 
-describe("the page in a cross-origin iframe", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+describe("the page in a cross-origin iframe", needsTrace, () => {
     // The parent is on another name or another port than the site, so always of another origin.
     const cases = [
         { name: "of a plain parent", parentHost: "platform.test", headers: {}, server: "static",
@@ -222,7 +223,7 @@ describe("the page in a cross-origin iframe", { skip: !trace && "FRACTAL_TRACE i
     });
 });
 
-describe("the installed site", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+describe("the installed site", needsTrace, () => {
     // Every file of the built site but the service worker itself, and the folder's own address.
     function siteFiles(folder, under = "") {
         return readdirSync(join(folder, under), { withFileTypes: true }).flatMap((entry) =>
@@ -248,7 +249,8 @@ describe("the installed site", { skip: !trace && "FRACTAL_TRACE is not set" }, (
     it("comes up from its cache with the network off and draws the leaf and the moire",
        async () => {
         const served = await serve("serve");
-        const { page, errors } = await openTab(`http://localhost:${served.port}/?instant`);
+        const home = `http://localhost:${served.port}/`;
+        const { page, errors } = await openTab(`${home}?instant`);
         try {
             const cache = await kept(page);
             assert.equal(cache.names.length, 1);
@@ -259,10 +261,10 @@ describe("the installed site", { skip: !trace && "FRACTAL_TRACE is not set" }, (
             const { errors: manifestErrors, manifest } = await session.send("Page.getAppManifest");
             assert.deepEqual(manifestErrors, []);
             assert.deepEqual([manifest.name, manifest.display, manifest.startUrl],
-                             ["分形图形演示", "kStandalone", `http://localhost:${served.port}/`]);
+                             ["分形图形演示", "kStandalone", home]);
             assert.ok(manifest.icons.some((icon) => icon.sizes === "256x256"));
-            assert.deepEqual((await session.send("Page.getInstallabilityErrors")).installabilityErrors,
-                             []);
+            const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+            assert.deepEqual(installabilityErrors, []);
             await session.detach();
             await page.waitForFunction(() => navigator.serviceWorker.ready.then(
                 (registration) => registration.active.state === "activated"));
