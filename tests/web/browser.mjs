@@ -256,3 +256,101 @@ export async function pressBox(page, x, y, button = "left") {
 export function pressLine([x, y]) {
     return `press ${x} ${y}\n`;
 }
+
+// Starts headless Chromium as launchChromium does, with more command-line arguments (such as
+// --host-resolver-rules, to give loopback other names). Resolves to { browser, close }.
+export async function launchChromiumWith(executablePath, more) {
+    const profile = mkdtempSync(join(tmpdir(), "fractal-chromium-"));
+    const args = [
+        "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+        "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        `--user-data-dir=${profile}`, ...more,
+    ];
+    if (process.getuid?.() === 0) {
+        args.push("--no-sandbox");
+    }
+    const browser = await puppeteer.launch({
+        executablePath, headless: true, args, defaultViewport: null, userDataDir: profile,
+    });
+    return {
+        browser,
+        async close() {
+            await browser.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// Serves site with Python's own static server, python3 -m http.server, on a free port of
+// 127.0.0.1: what any plain host sends, without a header of the site's own. The server ends
+// with this process, as serveSite's does. Resolves to { url, port, stop }.
+export function serveSiteAsStaticHost(site) {
+    const script = [
+        "import os, runpy, sys, threading",
+        "end = lambda: (sys.stdin.read(), os._exit(0))",
+        "threading.Thread(target=end, daemon=True).start()",
+        "sys.argv = ['http.server', '0', '--bind', '127.0.0.1', '--directory', sys.argv[1]]",
+        "runpy.run_module('http.server', run_name='__main__')",
+    ].join("\n");
+    return new Promise((resolve, reject) => {
+        const server = spawn("python3", ["-u", "-c", script, site],
+                             { stdio: ["pipe", "pipe", "ignore"] });
+        let text = "";
+        server.on("error", reject);
+        server.on("exit", (code) => reject(new Error(`the static server ended: status ${code}`)));
+        server.stdout.on("data", (chunk) => {
+            text += chunk;
+            const match = text.match(/port (\d+) /);
+            if (match) {
+                server.stdout.removeAllListeners("data");
+                server.removeAllListeners("exit");
+                const port = Number(match[1]);
+                resolve({ url: `http://127.0.0.1:${port}/`, port, stop: () => server.kill() });
+            }
+        });
+    });
+}
+
+// Serves one HTML page at / on a free port of 127.0.0.1, with the given response headers, as a
+// learning platform's page that frames the site. Resolves to { port, stop }.
+export function servePage(html, headers = {}) {
+    const server = createServer((request, response) => {
+        if (new URL(request.url, "http://localhost").pathname !== "/") {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { "Content-Type": "text/html; charset=utf-8", ...headers });
+        response.end(html);
+    });
+    return new Promise((resolve) => {
+        server.listen(0, "127.0.0.1", () => {
+            resolve({ port: server.address().port,
+                      stop: () => {
+                          server.closeAllConnections();
+                          server.close();
+                      } });
+        });
+    });
+}
+
+// Waits until the page in frame (a Frame or a Page) is ready or says why not, as openPage does.
+export async function framedReady(frame) {
+    await frame.waitForFunction(() => document.documentElement.dataset.ready === "true" ||
+                                      !document.getElementById("status").hidden,
+                                { timeout: 20000 });
+}
+
+// A press in the box of the page in frame, an iframe of page whose content starts at its
+// border box (the iframe has no border), at (x, y) CSS pixels from the box's top-left corner;
+// resolves to the point posted, in user units, as pressBox does.
+export async function pressFramedBox(page, frame, x, y) {
+    const place = await (await frame.frameElement()).boundingBox();
+    const rect = await frame.evaluate(() => {
+        const r = document.getElementById("box").getBoundingClientRect();
+        return { left: r.left, top: r.top };
+    });
+    const before = await frame.evaluate(() => fractalPage.posted());
+    await page.mouse.click(place.x + rect.left + x, place.y + rect.top + y);
+    await frame.waitForFunction((before) => fractalPage.posted() > before, {}, before);
+    return frame.evaluate(() => fractalPage.lastPress());
+}

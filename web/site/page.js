@@ -445,7 +445,7 @@
         box.width = width;
         box.height = height;
         context = box.getContext("2d", { alpha: false });
-        const worker = new Worker("worker.js");
+        const worker = (globalThis.FractalInline?.makeWorker ?? (() => new Worker("worker.js")))();
         // Shared memory needs a cross-origin isolated page; elsewhere everything goes by
         // messages.
         const shared = self.crossOriginIsolated;

@@ -260,7 +260,7 @@ onmessage = async (message) => {
         // Events posted while the module loads wait for its first turn.
         onmessage = (early) => MessageHost.events.push(...early.data.events);
     }
-    const module = await createFractalModule();
+    const module = await createFractalModule(globalThis.FractalModuleOptions ?? {});
     // The speed's name as a C string in the module's memory.
     const name = new TextEncoder().encode(speed);
     const text = module._malloc(name.length + 1);
