@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: MIT
 
 // The module's bindings: the window's state, generator, canvas and player, and the page's
-// events handled as the window handles them. The worker's loop takes the events from the
-// event ring, between the steps of the moire runs: a run gives way to the loop at its canvas's
+// events handled as the window handles them. The worker's loop takes the events the page
+// posted, between the steps of the moire runs: a run gives way to the loop at its canvas's
 // real pumps and at its pace, so that a press draws its figure and a click starts a second run
 // on top of the first while it goes on, as on the desktop. The host functions are the worker's
 // side, in JavaScript.
@@ -30,7 +30,8 @@
 #include <vector>
 
 extern "C" {
-// Sleeps until an event waits in the ring or `milliseconds` have passed; forever when negative.
+// Asks for the next turn of the loop once `milliseconds` have passed or an event has come; only
+// at the next event when negative.
 void fractal_host_sleep(double milliseconds);
 // Tells the page how many moire runs go on; returns how many events wait.
 int fractal_host_pump(int runs);
@@ -51,7 +52,7 @@ void fractal_host_panel(const char* status, int statusLength, const char* progre
 
 namespace {
 
-// An event as the page's script writes it into the ring: its kind and index, two words that
+// An event as the worker writes it into the module's memory: its kind and index, two words that
 // are a press's point in user units (the bits of singles) or a new density's client area in
 // device pixels, and that density, a double in the last two words.
 struct Record {

@@ -12,17 +12,18 @@
 #include <functional>
 
 // What the window's Showing does with Qt's timers and repaints, done with the worker's clock
-// and its sleep on the event ring. The module's loop calls idle() over and over: it handles the
+// and the turns of its loop. The module's loop calls idle() over and over: it handles the
 // events that wait, calls advance() every frame while the player asks for ticks, steps the moire
-// runs whenever the player wants them stepped, and sleeps until the next of these is due. A run
-// gives way to this loop at each real pump of the canvas, so no handler ever runs inside a
-// run's step. As the window's update(), a repaint that the player or a handler asks for is one
-// present once the events at hand are handled.
+// runs whenever the player wants them stepped, and asks for its next turn when the next of these
+// is due. A run gives way to this loop at each real pump of the canvas, so no handler ever runs
+// inside a run's step. As the window's update(), a repaint that the player or a handler asks
+// for is one present once the events at hand are handled.
 class WebShowing {
 public:
     // What the module's event loop gives the showing.
     struct Host {
-        // Sleeps until an event waits or `milliseconds` have passed; forever when negative.
+        // Asks for the next turn once `milliseconds` have passed or an event has come; only at
+        // the next event when negative.
         std::function<void(double milliseconds)> sleep;
         // Handles every waiting event, each to its end.
         std::function<void()> handleEvents;

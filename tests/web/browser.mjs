@@ -50,7 +50,7 @@ export function serveSite(site) {
 }
 
 // Serves site from this process without the headers that make a page cross-origin isolated,
-// as an ordinary web host does: the page has no shared memory. Resolves to { url, stop }.
+// as an ordinary web host does. Resolves to { url, stop }.
 export function serveSiteWithoutIsolation(site) {
     const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
                     ".css": "text/css", ".wasm": "application/wasm", ".png": "image/png" };

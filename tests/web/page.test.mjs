@@ -6,8 +6,8 @@
 // keyboard, the box's device pixels, every style's press and moire runs with presses and
 // nested clicks against the trace tool's picture, a new density while the page is open, the
 // copy to the clipboard, and a main thread that never blocks during a run; a press, the runs
-// and the copy also on a site that is not cross-origin isolated, where the page and the worker
-// exchange messages instead of sharing memory.
+// and the copy also on a site that is not cross-origin isolated, which the page must not care
+// about.
 //
 // usage: node --test page.test.mjs, with FRACTAL_TRACE naming the native fractal-trace and
 // FRACTAL_FROZEN_CLOCK its frozen clock library; the site is build-web/site (cmake --build
@@ -49,14 +49,14 @@ before(async () => {
     served = await serveSite(site);
     frozen = frozenClockSite(site);
     servedFrozen = await serveSite(frozen.dir);
-    // A worker that has no memory for a frame larger than the box at a density of 1.
+    // A worker that has no memory for a copy of a frame larger than the box at a density of 1.
     small = patchedSite(site, `{
-        const Shared = SharedArrayBuffer;
-        self.SharedArrayBuffer = function (bytes) {
-            if (bytes > 4 * 561 * 421) {
+        const slice = Uint8Array.prototype.slice;
+        Uint8Array.prototype.slice = function (...range) {
+            if (this.length > 4 * 561 * 421) {
                 throw new RangeError("out of memory");
             }
-            return new Shared(bytes);
+            return slice.apply(this, range);
         };
     }`);
     servedSmall = await serveSite(small.dir);
@@ -75,8 +75,7 @@ after(async () => {
 
 // Opens the page, drawing instantly as with the desktop's --instant unless watching; on the
 // site whose clock stands still when frozen, on the site served without cross-origin isolation
-// when plain, where the page and the worker share no memory and exchange messages instead, or
-// on another one. The page's density is emulated on a screen of that density unless screen
+// when plain, or on another one. The page's density is emulated on a screen of that density unless screen
 // names another. An error the page reports is a failure unless it is expected.
 async function withPage({ ratio = 1, screen = ratio, watching = false, frozenSite = false,
                           plainSite = false, on, errorsExpected = [] }, body) {
@@ -221,7 +220,7 @@ describe("the keyboard", () => {
 
 // Each style pressed at a place of its own, in CSS pixels from the client area's corner; the
 // shrubs reseed from the clock, which stands still on the frozen site as under the trace tool's
-// frozen clock library. One press is also made on the site without shared memory.
+// frozen clock library. One press is also made on the site without cross-origin isolation.
 const kPresses = [
     { style: 0, at: [10, 10], button: "left" },
     { style: 1, at: [200, 380], button: "right" },
@@ -235,7 +234,7 @@ describe("a press", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
     for (const ratio of [1, 2, 1.5]) {
         for (const { style, at, button, frozenSite, plainSite } of kPresses) {
             it(`of style ${style} draws the trace tool's picture at a device pixel ratio of ${ratio}` +
-               (plainSite ? " without shared memory" : ""),
+               (plainSite ? " without cross-origin isolation" : ""),
                { skip: frozenSite && !frozenClock && "FRACTAL_FROZEN_CLOCK is not set" }, () =>
                 withPage({ ratio, frozenSite, plainSite }, async (page) => {
                     await page.click(`#optStyle${style}`);
@@ -375,11 +374,11 @@ describe("a new density while the page is open", { skip: !trace && "FRACTAL_TRAC
         }));
 });
 
-// Each row runs with the shared memory of a cross-origin isolated site, and over messages on a
-// site without it.
+// Each row runs on a cross-origin isolated site and on one without isolation: the page works
+// alike on both.
 const kTransports = [
     { over: "", plainSite: false },
-    { over: " without shared memory", plainSite: true },
+    { over: " without cross-origin isolation", plainSite: true },
 ];
 
 describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {

@@ -7,8 +7,8 @@
 // first, Ctrl+I, a paced run that takes a press, a copy and a nested click inside its waits,
 // two hundred runs nested in one, a new density during a run, and the learner's controls and
 // progress line: pause, steps, speed, replay and help, by button and by key, over a figure and
-// over a paced run. The nested runs and the paused run go also over messages, on a site without
-// shared memory.
+// over a paced run. The nested runs and the paused run go also on a site without cross-origin
+// isolation.
 //
 // usage: node --test watching.test.mjs, with FRACTAL_TRACE naming the native fractal-trace; the
 // site is build-web/site (cmake --build --preset web). Exits 77, a skip, without Chromium.
@@ -52,7 +52,7 @@ after(async () => {
 
 // Opens the page as it starts, in watching mode, or with the query given; with ratio null at
 // the screen's own density; when plain, on the site served without cross-origin isolation,
-// where the page and the worker exchange messages instead of sharing memory.
+// which the page must not care about.
 async function withPage({ ratio = 1, query = "", plainSite = false }, body) {
     const browser = await browserAt(ratio);
     const { page, errors } = await openPage(browser, (plainSite ? servedPlain : served).url + query,
@@ -70,11 +70,11 @@ function picture(script, scale = 1) {
     return tracePicture(trace, script, scale);
 }
 
-// Rows that run with the shared memory of a cross-origin isolated site, and over messages on a
-// site without it.
+// Rows that run on a cross-origin isolated site and on one without isolation: the page works
+// alike on both.
 const kTransports = [
     { over: "", plainSite: false },
-    { over: " without shared memory", plainSite: true },
+    { over: " without cross-origin isolation", plainSite: true },
 ];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
