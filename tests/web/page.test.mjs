@@ -13,7 +13,7 @@
 // FRACTAL_FROZEN_CLOCK its frozen clock library; the site is build-web/site (cmake --build
 // --preset web). Exits 77, a skip, without Chromium.
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
+import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
@@ -37,6 +37,9 @@ let servedFrozen;
 let small;
 let servedSmall;
 let servedPlain;
+// Sites whose worker fails: a present that throws, a promise that fails unhandled (both at the
+// moire button's event), and no module to load.
+let broken;
 const browsers = browserPool(chromiumPath);
 
 function browserAt(ratio) {
@@ -61,6 +64,20 @@ before(async () => {
     }`);
     servedSmall = await serveSite(small.dir);
     servedPlain = await serveSiteWithoutIsolation(site);
+    const atMoire = (what) => patchedSite(site, `self.addEventListener("message", (event) => {
+        if (event.data.events?.some(([kind]) => kind === FractalShared.kMoire)) {
+            ${what}
+        }
+    });`);
+    broken = {
+        throwing: atMoire(`FractalHost.present = () => { throw new Error("a present that fails"); };`),
+        rejecting: atMoire(`Promise.reject(new Error("a promise that fails"));`),
+        unloaded: patchedSite(site, ""),
+    };
+    rmSync(join(broken.unloaded.dir, "fractal.wasm"));
+    for (const patched of Object.values(broken)) {
+        patched.served = await serveSite(patched.dir);
+    }
 });
 
 after(async () => {
@@ -71,23 +88,33 @@ after(async () => {
     servedSmall?.stop();
     small?.remove();
     servedPlain?.stop();
+    for (const patched of Object.values(broken ?? {})) {
+        patched.served?.stop();
+        patched.remove();
+    }
 });
 
 // Opens the page, drawing instantly as with the desktop's --instant unless watching; on the
 // site whose clock stands still when frozen, on the site served without cross-origin isolation
 // when plain, or on another one. The page's density is emulated on a screen of that density unless screen
-// names another. An error the page reports is a failure unless it is expected.
+// names another; before the page's own scripts run, before runs in it. An error the page
+// reports is a failure unless it is expected; errorsExpected may also be a test of the errors.
 async function withPage({ ratio = 1, screen = ratio, watching = false, frozenSite = false,
-                          plainSite = false, on, errorsExpected = [] }, body) {
+                          plainSite = false, on, before, errorsExpected = [] }, body) {
     const url = (on ?? (frozenSite ? servedFrozen : plainSite ? servedPlain : served)).url +
                 (watching ? "" : "?instant");
     // A test on the screen's own density may change the screens: it gets a browser of its own.
     const own = ratio === null ? await launchChromium(chromiumPath) : null;
-    const { page, errors } = await openPage(own?.browser ?? await browserAt(screen), url, { ratio });
+    const { page, errors } = await openPage(own?.browser ?? await browserAt(screen), url,
+                                            { ratio, before });
     try {
         assert.equal(await page.evaluate(() => crossOriginIsolated), !plainSite);
         await body(page);
-        assert.deepEqual(errors, errorsExpected, "the page logged errors");
+        if (typeof errorsExpected === "function") {
+            assert.ok(errorsExpected(errors), `the page logged ${JSON.stringify(errors)}`);
+        } else {
+            assert.deepEqual(errors, errorsExpected, "the page logged errors");
+        }
     } finally {
         await page.close();
         await own?.close();
@@ -164,6 +191,87 @@ describe("the page", () => {
                 if (Number.isInteger(ratio)) {
                     assert.deepEqual(sizes.canvas, [561 * ratio, 421 * ratio]);
                 }
+            }));
+    }
+});
+
+// What the page shows once it cannot go on, and that no control takes input any more: every
+// control is disabled, and neither a press in the box nor a key posts an event.
+async function refusesInput(page) {
+    const state = await page.evaluate(() => ({
+        disabled: ["Command1", "Speed", "Pause", "Replay", "StepStroke", "StepUnit",
+                   ...[0, 1, 2, 3, 4].map((i) => `optStyle${i}`)]
+            .filter((id) => !(document.getElementById(id).disabled ??
+                              document.querySelector(`#${id} input`).disabled)),
+        posted: fractalPage.posted(),
+    }));
+    assert.deepEqual(state.disabled, [], "these controls can still be used");
+    const rect = await page.evaluate(() => {
+        const r = document.getElementById("box").getBoundingClientRect();
+        return { left: r.left, top: r.top };
+    });
+    await page.mouse.click(rect.left + 100, rect.top + 100);
+    await page.keyboard.down("Control");
+    await page.keyboard.press("i");
+    await page.keyboard.up("Control");
+    await page.keyboard.press("P");
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
+    assert.equal(await page.evaluate(() => fractalPage.posted()), state.posted);
+}
+
+// The ways the program can stop: the worker ended from outside, a JavaScript error in the
+// worker's host functions, a promise that fails unhandled in the worker, and a module that
+// does not load. Each but the last comes after the page is ready.
+const kStops = [
+    { how: "its worker is terminated", act: (page) => page.evaluate(() => __fractalWorker.terminate()) },
+    { how: "a host function throws", site: "throwing", act: (page) => page.click("#Command1") },
+    { how: "a promise fails unhandled", site: "rejecting", act: (page) => page.click("#Command1") },
+    { how: "its module does not load", site: "unloaded" },
+];
+
+describe("a program that stops", () => {
+    for (const { how, site: which, act } of kStops) {
+        it(`says so with a reload link and takes no more input when ${how}`, () =>
+            withPage({ on: which && broken[which].served,
+                       errorsExpected: (errors) => errors.length > 0 && errors.some((e) =>
+                           e.startsWith("fractal-figures: 程序已停止")) }, async (page) => {
+                await act?.(page);
+                await page.waitForFunction(() => !document.getElementById("status").hidden,
+                                           { timeout: 20000 });
+                const said = await page.evaluate(() => {
+                    const status = document.getElementById("status");
+                    const links = [...status.querySelectorAll("a")];
+                    return { text: status.textContent, links: links.map((a) => a.href),
+                             here: location.href };
+                });
+                assert.equal(said.text, "程序已停止，请重新载入页面。");
+                assert.deepEqual(said.links, [said.here]);
+                await refusesInput(page);
+            }));
+    }
+});
+
+// A browser without what the page needs: the page says what is missing and what to do, and
+// invites no press.
+const kLacking = [
+    { name: "WebAssembly", remove: () => delete globalThis.WebAssembly },
+    { name: "Web Worker", remove: () => delete globalThis.Worker },
+];
+
+describe("a browser that lacks", () => {
+    for (const { name, remove } of kLacking) {
+        it(`${name} is told so, with the controls disabled`, () =>
+            withPage({ before: remove,
+                       errorsExpected: (errors) => errors.length === 1 &&
+                           errors[0].startsWith("fractal-figures: ") }, async (page) => {
+                const said = await page.evaluate(() => ({
+                    text: document.getElementById("status").textContent,
+                    ready: document.documentElement.dataset.ready,
+                }));
+                assert.equal(said.text, `这个浏览器不能运行本程序：它缺少 ${name}。` +
+                                        "请用新版的 Chrome、Firefox、Edge 或 Safari 打开。");
+                assert.equal(said.ready, undefined);
+                await refusesInput(page);
             }));
     }
 });

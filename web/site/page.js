@@ -61,6 +61,47 @@
         console.error(`fractal-figures: ${message}`);
     }
 
+    // Once the program has stopped, or cannot run in this browser, the page says so in one line
+    // and takes no more input: no control invites a press that would draw nothing.
+    let stopped = false;
+
+    function disableControls() {
+        stopped = true;
+        for (const control of [...options, command, panel.speed, panel.pause, panel.replay,
+                               panel.stepStroke, panel.stepUnit]) {
+            control.disabled = true;
+        }
+        picture.setAttribute("aria-disabled", "true");
+        picture.style.cursor = "not-allowed";
+    }
+
+    // The worker has ended or failed: what it was doing is lost, and only a new page brings the
+    // program back.
+    function stop(reason) {
+        if (stopped) {
+            return;
+        }
+        disableControls();
+        const reload = document.createElement("a");
+        reload.href = location.href;
+        reload.textContent = "重新载入页面";
+        status.replaceChildren("程序已停止，请", reload, "。");
+        status.hidden = false;
+        console.error(`fractal-figures: 程序已停止（${reason}）`);
+    }
+
+    // What the page needs of the browser, and the sentence that says what to do without it.
+    function missing() {
+        const needs = [["WebAssembly", typeof WebAssembly === "object"],
+                       ["Web Worker", typeof Worker === "function"]];
+        const lacking = needs.filter(([, present]) => !present).map(([name]) => name);
+        if (lacking.length === 0) {
+            return null;
+        }
+        return `这个浏览器不能运行本程序：它缺少 ${lacking.join(" 和 ")}。` +
+               "请用新版的 Chrome、Firefox、Edge 或 Safari 打开。";
+    }
+
     function warn(message) {
         status.textContent = message;
         status.hidden = false;
@@ -98,6 +139,9 @@
 
     // The latest present and panel the worker sent, when the page has not shown them yet.
     function showMessages() {
+        if (stopped) {
+            return;
+        }
         const present = messages.present;
         if (present && present.present !== shownSequence) {
             const { width, height } = present;
@@ -172,6 +216,9 @@
     function press(event) {
         // Any button draws, and so does a touch; the browser's own use of them is not wanted.
         event.preventDefault();
+        if (stopped) {
+            return;
+        }
         picture.focus({ preventScroll: true });
         const rect = box.getBoundingClientRect();
         const ratioX = box.width / rect.width;
@@ -252,7 +299,7 @@
         }
         document.addEventListener("keydown", (event) => {
             const found = keys.find(([test]) => test(event));
-            if (found) {
+            if (found && !stopped) {
                 event.preventDefault();
                 found[1]();
             }
@@ -340,17 +387,35 @@
         });
     }
 
+    // The worker holds a lock of the page's own for as long as it lives: once the lock is the
+    // page's, the worker has ended, however it ended. Without locks (a page not served from a
+    // secure origin) only the worker's errors say that it stopped.
+    function watchWorker(lock) {
+        navigator.locks?.request(lock, () => stop("the worker has ended"));
+    }
+
     async function start() {
         bindControls();
+        const lacking = missing();
+        if (lacking) {
+            disableControls();
+            status.textContent = lacking;
+            status.hidden = false;
+            console.error(`fractal-figures: ${lacking}`);
+            return;
+        }
         const [width, height, ratio] = await watchDeviceSize();
         box.width = width;
         box.height = height;
         context = box.getContext("2d", { alpha: false });
         const worker = (globalThis.FractalInline?.makeWorker ?? (() => new Worker("worker.js")))();
+        // The tests end the worker through this to see the page stop.
+        self.__fractalWorker = worker;
         messages = { worker, present: null, panel: null, panels: 0,
                      counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
                      waiters: [] };
-        worker.onerror = (event) => fail(`程序出错：${event.message}`);
+        worker.onerror = (event) => stop(event.message || "the worker failed to load");
+        worker.onmessageerror = () => stop("a message from the worker could not be read");
         worker.onmessage = (event) => {
             if (event.data.present) {
                 messages.present = event.data;
@@ -361,6 +426,10 @@
                 for (const waiter of messages.waiters.splice(0)) {
                     waiter();
                 }
+            } else if (event.data.failed) {
+                stop(event.data.failed);
+            } else if (event.data.alive) {
+                watchWorker(event.data.alive);
             } else if (event.data.error) {
                 fail(event.data.error);
             } else if (event.data.copy) {
@@ -377,7 +446,8 @@
         // ?instant choose the starting speed.
         const query = new URLSearchParams(location.search);
         const speed = query.get("speed") ?? (query.has("instant") ? "instant" : "");
-        worker.postMessage({ width, height, ratio, speed });
+        const lock = `fractal-figures-worker-${crypto.randomUUID?.() ?? Math.random()}`;
+        worker.postMessage({ width, height, ratio, speed, lock });
         flush();
     }
 

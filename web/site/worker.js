@@ -15,6 +15,12 @@ importScripts("shared.js", "fractal.js");
 
 const S = FractalShared;
 
+// An error of the worker's own reaches the page by itself; a promise that fails unhandled is
+// told to it, and the page stops the program either way.
+self.addEventListener("unhandledrejection", (event) => {
+    postMessage({ failed: String(event.reason?.message ?? event.reason) });
+});
+
 // The host functions that the module calls (web/host-worker.js). The module never sleeps: it
 // says how long it would, and the worker's loop runs its next turn then, or at the next event.
 const FractalHost = {
@@ -141,7 +147,12 @@ function runTurns(module) {
 }
 
 onmessage = async (message) => {
-    const { width, height, ratio, speed } = message.data;
+    const { width, height, ratio, speed, lock } = message.data;
+    // Held for as long as the worker lives, so that the page hears of its end.
+    navigator.locks?.request(lock, () => {
+        postMessage({ alive: lock });
+        return new Promise(() => {});
+    });
     // Events posted while the module loads wait for its first turn.
     onmessage = (early) => FractalHost.events.push(...early.data.events);
     const module = await createFractalModule(globalThis.FractalModuleOptions ?? {});
@@ -153,7 +164,7 @@ onmessage = async (message) => {
     const started = module._fractal_start(width, height, ratio, text);
     module._free(text);
     if (started === 1) {
-        postMessage({ error: `not enough memory for a box of ${width} x ${height} pixels` });
+        postMessage({ failed: `not enough memory for a box of ${width} x ${height} pixels` });
         return;
     }
     postMessage({ ready: true, unknownSpeed: started === 2 });
