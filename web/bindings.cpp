@@ -16,6 +16,7 @@
 #include "pixels/mirrorsteps.h"
 #include "player/player.h"
 #include "player/speeds.h"
+#include "web/pagemessages.h"
 #include "web/webcanvas.h"
 #include "web/webshowing.h"
 
@@ -71,25 +72,8 @@ struct Record {
     float x() const { return single(first); }
     float y() const { return single(second); }
 };
-constexpr int kRecordWords = 6;
+using page::kRecordWords;
 static_assert(sizeof(Record) == kRecordWords * sizeof(std::int32_t));
-
-enum Kind : std::int32_t {
-    kPress = 1,
-    kStyle = 2,
-    kMoire = 3,
-    kCopy = 4,
-    kPlayer = 5,
-    kResize = 6,
-};
-
-// Which of the learner's controls can be used, and whether the showing is paused.
-enum Panel : int {
-    kCanPause = 1,
-    kPaused = 2,
-    kCanStep = 4,
-    kCanReplay = 8,
-};
 
 void handleEvents();
 void endedRuns();
@@ -137,8 +121,8 @@ void publishPanel() {
     const Player::Controls c = player.controls();
     const std::string status = player.statusText();
     const std::string progress = player.progressText();
-    const int flags = (c.pause ? kCanPause : 0) | (c.paused ? kPaused : 0) |
-                      (c.step ? kCanStep : 0) | (c.replay ? kCanReplay : 0);
+    const int flags = (c.pause ? page::kCanPause : 0) | (c.paused ? page::kPaused : 0) |
+                      (c.step ? page::kCanStep : 0) | (c.replay ? page::kCanReplay : 0);
     fractal_host_panel(status.data(), int(status.size()), progress.data(), int(progress.size()),
                        flags, c.speedStep);
 }
@@ -158,18 +142,18 @@ void resize(Session& s, int width, int height, double ratio) {
 void handle(const Record& record) {
     Session& s = *session;
     switch (record.kind) {
-    case kPress:
+    case page::kPress:
         // A press, a moire click and a copy first bring a showing to its end, so that they see
         // the picture they would have seen had they waited.
         s.player.press(s.state, s.random, record.x(), record.y());
         s.showing.update();
         break;
-    case kStyle:
+    case page::kStyle:
         if (record.index >= 0 && record.index < kStyleCount) {
             OptStyleClick(s.state, record.index);
         }
         break;
-    case kMoire: {
+    case page::kMoire: {
         const int before = s.state.moireRuns;
         s.player.moire(s.state, s.canvas);
         s.showing.update();
@@ -179,15 +163,15 @@ void handle(const Record& record) {
         }
         break;
     }
-    case kCopy:
+    case page::kCopyRequest:
         // The copy is answered with the pixels as they are at this point of the event order.
         s.player.finish();
         s.showing.present(record.index);
         break;
-    case kPlayer:
+    case page::kPlayer:
         s.showing.control(record.index, record.first);
         break;
-    case kResize:
+    case page::kResize:
         resize(s, record.first, record.second, record.ratio);
         s.showing.update();
         break;

@@ -6,6 +6,7 @@
 #include "web/webshowing.h"
 
 #include "core/boxgeometry.h"
+#include "web/pagemessages.h"
 
 #include <emscripten/emscripten.h>
 
@@ -53,28 +54,28 @@ void WebShowing::installPresents(Player::Mode mode) {
 
 void WebShowing::control(int which, int value) {
     switch (which) {
-    case kToggleMode:
+    case page::kToggleMode:
         player_.toggleInstant();
         break;
-    case kPause:
+    case page::kPause:
         player_.togglePause();
         break;
-    case kStepStroke:
+    case page::kStepStroke:
         player_.stepStroke();
         break;
-    case kStepUnit:
+    case page::kStepUnit:
         player_.stepUnit();
         break;
-    case kReplay:
+    case page::kReplay:
         player_.replay();
         break;
-    case kSlower:
+    case page::kSlower:
         player_.slower();
         break;
-    case kFaster:
+    case page::kFaster:
         player_.faster();
         break;
-    case kSpeed:
+    case page::kSpeed:
         player_.setSpeedStep(value);
         break;
     default:

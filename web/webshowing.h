@@ -33,20 +33,6 @@ public:
         std::function<void()> stepped;
     };
 
-    // The player's events, as the page posts them: the learner's controls and keys.
-    enum Control : int {
-        // Ctrl+I: watching to instant and back.
-        kToggleMode = 0,
-        kPause = 1,
-        kStepStroke = 2,
-        kStepUnit = 3,
-        kReplay = 4,
-        kSlower = 5,
-        kFaster = 6,
-        // The speed slider: the step comes with the event.
-        kSpeed = 7,
-    };
-
     // Gives the player the worker's clock and the canvas the presents of the mode; the canvas's
     // real pumps give way to the idle loop.
     WebShowing(Player& player, WebCanvas& canvas, Host host);
@@ -56,7 +42,8 @@ public:
     // The worker's steady clock, the page's performance.now().
     static PlayerClock::time_point now();
 
-    // One of the player's events from the page; value is the speed step of kSpeed.
+    // One of the player's events from the page (web/pagemessages.h); value is the speed step
+    // of page::kSpeed.
     void control(int which, int value);
 
     // The box is to be shown again once the events at hand are handled.

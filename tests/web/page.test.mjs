@@ -144,6 +144,13 @@ describe("the page", () => {
                 checked: document.querySelector('input[name="optStyle"]:checked').value,
                 box: (({ width, height }) => [width, height])(
                     document.getElementById("box").getBoundingClientRect()),
+                // The window's controls from its own corner: left, top, width and height.
+                places: Object.fromEntries(["Form1", "Frame1", "Command1", "Label1", "LearnerPanel"]
+                    .map((id) => {
+                        const form = document.getElementById("Form1").getBoundingClientRect();
+                        const r = document.getElementById(id).getBoundingClientRect();
+                        return [id, [r.left - form.left, r.top - form.top, r.width, r.height]];
+                    })),
                 status: document.getElementById("status").hidden,
             }));
             assert.deepEqual(texts, {
@@ -164,6 +171,12 @@ describe("the page", () => {
                 hint: "请点击图片框",
                 checked: "0",
                 box: [561, 421],
+                // 10110 x 6390 twips; the frame at 8520, 60, 1575 wide; the moire button at 8760,
+                // 3480, 1035 x 375; the hint at 180, 120 twips inside the box's 2-pixel border,
+                // 1515 x 255; the learner's panel at 8520, 3915, 1575 x 2460.
+                places: { Form1: [0, 0, 674, 426], Frame1: [568, 4, 105, 177],
+                          Command1: [584, 232, 69, 25], Label1: [14, 10, 101, 17],
+                          LearnerPanel: [568, 261, 105, 164] },
                 status: true,
             });
         }));

@@ -10,10 +10,7 @@
 (() => {
     const S = FractalShared;
     // The box's client area in CSS pixels, and the user units it shows.
-    const kClientWidth = 561;
-    const kClientHeight = 421;
-    const kUserWidth = 800;
-    const kUserHeight = 600;
+    const { kClientWidth, kClientHeight, kUserWidth, kUserHeight } = S;
     // A press reported in CSS pixels comes back to its device pixel up to a rounding error.
     const kTolerance = 1e-6;
 
