@@ -259,10 +259,20 @@ EMSCRIPTEN_KEEPALIVE int fractal_start(int width, int height, double devicePixel
 }
 
 // One turn of the worker's loop: handles the waiting events, steps the runs and makes a frame if
-// they are due, then sleeps until the next event, frame or step.
-EMSCRIPTEN_KEEPALIVE void fractal_idle() {
+// they are due, then says when the next turn is due. Returns 1 while the page is to ask for
+// its animation frames (fractal_frame), 0 when not.
+EMSCRIPTEN_KEEPALIVE int fractal_idle() {
+    if (!session) {
+        return 0;
+    }
+    session->showing.idle();
+    return session->showing.wantsFrames() ? 1 : 0;
+}
+
+// The page's animation frame: presents what was drawn since the last present, if anything.
+EMSCRIPTEN_KEEPALIVE void fractal_frame() {
     if (session) {
-        session->showing.idle();
+        session->showing.frame();
     }
 }
 }

@@ -42,11 +42,12 @@ PlayerClock::time_point WebShowing::now() {
 
 void WebShowing::installPresents(Player::Mode mode) {
     PumpThrottle& throttle = canvas_.throttle();
-    throttle.setSchedulePresent([this] { present(); });
     if (mode == Player::Mode::Watching) {
+        throttle.setSchedulePresent({});
         throttle.setPresent([] {});
         throttle.setClockEvery(PumpThrottle::kPumpClockEvery);
     } else {
+        throttle.setSchedulePresent([this] { present(); });
         throttle.setPresent([this] { present(); });
         throttle.setClockEvery(kInstantPumpClockEvery);
     }
@@ -87,7 +88,17 @@ void WebShowing::control(int which, int value) {
 void WebShowing::present(int copy) {
     updateWanted_ = false;
     host_.present(copy);
-    canvas_.throttle().noteWholeImagePainted();
+    canvas_.noteWholeImagePainted();
+}
+
+void WebShowing::frame() {
+    if (canvas_.changedPixels().any()) {
+        present();
+    }
+}
+
+bool WebShowing::wantsFrames() const {
+    return player_.mode() == Player::Mode::Watching && (player_.running() || ticking_);
 }
 
 void WebShowing::idle() {

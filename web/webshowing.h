@@ -51,6 +51,12 @@ public:
     // Shows the box at once, answering the copy request numbered copy (or none).
     void present(int copy = 0);
 
+    // The page's animation frame: in watching mode a paced run's pixels are presented only
+    // here, once a frame of the page's own, when something was drawn since the last present.
+    void frame();
+    // Whether the page is to ask for frames: a run goes on or a showing ticks, in watching mode.
+    bool wantsFrames() const;
+
     // One turn of the module's loop: handles the waiting events, steps the runs if they want
     // it, makes a frame if one is due, then sleeps until an event comes, the next frame is due
     // or the runs want stepping again.
@@ -58,8 +64,8 @@ public:
 
 private:
     // The presents the mode wants: in watching mode what a showing draws is presented by its
-    // frames and a paced run's pixels by the canvas's throttle; in instant mode the throttle
-    // presents everything.
+    // frames and a paced run's pixels by the page's animation frames; in instant mode the
+    // canvas's throttle presents everything.
     void installPresents(Player::Mode mode);
     void setTicking(bool on);
     // Advances the player if it is ticking and its frame is due, then presents what is wanted.

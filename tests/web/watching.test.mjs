@@ -393,6 +393,49 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
             }));
     }
 
+    // A paced run's pixels are presented at the page's own animation frames. The cadence is
+    // measured with the browser's frame timestamps over up to 180 frames of the run, the first
+    // few left out: at 60 Hz, as headless Chromium gives, the median gap between new pictures is
+    // at most 17.5 ms; where frames come at another rate, the bound is the median frame gap and
+    // 5 % more. At least three frames in four show a new picture: the others allow for a frame
+    // whose request met the worker in the middle of a turn.
+    for (const ratio of [1, 2]) {
+        it(`shows a paced moire run anew at every animation frame at a device pixel ratio of ${ratio}`, () =>
+            withPage({ ratio }, async (page) => {
+                await page.click("#Command1");
+                await page.waitForFunction(() => fractalPage.runs() === 1, { polling: 10 });
+                const frames = await page.evaluate(() => new Promise((resolve) => {
+                    const frames = [];
+                    let last = fractalPage.shown().sequence;
+                    const look = (time) => {
+                        const sequence = fractalPage.shown().sequence;
+                        frames.push({ time, fresh: sequence !== last });
+                        last = sequence;
+                        if (frames.length < 180 && fractalPage.runs() > 0) {
+                            requestAnimationFrame(look);
+                        } else {
+                            resolve(frames);
+                        }
+                    };
+                    requestAnimationFrame(look);
+                }));
+                await control(page, "i");
+                await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 20000 });
+                const measured = frames.slice(5);
+                assert.ok(measured.length >= 60, `the run lasted only ${frames.length} frames`);
+                const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+                const frameGap = median(measured.slice(1).map((f, i) => f.time - measured[i].time));
+                const freshTimes = measured.filter((f) => f.fresh).map((f) => f.time);
+                const pictureGap = median(freshTimes.slice(1).map((t, i) => t - freshTimes[i]));
+                const bound = Math.abs(frameGap - 1000 / 60) < 0.5 ? 17.5 : frameGap * 1.05;
+                assert.ok(pictureGap <= bound,
+                          `new pictures ${pictureGap.toFixed(2)} ms apart at the median, frames ` +
+                          `${frameGap.toFixed(2)} ms`);
+                assert.ok(freshTimes.length >= 0.75 * measured.length,
+                          `${freshTimes.length} of ${measured.length} frames showed a new picture`);
+            }));
+    }
+
     it("lets a paced run go on over the box made anew for a new density", () =>
         withPage({ ratio: null }, async (page) => {
             const session = await page.createCDPSession();

@@ -127,10 +127,14 @@
         }
     }
 
-    // Shows the latest present and panel once an animation frame.
+    // Shows the latest present and panel once an animation frame, and asks the worker for the
+    // next frame's picture while it wants the page's frames.
     function show() {
         flush();
         showMessages();
+        if (messages.framesWanted && !stopped) {
+            messages.worker.postMessage({ frame: true });
+        }
         requestAnimationFrame(show);
     }
 
@@ -408,7 +412,7 @@
         const worker = (globalThis.FractalInline?.makeWorker ?? (() => new Worker("worker.js")))();
         // The tests end the worker through this to see the page stop.
         self.__fractalWorker = worker;
-        messages = { worker, present: null, panel: null, panels: 0,
+        messages = { worker, present: null, panel: null, panels: 0, framesWanted: false,
                      counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
                      waiters: [] };
         worker.onerror = (event) => stop(event.message || "the worker failed to load");
@@ -416,6 +420,8 @@
         worker.onmessage = (event) => {
             if (event.data.present) {
                 messages.present = event.data;
+            } else if ("framesWanted" in event.data) {
+                messages.framesWanted = event.data.framesWanted;
             } else if (event.data.panel) {
                 messages.panel = { ...event.data.panel, sequence: ++messages.panels };
             } else if (event.data.counts) {
@@ -436,6 +442,7 @@
                     warn(`没有“${speed}”这种速度，按正常速度画`);
                 }
                 document.documentElement.dataset.ready = "true";
+                performance.mark("fractal-ready");
                 requestAnimationFrame(show);
             }
         };

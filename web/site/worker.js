@@ -114,12 +114,15 @@ const FractalHost = {
 
 // Runs the module's loop a turn at a time, each turn a task of its own, so that the page's
 // messages come in between: at once while the module has more to do, after the time it asked
-// for, or at the next event; nothing runs while the module waits for an event.
+// for, or at the next event; nothing runs while the module waits for an event. While a paced
+// run goes on or a showing ticks, the page asks for a frame at each of its animation frames,
+// and the module presents what was drawn since its last present.
 function runTurns(module) {
     const host = FractalHost;
     const channel = new MessageChannel();
     let timer = null;
     let queued = false;
+    let framesWanted = false;
     const soon = () => {
         if (!queued) {
             queued = true;
@@ -131,8 +134,12 @@ function runTurns(module) {
     channel.port1.onmessage = () => {
         queued = false;
         host.wake = 0;
-        module._fractal_idle();
+        const wanted = module._fractal_idle() === 1;
         host.sendCounts();
+        if (wanted !== framesWanted) {
+            framesWanted = wanted;
+            postMessage({ framesWanted });
+        }
         if (host.events.length > 0 || host.wake === 0) {
             soon();
         } else if (host.wake > 0) {
@@ -140,6 +147,10 @@ function runTurns(module) {
         }
     };
     onmessage = (message) => {
+        if (message.data.frame) {
+            module._fractal_frame();
+            return;
+        }
         host.events.push(...message.data.events);
         soon();
     };
