@@ -51,8 +51,15 @@
     let lastPress = null;
     let panelSequence = 0;
     let panelShown = 0;
+    // Whether the program has stopped, or cannot run here.
+    let stopped = false;
 
+    // A stopped page keeps saying that it stopped; what comes later only goes to the console.
     function fail(message) {
+        if (stopped) {
+            console.error(`fractal-figures: ${message}`);
+            return;
+        }
         status.textContent = message;
         status.hidden = false;
         console.error(`fractal-figures: ${message}`);
@@ -60,8 +67,6 @@
 
     // Once the program has stopped, or cannot run in this browser, the page says so in one line
     // and takes no more input: no control invites a press that would draw nothing.
-    let stopped = false;
-
     function disableControls() {
         stopped = true;
         for (const control of [...options, command, panel.speed, panel.pause, panel.replay,
@@ -100,6 +105,10 @@
     }
 
     function warn(message) {
+        if (stopped) {
+            console.warn(`fractal-figures: ${message}`);
+            return;
+        }
         status.textContent = message;
         status.hidden = false;
         console.warn(`fractal-figures: ${message}`);
@@ -150,9 +159,11 @@
                 box.width = width;
                 box.height = height;
             }
-            // The pixels came in a buffer of their own, which the image takes over as it is.
+            // The pixels came in a buffer of their own, which the image takes over as it is and
+            // which goes back to the worker once it is in the canvas.
             context.putImageData(new ImageData(new Uint8ClampedArray(present.pixels), width, height),
                                  0, 0);
+            giveBack(present);
             shownSequence = present.present;
             shown = { sequence: shownSequence, taken: present.taken,
                       presented: present.time - performance.timeOrigin, at: performance.now() };
@@ -162,6 +173,12 @@
             panelSequence = described.sequence;
             describePanel(utf8.decode(described.status), utf8.decode(described.progress),
                           described.flags, described.speed);
+        }
+    }
+
+    function giveBack(present) {
+        if (!stopped) {
+            messages.worker.postMessage({ spare: present.pixels }, [present.pixels]);
         }
     }
 
@@ -419,6 +436,10 @@
         worker.onmessageerror = () => stop("a message from the worker could not be read");
         worker.onmessage = (event) => {
             if (event.data.present) {
+                // A present never shown, passed over for this one, gives its buffer back.
+                if (messages.present && messages.present.present !== shownSequence) {
+                    giveBack(messages.present);
+                }
                 messages.present = event.data;
             } else if ("framesWanted" in event.data) {
                 messages.framesWanted = event.data.framesWanted;

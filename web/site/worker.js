@@ -14,6 +14,8 @@
 importScripts("shared.js", "fractal.js");
 
 const S = FractalShared;
+// The most buffers of presents kept for reuse.
+const kSpares = 3;
 
 // An error of the worker's own reaches the page by itself; a promise that fails unhandled is
 // told to it, and the page stops the program either way.
@@ -32,6 +34,8 @@ const FractalHost = {
     counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
     countsChanged: false,
     refused: null,
+    // Buffers of presents that the page has shown or passed over, given back for the next ones.
+    spares: [],
     record: new ArrayBuffer(4 * S.kRecordWords),
 
     sleep(milliseconds) {
@@ -72,8 +76,16 @@ const FractalHost = {
     // Without memory for a copy of the pixels the page keeps showing the last frame it had.
     present(pixels, width, height, copy) {
         let copied;
+        const spare = this.spares.pop();
         try {
-            copied = pixels.slice();
+            if (spare?.byteLength === pixels.length) {
+                copied = new Uint8Array(spare);
+                copied.set(pixels);
+            } else {
+                // The box has a new size: the spares of the old one are no use.
+                this.spares.length = 0;
+                copied = pixels.slice();
+            }
         } catch (error) {
             if (this.refused !== `${width}x${height}`) {
                 this.refused = `${width}x${height}`;
@@ -151,6 +163,12 @@ function runTurns(module) {
             module._fractal_frame();
             return;
         }
+        if (message.data.spare) {
+            if (host.spares.length < kSpares) {
+                host.spares.push(message.data.spare);
+            }
+            return;
+        }
         host.events.push(...message.data.events);
         soon();
     };
@@ -165,7 +183,7 @@ onmessage = async (message) => {
         return new Promise(() => {});
     });
     // Events posted while the module loads wait for its first turn.
-    onmessage = (early) => FractalHost.events.push(...early.data.events);
+    onmessage = (early) => FractalHost.events.push(...(early.data.events ?? []));
     const module = await createFractalModule(globalThis.FractalModuleOptions ?? {});
     // The speed's name as a C string in the module's memory.
     const name = new TextEncoder().encode(speed);
