@@ -7,7 +7,7 @@
 //   getting the pixels that show the run's end, and beside that to the page hearing that the
 //   worker has handled them; against the native window's run to the end of the paint that
 //   shows its end (fractal-bench's moire rows, from a process run between the page's rounds)
-//   and against the same page with pumps that never reach the event ring (the module's own
+//   and against the same page with pumps that never see the page's events (the module's own
 //   cost); the longest gaps between the page's main-thread tasks and between its frames
 //   meanwhile, and its longest task over 50 ms;
 // - a press of each style, from the pointer event to the worker's first present of it and to
