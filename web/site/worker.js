@@ -8,7 +8,7 @@
 // moire runs and makes a frame if one is due, and the worker's event loop takes the page's
 // next messages before the next turn. What the page shows (presents, the learner's panel, the
 // counts of runs and of events handled) comes back to it as messages, each present's pixels in
-// a buffer of its own that moves to the page without a copy.
+// a buffer that moves to the page without a copy and comes back for a later present.
 "use strict";
 
 importScripts("shared.js", "fractal.js");
