@@ -233,19 +233,27 @@ async function refusesInput(page) {
 }
 
 // The ways the program can stop: the worker ended from outside, a JavaScript error in the
-// worker's host functions, a promise that fails unhandled in the worker, and a module that
-// does not load. Each but the last comes after the page is ready.
+// worker's host functions, a promise that fails unhandled in the worker, a module that does not
+// load, and a worker that the browser refuses to start, as from a page opened from a file. The
+// first three come after the page is ready.
 const kStops = [
     { how: "its worker is terminated", act: (page) => page.evaluate(() => __fractalWorker.terminate()) },
     { how: "a host function throws", site: "throwing", act: (page) => page.click("#Command1") },
     { how: "a promise fails unhandled", site: "rejecting", act: (page) => page.click("#Command1") },
     { how: "its module does not load", site: "unloaded" },
+    { how: "its worker is refused", before: () => {
+        globalThis.Worker = class {
+            constructor() {
+                throw new DOMException("a worker is not allowed here", "SecurityError");
+            }
+        };
+    } },
 ];
 
 describe("a program that stops", () => {
-    for (const { how, site: which, act } of kStops) {
+    for (const { how, site: which, act, before } of kStops) {
         it(`says so with a reload link and takes no more input when ${how}`, () =>
-            withPage({ on: which && broken[which].served,
+            withPage({ on: which && broken[which].served, before,
                        errorsExpected: (errors) => errors.length > 0 && errors.some((e) =>
                            e.startsWith("fractal-figures: 程序已停止")) }, async (page) => {
                 await act?.(page);

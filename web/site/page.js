@@ -506,5 +506,7 @@
         panelsShown: () => panelShown,
     });
 
-    start();
+    // A page that cannot start its worker (one opened from a file, where the browser refuses
+    // it) stops as one whose worker failed.
+    start().catch((error) => stop(String(error?.message ?? error)));
 })();
