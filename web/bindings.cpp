@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: MIT
 
 // The module's bindings: the window's state, generator, canvas and player, and the page's
-// events handled as the window handles them. The worker's loop takes the events from the
-// event ring, between the steps of the moire runs: a run gives way to the loop at its canvas's
+// events handled as the window handles them. The worker's loop takes the events the page
+// posted, between the steps of the moire runs: a run gives way to the loop at its canvas's
 // real pumps and at its pace, so that a press draws its figure and a click starts a second run
 // on top of the first while it goes on, as on the desktop. The host functions are the worker's
 // side, in JavaScript.
@@ -16,6 +16,7 @@
 #include "pixels/mirrorsteps.h"
 #include "player/player.h"
 #include "player/speeds.h"
+#include "web/pagemessages.h"
 #include "web/webcanvas.h"
 #include "web/webshowing.h"
 
@@ -30,7 +31,8 @@
 #include <vector>
 
 extern "C" {
-// Sleeps until an event waits in the ring or `milliseconds` have passed; forever when negative.
+// Asks for the next turn of the loop once `milliseconds` have passed or an event has come; only
+// at the next event when negative.
 void fractal_host_sleep(double milliseconds);
 // Tells the page how many moire runs go on; returns how many events wait.
 int fractal_host_pump(int runs);
@@ -51,7 +53,7 @@ void fractal_host_panel(const char* status, int statusLength, const char* progre
 
 namespace {
 
-// An event as the page's script writes it into the ring: its kind and index, two words that
+// An event as the worker writes it into the module's memory: its kind and index, two words that
 // are a press's point in user units (the bits of singles) or a new density's client area in
 // device pixels, and that density, a double in the last two words.
 struct Record {
@@ -70,25 +72,8 @@ struct Record {
     float x() const { return single(first); }
     float y() const { return single(second); }
 };
-constexpr int kRecordWords = 6;
+using page::kRecordWords;
 static_assert(sizeof(Record) == kRecordWords * sizeof(std::int32_t));
-
-enum Kind : std::int32_t {
-    kPress = 1,
-    kStyle = 2,
-    kMoire = 3,
-    kCopy = 4,
-    kPlayer = 5,
-    kResize = 6,
-};
-
-// Which of the learner's controls can be used, and whether the showing is paused.
-enum Panel : int {
-    kCanPause = 1,
-    kPaused = 2,
-    kCanStep = 4,
-    kCanReplay = 8,
-};
 
 void handleEvents();
 void endedRuns();
@@ -136,8 +121,8 @@ void publishPanel() {
     const Player::Controls c = player.controls();
     const std::string status = player.statusText();
     const std::string progress = player.progressText();
-    const int flags = (c.pause ? kCanPause : 0) | (c.paused ? kPaused : 0) |
-                      (c.step ? kCanStep : 0) | (c.replay ? kCanReplay : 0);
+    const int flags = (c.pause ? page::kCanPause : 0) | (c.paused ? page::kPaused : 0) |
+                      (c.step ? page::kCanStep : 0) | (c.replay ? page::kCanReplay : 0);
     fractal_host_panel(status.data(), int(status.size()), progress.data(), int(progress.size()),
                        flags, c.speedStep);
 }
@@ -157,18 +142,18 @@ void resize(Session& s, int width, int height, double ratio) {
 void handle(const Record& record) {
     Session& s = *session;
     switch (record.kind) {
-    case kPress:
+    case page::kPress:
         // A press, a moire click and a copy first bring a showing to its end, so that they see
         // the picture they would have seen had they waited.
         s.player.press(s.state, s.random, record.x(), record.y());
         s.showing.update();
         break;
-    case kStyle:
+    case page::kStyle:
         if (record.index >= 0 && record.index < kStyleCount) {
             OptStyleClick(s.state, record.index);
         }
         break;
-    case kMoire: {
+    case page::kMoire: {
         const int before = s.state.moireRuns;
         s.player.moire(s.state, s.canvas);
         s.showing.update();
@@ -178,15 +163,15 @@ void handle(const Record& record) {
         }
         break;
     }
-    case kCopy:
+    case page::kCopyRequest:
         // The copy is answered with the pixels as they are at this point of the event order.
         s.player.finish();
         s.showing.present(record.index);
         break;
-    case kPlayer:
+    case page::kPlayer:
         s.showing.control(record.index, record.first);
         break;
-    case kResize:
+    case page::kResize:
         resize(s, record.first, record.second, record.ratio);
         s.showing.update();
         break;
@@ -274,10 +259,20 @@ EMSCRIPTEN_KEEPALIVE int fractal_start(int width, int height, double devicePixel
 }
 
 // One turn of the worker's loop: handles the waiting events, steps the runs and makes a frame if
-// they are due, then sleeps until the next event, frame or step.
-EMSCRIPTEN_KEEPALIVE void fractal_idle() {
+// they are due, then says when the next turn is due. Returns 1 while the page is to ask for
+// its animation frames (fractal_frame), 0 when not.
+EMSCRIPTEN_KEEPALIVE int fractal_idle() {
+    if (!session) {
+        return 0;
+    }
+    session->showing.idle();
+    return session->showing.wantsFrames() ? 1 : 0;
+}
+
+// The page's animation frame: presents what was drawn since the last present, if anything.
+EMSCRIPTEN_KEEPALIVE void fractal_frame() {
     if (session) {
-        session->showing.idle();
+        session->showing.frame();
     }
 }
 }

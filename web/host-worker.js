@@ -3,8 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The module's host functions (web/bindings.cpp), handed on to the worker's FractalHost
-// (web/site/worker.js), which owns the event ring and the frame in shared memory, or exchanges
-// the same with the page as messages where the page has no shared memory.
+// (web/site/worker.js), which exchanges the events and the frames with the page as messages.
 mergeInto(LibraryManager.library, {
     fractal_host_sleep: function (milliseconds) {
         FractalHost.sleep(milliseconds);

@@ -4,16 +4,21 @@
 
 // Writes the page's HTML from its template at build time, with the frame of option buttons
 // taken from the style table, as the window builds it: each button's text, description and
-// place, the frame's height and the tab order that the arrow keys follow; and the learner's
-// panel and help in the player's own words: each control's text, accessible name, tooltip and
-// keys, the speeds' texts, and the help's text.
+// place, the frame's height and the tab order that the arrow keys follow; the learner's panel
+// and help in the player's own words: each control's text, accessible name, tooltip and keys,
+// the speeds' texts, and the help's text; and the places of the window's controls, in the
+// page's CSS custom properties. Writes beside it the script that the page and its worker share,
+// with the kinds of message, the panel's flags and the box's size.
 //
-// usage: fractal-page TEMPLATE OUTPUT
+// usage: fractal-page TEMPLATE HTML SCRIPT
 #include "core/boxgeometry.h"
+#include "core/canvas.h"
+#include "core/formlayout.h"
 #include "dispatch/styles.h"
 #include "player/controls.h"
 #include "player/panellayout.h"
 #include "player/speeds.h"
+#include "web/pagemessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,8 +28,10 @@
 
 namespace {
 
-// The template's marks: the frame's attributes, and the lines that become the buttons, the
-// learner's panel and the help.
+// The template's marks: the box's and the frame's attributes, and the lines that become the
+// layout's properties, the buttons, the learner's panel and the help.
+constexpr char kLayoutMark[] = "@LAYOUT@";
+constexpr char kBoxMark[] = "@BOX@";
 constexpr char kFrameMark[] = "@FRAME@";
 constexpr char kButtonsMark[] = "@BUTTONS@";
 constexpr char kLearnerMark[] = "@LEARNER@";
@@ -64,8 +71,62 @@ std::string frameAttributes() {
     for (const int index : StylesInTabOrder()) {
         order += (order.empty() ? "" : " ") + std::to_string(index);
     }
-    return "data-tab-order=\"" + order +
-           "\" style=\"--frame-height: " + pixels(StyleFrameHeightTwips()) + "\"";
+    return "data-tab-order=\"" + order + "\"";
+}
+
+// The places and sizes that page.css lays the window out with, in CSS pixels.
+std::string layout(const std::string& indent) {
+    const std::string in = indent + "    ";
+    const auto property = [&](const char* name, const std::string& value) {
+        return in + "--" + name + ": " + value + ";\n";
+    };
+    const auto px = [](int value) { return std::to_string(value) + "px"; };
+    std::string out = indent + "<style>\n" + indent + ":root {\n";
+    out += property("form-width", pixels(form::kWidth));
+    out += property("form-height", pixels(form::kHeight));
+    out += property("box-border", px(box::kBorder));
+    out += property("box-width", px(box::kClientWidth));
+    out += property("box-height", px(box::kClientHeight));
+    out += property("hint-left", pixels(form::kHintLeft));
+    out += property("hint-top", pixels(form::kHintTop));
+    out += property("hint-width", pixels(form::kHintWidth));
+    out += property("hint-height", pixels(form::kHintHeight));
+    out += property("frame-left", pixels(form::kFrameLeft));
+    out += property("frame-top", pixels(form::kFrameTop));
+    out += property("frame-width", pixels(form::kFrameWidth));
+    out += property("frame-height", pixels(StyleFrameHeightTwips()));
+    out += property("command-left", pixels(form::kCommandLeft));
+    out += property("command-top", pixels(form::kCommandTop));
+    out += property("command-width", pixels(form::kCommandWidth));
+    out += property("command-height", pixels(form::kCommandHeight));
+    out += indent + "}\n" + indent + "</style>\n";
+    return out;
+}
+
+// The script that the page and its worker share: every message value of web/pagemessages.h
+// under its own name, and the box's client area in CSS pixels and the user units it shows.
+std::string sharedScript() {
+    std::string out = "// SPDX-FileCopyrightText: 2026 The fractal-figures developers\n"
+                      "//\n"
+                      "// SPDX-License-Identifier: MIT\n"
+                      "\n"
+                      "// Written by fractal-page (web/pagemain.cpp) from web/pagemessages.h,\n"
+                      "// core/boxgeometry.h and core/canvas.h when the site is built.\n"
+                      "\"use strict\";\n"
+                      "\n"
+                      "const FractalShared = Object.freeze({\n";
+    const auto entry = [&](const char* name, int value) {
+        out += "    " + std::string(name) + ": " + std::to_string(value) + ",\n";
+    };
+    for (const page::Named& named : page::kNamed) {
+        entry(named.name, named.value);
+    }
+    entry("kClientWidth", box::kClientWidth);
+    entry("kClientHeight", box::kClientHeight);
+    entry("kUserWidth", int(Canvas::kUserWidth));
+    entry("kUserHeight", int(Canvas::kUserHeight));
+    out += "});\n";
+    return out;
 }
 
 std::string buttons(const std::string& indent) {
@@ -204,6 +265,17 @@ template <typename Make> bool replaceLine(std::string& text, const std::string& 
     return true;
 }
 
+bool write(const char* path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "fractal-page: cannot write %s\n", path);
+        return false;
+    }
+    return true;
+}
+
 bool replaceOnce(std::string& text, const std::string& mark, const std::string& with) {
     const std::size_t at = text.find(mark);
     if (at == std::string::npos || text.find(mark, at + 1) != std::string::npos) {
@@ -216,8 +288,8 @@ bool replaceOnce(std::string& text, const std::string& mark, const std::string& 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: fractal-page TEMPLATE OUTPUT\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: fractal-page TEMPLATE HTML SCRIPT\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -227,19 +299,17 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // Each mark's line is replaced whole, each element on a line of its own at its indent.
-    if (!replaceOnce(text, kFrameMark, frameAttributes()) ||
+    if (!replaceLine(text, kLayoutMark, layout) ||
+        !replaceOnce(text, kBoxMark,
+                     "width=\"" + std::to_string(box::kClientWidth) + "\" height=\"" +
+                         std::to_string(box::kClientHeight) + "\"") ||
+        !replaceOnce(text, kFrameMark, frameAttributes()) ||
         !replaceLine(text, kButtonsMark, buttons) || !replaceLine(text, kLearnerMark, learner) ||
         !replaceLine(text, kHelpMark, help)) {
-        std::fprintf(stderr, "fractal-page: %s lacks one of %s, %s, %s and %s, or has one twice\n",
-                     argv[1], kFrameMark, kButtonsMark, kLearnerMark, kHelpMark);
+        std::fprintf(
+            stderr, "fractal-page: %s lacks one of %s, %s, %s, %s, %s and %s, or has one twice\n",
+            argv[1], kLayoutMark, kBoxMark, kFrameMark, kButtonsMark, kLearnerMark, kHelpMark);
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "fractal-page: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return write(argv[2], text) && write(argv[3], sharedScript()) ? 0 : 1;
 }

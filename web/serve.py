@@ -52,7 +52,6 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     }
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         # An isolated page of another site frames only what says it may be.
         self.send_header("Cross-Origin-Resource-Policy", "cross-origin")

@@ -6,6 +6,7 @@
 #include "web/webshowing.h"
 
 #include "core/boxgeometry.h"
+#include "web/pagemessages.h"
 
 #include <emscripten/emscripten.h>
 
@@ -41,11 +42,12 @@ PlayerClock::time_point WebShowing::now() {
 
 void WebShowing::installPresents(Player::Mode mode) {
     PumpThrottle& throttle = canvas_.throttle();
-    throttle.setSchedulePresent([this] { present(); });
     if (mode == Player::Mode::Watching) {
+        throttle.setSchedulePresent({});
         throttle.setPresent([] {});
         throttle.setClockEvery(PumpThrottle::kPumpClockEvery);
     } else {
+        throttle.setSchedulePresent([this] { present(); });
         throttle.setPresent([this] { present(); });
         throttle.setClockEvery(kInstantPumpClockEvery);
     }
@@ -53,28 +55,28 @@ void WebShowing::installPresents(Player::Mode mode) {
 
 void WebShowing::control(int which, int value) {
     switch (which) {
-    case kToggleMode:
+    case page::kToggleMode:
         player_.toggleInstant();
         break;
-    case kPause:
+    case page::kPause:
         player_.togglePause();
         break;
-    case kStepStroke:
+    case page::kStepStroke:
         player_.stepStroke();
         break;
-    case kStepUnit:
+    case page::kStepUnit:
         player_.stepUnit();
         break;
-    case kReplay:
+    case page::kReplay:
         player_.replay();
         break;
-    case kSlower:
+    case page::kSlower:
         player_.slower();
         break;
-    case kFaster:
+    case page::kFaster:
         player_.faster();
         break;
-    case kSpeed:
+    case page::kSpeed:
         player_.setSpeedStep(value);
         break;
     default:
@@ -86,7 +88,17 @@ void WebShowing::control(int which, int value) {
 void WebShowing::present(int copy) {
     updateWanted_ = false;
     host_.present(copy);
-    canvas_.throttle().noteWholeImagePainted();
+    canvas_.noteWholeImagePainted();
+}
+
+void WebShowing::frame() {
+    if (canvas_.changedPixels().any()) {
+        present();
+    }
+}
+
+bool WebShowing::wantsFrames() const {
+    return player_.mode() == Player::Mode::Watching && (player_.running() || ticking_);
 }
 
 void WebShowing::idle() {

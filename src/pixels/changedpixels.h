@@ -28,6 +28,8 @@ public:
     std::vector<PixelArea> take(int width, int height);
     // What was changed has been presented another way.
     void clear();
+    // Whether anything was changed since the last take() or clear().
+    bool any() const { return all_ || mirrored_; }
 
 private:
     bool all_ = false;

@@ -67,7 +67,8 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
 
     frame_->setObjectName("Frame1");
     frame_->setTitle(QStringLiteral("选择式样："));
-    frame_->setGeometry(twipsRect(8520, 60, 1575, StyleFrameHeightTwips()));
+    frame_->setGeometry(
+        twipsRect(form::kFrameLeft, form::kFrameTop, form::kFrameWidth, StyleFrameHeightTwips()));
     for (int i = 0; i < kStyleCount; ++i) {
         const Style& style = kStyles[i];
         QRadioButton* button = new QRadioButton(QString::fromUtf8(style.text), frame_);
@@ -82,7 +83,8 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
 
     command_->setObjectName("Command1");
     command_->setText(QStringLiteral("莫尔图案"));
-    command_->setGeometry(twipsRect(8760, 3480, 1035, 375));
+    command_->setGeometry(twipsRect(form::kCommandLeft, form::kCommandTop, form::kCommandWidth,
+                                    form::kCommandHeight));
     command_->setAccessibleDescription(QStringLiteral(
         "在图片框上画莫尔图案：两组彩色直线，再画 30 遍彩色圆环；画的时候窗口照常响应"));
     frame_->setAccessibleName(frame_->title());

@@ -5,6 +5,7 @@
 // The program's one window: the drawing box, the style selector and the moire button.
 #pragma once
 
+#include "core/formlayout.h"
 #include "core/random.h"
 #include "core/windowstate.h"
 #include "dispatch/styles.h"
@@ -28,8 +29,8 @@ class Form1 : public QWidget {
 
 public:
     // The client area, 674 x 426 pixels at 15 twips per pixel.
-    static constexpr int kWidthTwips = 10110;
-    static constexpr int kHeightTwips = 6390;
+    static constexpr int kWidthTwips = form::kWidth;
+    static constexpr int kHeightTwips = form::kHeight;
 
     // The program starts in watching mode; a window made without a mode (as the tests make
     // it) draws instantly.

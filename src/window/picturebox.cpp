@@ -4,6 +4,8 @@
 
 // The drawing box.
 #include "window/picturebox.h"
+
+#include "core/formlayout.h"
 #include "window/twips.h"
 
 #include <QAccessibleWidget>
@@ -57,7 +59,8 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     // The hint sits on the client area; presses on it belong to the box.
     label_->setObjectName("Label1");
     label_->setText(QStringLiteral("请点击图片框"));
-    const QRect hint = twipsRect(180, 120, 1515, 255);
+    const QRect hint =
+        twipsRect(form::kHintLeft, form::kHintTop, form::kHintWidth, form::kHintHeight);
     label_->setGeometry(hint.translated(RasterCanvas::kBorder, RasterCanvas::kBorder));
     label_->setAttribute(Qt::WA_TranslucentBackground);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);

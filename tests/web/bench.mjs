@@ -7,12 +7,13 @@
 //   getting the pixels that show the run's end, and beside that to the page hearing that the
 //   worker has handled them; against the native window's run to the end of the paint that
 //   shows its end (fractal-bench's moire rows, from a process run between the page's rounds)
-//   and against the same page with pumps that never reach the event ring (the module's own
+//   and against the same page with pumps that never see the page's events (the module's own
 //   cost); the longest gaps between the page's main-thread tasks and between its frames
 //   meanwhile, and its longest task over 50 ms;
 // - a press of each style, from the pointer event to the worker's first present of it and to
 //   the animation frame that shows it (the next one that starts after the present): at rest in
 //   instant mode, and during the showing of the press before in watching mode;
+// - the page's load, from the start of its navigation to the worker's word that it is ready;
 // - the site's files and their compressed size.
 // Every round opens the pages of each kind by turns.
 //
@@ -137,7 +138,9 @@ async function moireRuns(url, ratio) {
         }
         probing = false;
         observer.disconnect();
-        return { handled, presented, pixels, gap, frame, longest };
+        // From the start of the page's navigation to the worker's word that it is ready.
+        const ready = performance.getEntriesByName("fractal-ready")[0]?.startTime ?? NaN;
+        return { handled, presented, pixels, gap, frame, longest, ready };
     }, kRunsPerPage, kSettleMs, kFramesToShow);
     if (errors.length > 0) {
         throw new Error(errors.join("; "));
@@ -231,6 +234,7 @@ for (let round = 0; round < rounds; ++round) {
         note(`moire${suffix}: longest gap between page tasks, ms`, page.gap);
         note(`moire${suffix}: longest gap between frames, ms`, page.frame);
         note(`moire${suffix}: longest task over 50 ms (0: none)`, page.longest);
+        note(`load${suffix}: navigation to the worker ready, ms`, page.ready);
         for (const watching of [false, true]) {
             const byStyle = await pressFrames(ratio, watching);
             byStyle.forEach((latencies, style) => {

@@ -50,7 +50,7 @@ export function serveSite(site) {
 }
 
 // Serves site from this process without the headers that make a page cross-origin isolated,
-// as an ordinary web host does: the page has no shared memory. Resolves to { url, stop }.
+// as an ordinary web host does. Resolves to { url, stop }.
 export function serveSiteWithoutIsolation(site) {
     const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
                     ".css": "text/css", ".wasm": "application/wasm", ".png": "image/png" };
@@ -124,11 +124,15 @@ export function browserPool(executablePath) {
     };
 }
 
-// Opens the page and waits until its worker is ready; console errors and uncaught errors
-// collect in errors. The page's size and density are set by emulation unless ratio is null,
-// when the screen's own density holds.
-export async function openPage(browser, url, { width = 800, height = 600, ratio = 1 } = {}) {
+// Opens the page and waits until its worker is ready or the page has said why not; console
+// errors and uncaught errors collect in errors. The page's size and density are set by
+// emulation unless ratio is null, when the screen's own density holds; the function before,
+// when given, runs in the page before any of its scripts.
+export async function openPage(browser, url, { width = 800, height = 600, ratio = 1, before } = {}) {
     const page = await browser.newPage();
+    if (before) {
+        await page.evaluateOnNewDocument(before);
+    }
     const errors = [];
     page.on("console", (message) => {
         if (message.type() === "error") {

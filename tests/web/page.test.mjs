@@ -6,14 +6,14 @@
 // keyboard, the box's device pixels, every style's press and moire runs with presses and
 // nested clicks against the trace tool's picture, a new density while the page is open, the
 // copy to the clipboard, and a main thread that never blocks during a run; a press, the runs
-// and the copy also on a site that is not cross-origin isolated, where the page and the worker
-// exchange messages instead of sharing memory.
+// and the copy also on a site that is not cross-origin isolated, which the page must not care
+// about.
 //
 // usage: node --test page.test.mjs, with FRACTAL_TRACE naming the native fractal-trace and
 // FRACTAL_FROZEN_CLOCK its frozen clock library; the site is build-web/site (cmake --build
 // --preset web). Exits 77, a skip, without Chromium.
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
+import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
@@ -37,6 +37,9 @@ let servedFrozen;
 let small;
 let servedSmall;
 let servedPlain;
+// Sites whose worker fails: a present that throws, a promise that fails unhandled (both at the
+// moire button's event), and no module to load.
+let broken;
 const browsers = browserPool(chromiumPath);
 
 function browserAt(ratio) {
@@ -49,18 +52,32 @@ before(async () => {
     served = await serveSite(site);
     frozen = frozenClockSite(site);
     servedFrozen = await serveSite(frozen.dir);
-    // A worker that has no memory for a frame larger than the box at a density of 1.
+    // A worker that has no memory for a copy of a frame larger than the box at a density of 1.
     small = patchedSite(site, `{
-        const Shared = SharedArrayBuffer;
-        self.SharedArrayBuffer = function (bytes) {
-            if (bytes > 4 * 561 * 421) {
+        const slice = Uint8Array.prototype.slice;
+        Uint8Array.prototype.slice = function (...range) {
+            if (this.length > 4 * 561 * 421) {
                 throw new RangeError("out of memory");
             }
-            return new Shared(bytes);
+            return slice.apply(this, range);
         };
     }`);
     servedSmall = await serveSite(small.dir);
     servedPlain = await serveSiteWithoutIsolation(site);
+    const atMoire = (what) => patchedSite(site, `self.addEventListener("message", (event) => {
+        if (event.data.events?.some(([kind]) => kind === FractalShared.kMoire)) {
+            ${what}
+        }
+    });`);
+    broken = {
+        throwing: atMoire(`FractalHost.present = () => { throw new Error("a present that fails"); };`),
+        rejecting: atMoire(`Promise.reject(new Error("a promise that fails"));`),
+        unloaded: patchedSite(site, ""),
+    };
+    rmSync(join(broken.unloaded.dir, "fractal.wasm"));
+    for (const patched of Object.values(broken)) {
+        patched.served = await serveSite(patched.dir);
+    }
 });
 
 after(async () => {
@@ -71,24 +88,33 @@ after(async () => {
     servedSmall?.stop();
     small?.remove();
     servedPlain?.stop();
+    for (const patched of Object.values(broken ?? {})) {
+        patched.served?.stop();
+        patched.remove();
+    }
 });
 
 // Opens the page, drawing instantly as with the desktop's --instant unless watching; on the
 // site whose clock stands still when frozen, on the site served without cross-origin isolation
-// when plain, where the page and the worker share no memory and exchange messages instead, or
-// on another one. The page's density is emulated on a screen of that density unless screen
-// names another. An error the page reports is a failure unless it is expected.
+// when plain, or on another one. The page's density is emulated on a screen of that density unless screen
+// names another; before the page's own scripts run, before runs in it. An error the page
+// reports is a failure unless it is expected; errorsExpected may also be a test of the errors.
 async function withPage({ ratio = 1, screen = ratio, watching = false, frozenSite = false,
-                          plainSite = false, on, errorsExpected = [] }, body) {
+                          plainSite = false, on, before, errorsExpected = [] }, body) {
     const url = (on ?? (frozenSite ? servedFrozen : plainSite ? servedPlain : served)).url +
                 (watching ? "" : "?instant");
     // A test on the screen's own density may change the screens: it gets a browser of its own.
     const own = ratio === null ? await launchChromium(chromiumPath) : null;
-    const { page, errors } = await openPage(own?.browser ?? await browserAt(screen), url, { ratio });
+    const { page, errors } = await openPage(own?.browser ?? await browserAt(screen), url,
+                                            { ratio, before });
     try {
         assert.equal(await page.evaluate(() => crossOriginIsolated), !plainSite);
         await body(page);
-        assert.deepEqual(errors, errorsExpected, "the page logged errors");
+        if (typeof errorsExpected === "function") {
+            assert.ok(errorsExpected(errors), `the page logged ${JSON.stringify(errors)}`);
+        } else {
+            assert.deepEqual(errors, errorsExpected, "the page logged errors");
+        }
     } finally {
         await page.close();
         await own?.close();
@@ -118,6 +144,13 @@ describe("the page", () => {
                 checked: document.querySelector('input[name="optStyle"]:checked').value,
                 box: (({ width, height }) => [width, height])(
                     document.getElementById("box").getBoundingClientRect()),
+                // The window's controls from its own corner: left, top, width and height.
+                places: Object.fromEntries(["Form1", "Frame1", "Command1", "Label1", "LearnerPanel"]
+                    .map((id) => {
+                        const form = document.getElementById("Form1").getBoundingClientRect();
+                        const r = document.getElementById(id).getBoundingClientRect();
+                        return [id, [r.left - form.left, r.top - form.top, r.width, r.height]];
+                    })),
                 status: document.getElementById("status").hidden,
             }));
             assert.deepEqual(texts, {
@@ -138,6 +171,12 @@ describe("the page", () => {
                 hint: "请点击图片框",
                 checked: "0",
                 box: [561, 421],
+                // 10110 x 6390 twips; the frame at 8520, 60, 1575 wide; the moire button at 8760,
+                // 3480, 1035 x 375; the hint at 180, 120 twips inside the box's 2-pixel border,
+                // 1515 x 255; the learner's panel at 8520, 3915, 1575 x 2460.
+                places: { Form1: [0, 0, 674, 426], Frame1: [568, 4, 105, 177],
+                          Command1: [584, 232, 69, 25], Label1: [14, 10, 101, 17],
+                          LearnerPanel: [568, 261, 105, 164] },
                 status: true,
             });
         }));
@@ -165,6 +204,95 @@ describe("the page", () => {
                 if (Number.isInteger(ratio)) {
                     assert.deepEqual(sizes.canvas, [561 * ratio, 421 * ratio]);
                 }
+            }));
+    }
+});
+
+// What the page shows once it cannot go on, and that no control takes input any more: every
+// control is disabled, and neither a press in the box nor a key posts an event.
+async function refusesInput(page) {
+    const state = await page.evaluate(() => ({
+        disabled: ["Command1", "Speed", "Pause", "Replay", "StepStroke", "StepUnit",
+                   ...[0, 1, 2, 3, 4].map((i) => `optStyle${i}`)]
+            .filter((id) => !(document.getElementById(id).disabled ??
+                              document.querySelector(`#${id} input`).disabled)),
+        posted: fractalPage.posted(),
+    }));
+    assert.deepEqual(state.disabled, [], "these controls can still be used");
+    const rect = await page.evaluate(() => {
+        const r = document.getElementById("box").getBoundingClientRect();
+        return { left: r.left, top: r.top };
+    });
+    await page.mouse.click(rect.left + 100, rect.top + 100);
+    await page.keyboard.down("Control");
+    await page.keyboard.press("i");
+    await page.keyboard.up("Control");
+    await page.keyboard.press("P");
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
+    assert.equal(await page.evaluate(() => fractalPage.posted()), state.posted);
+}
+
+// The ways the program can stop: the worker ended from outside, a JavaScript error in the
+// worker's host functions, a promise that fails unhandled in the worker, a module that does not
+// load, and a worker that the browser refuses to start, as from a page opened from a file. The
+// first three come after the page is ready.
+const kStops = [
+    { how: "its worker is terminated", act: (page) => page.evaluate(() => __fractalWorker.terminate()) },
+    { how: "a host function throws", site: "throwing", act: (page) => page.click("#Command1") },
+    { how: "a promise fails unhandled", site: "rejecting", act: (page) => page.click("#Command1") },
+    { how: "its module does not load", site: "unloaded" },
+    { how: "its worker is refused", before: () => {
+        globalThis.Worker = class {
+            constructor() {
+                throw new DOMException("a worker is not allowed here", "SecurityError");
+            }
+        };
+    } },
+];
+
+describe("a program that stops", () => {
+    for (const { how, site: which, act, before } of kStops) {
+        it(`says so with a reload link and takes no more input when ${how}`, () =>
+            withPage({ on: which && broken[which].served, before,
+                       errorsExpected: (errors) => errors.length > 0 && errors.some((e) =>
+                           e.startsWith("fractal-figures: 程序已停止")) }, async (page) => {
+                await act?.(page);
+                await page.waitForFunction(() => !document.getElementById("status").hidden,
+                                           { timeout: 20000 });
+                const said = await page.evaluate(() => {
+                    const status = document.getElementById("status");
+                    const links = [...status.querySelectorAll("a")];
+                    return { text: status.textContent, links: links.map((a) => a.href),
+                             here: location.href };
+                });
+                assert.equal(said.text, "程序已停止，请重新载入页面。");
+                assert.deepEqual(said.links, [said.here]);
+                await refusesInput(page);
+            }));
+    }
+});
+
+// A browser without what the page needs: the page says what is missing and what to do, and
+// invites no press.
+const kLacking = [
+    { name: "WebAssembly", remove: () => delete globalThis.WebAssembly },
+    { name: "Web Worker", remove: () => delete globalThis.Worker },
+];
+
+describe("a browser that lacks", () => {
+    for (const { name, remove } of kLacking) {
+        it(`${name} is told so, with the controls disabled`, () =>
+            withPage({ before: remove,
+                       errorsExpected: (errors) => errors.length === 1 &&
+                           errors[0].startsWith("fractal-figures: ") }, async (page) => {
+                const said = await page.evaluate(() => ({
+                    text: document.getElementById("status").textContent,
+                    ready: document.documentElement.dataset.ready,
+                }));
+                assert.equal(said.text, `这个浏览器不能运行本程序：它缺少 ${name}。` +
+                                        "请用新版的 Chrome、Firefox、Edge 或 Safari 打开。");
+                assert.equal(said.ready, undefined);
+                await refusesInput(page);
             }));
     }
 });
@@ -221,7 +349,7 @@ describe("the keyboard", () => {
 
 // Each style pressed at a place of its own, in CSS pixels from the client area's corner; the
 // shrubs reseed from the clock, which stands still on the frozen site as under the trace tool's
-// frozen clock library. One press is also made on the site without shared memory.
+// frozen clock library. One press is also made on the site without cross-origin isolation.
 const kPresses = [
     { style: 0, at: [10, 10], button: "left" },
     { style: 1, at: [200, 380], button: "right" },
@@ -235,7 +363,7 @@ describe("a press", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
     for (const ratio of [1, 2, 1.5]) {
         for (const { style, at, button, frozenSite, plainSite } of kPresses) {
             it(`of style ${style} draws the trace tool's picture at a device pixel ratio of ${ratio}` +
-               (plainSite ? " without shared memory" : ""),
+               (plainSite ? " without cross-origin isolation" : ""),
                { skip: frozenSite && !frozenClock && "FRACTAL_FROZEN_CLOCK is not set" }, () =>
                 withPage({ ratio, frozenSite, plainSite }, async (page) => {
                     await page.click(`#optStyle${style}`);
@@ -375,11 +503,11 @@ describe("a new density while the page is open", { skip: !trace && "FRACTAL_TRAC
         }));
 });
 
-// Each row runs with the shared memory of a cross-origin isolated site, and over messages on a
-// site without it.
+// Each row runs on a cross-origin isolated site and on one without isolation: the page works
+// alike on both.
 const kTransports = [
     { over: "", plainSite: false },
-    { over: " without shared memory", plainSite: true },
+    { over: " without cross-origin isolation", plainSite: true },
 ];
 
 describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {

@@ -7,8 +7,8 @@
 // first, Ctrl+I, a paced run that takes a press, a copy and a nested click inside its waits,
 // two hundred runs nested in one, a new density during a run, and the learner's controls and
 // progress line: pause, steps, speed, replay and help, by button and by key, over a figure and
-// over a paced run. The nested runs and the paused run go also over messages, on a site without
-// shared memory.
+// over a paced run. The nested runs and the paused run go also on a site without cross-origin
+// isolation.
 //
 // usage: node --test watching.test.mjs, with FRACTAL_TRACE naming the native fractal-trace; the
 // site is build-web/site (cmake --build --preset web). Exits 77, a skip, without Chromium.
@@ -52,7 +52,7 @@ after(async () => {
 
 // Opens the page as it starts, in watching mode, or with the query given; with ratio null at
 // the screen's own density; when plain, on the site served without cross-origin isolation,
-// where the page and the worker exchange messages instead of sharing memory.
+// which the page must not care about.
 async function withPage({ ratio = 1, query = "", plainSite = false }, body) {
     const browser = await browserAt(ratio);
     const { page, errors } = await openPage(browser, (plainSite ? servedPlain : served).url + query,
@@ -70,11 +70,11 @@ function picture(script, scale = 1) {
     return tracePicture(trace, script, scale);
 }
 
-// Rows that run with the shared memory of a cross-origin isolated site, and over messages on a
-// site without it.
+// Rows that run on a cross-origin isolated site and on one without isolation: the page works
+// alike on both.
 const kTransports = [
     { over: "", plainSite: false },
-    { over: " without shared memory", plainSite: true },
+    { over: " without cross-origin isolation", plainSite: true },
 ];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -390,6 +390,49 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                 assert.equal(await page.evaluate(() => fractalPage.handled()),
                              await page.evaluate(() => fractalPage.posted()));
                 assert.equal((await compareWithPicture(page, picture("moire\n"))).differing, 0);
+            }));
+    }
+
+    // A paced run's pixels are presented at the page's own animation frames. The cadence is
+    // measured with the browser's frame timestamps over up to 180 frames of the run, the first
+    // few left out: at 60 Hz, as headless Chromium gives, the median gap between new pictures is
+    // at most 17.5 ms; where frames come at another rate, the bound is the median frame gap and
+    // 5 % more. At least three frames in four show a new picture: the others allow for a frame
+    // whose request met the worker in the middle of a turn.
+    for (const ratio of [1, 2]) {
+        it(`shows a paced moire run anew at every animation frame at a device pixel ratio of ${ratio}`, () =>
+            withPage({ ratio }, async (page) => {
+                await page.click("#Command1");
+                await page.waitForFunction(() => fractalPage.runs() === 1, { polling: 10 });
+                const frames = await page.evaluate(() => new Promise((resolve) => {
+                    const frames = [];
+                    let last = fractalPage.shown().sequence;
+                    const look = (time) => {
+                        const sequence = fractalPage.shown().sequence;
+                        frames.push({ time, fresh: sequence !== last });
+                        last = sequence;
+                        if (frames.length < 180 && fractalPage.runs() > 0) {
+                            requestAnimationFrame(look);
+                        } else {
+                            resolve(frames);
+                        }
+                    };
+                    requestAnimationFrame(look);
+                }));
+                await control(page, "i");
+                await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 20000 });
+                const measured = frames.slice(5);
+                assert.ok(measured.length >= 60, `the run lasted only ${frames.length} frames`);
+                const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+                const frameGap = median(measured.slice(1).map((f, i) => f.time - measured[i].time));
+                const freshTimes = measured.filter((f) => f.fresh).map((f) => f.time);
+                const pictureGap = median(freshTimes.slice(1).map((t, i) => t - freshTimes[i]));
+                const bound = Math.abs(frameGap - 1000 / 60) < 0.5 ? 17.5 : frameGap * 1.05;
+                assert.ok(pictureGap <= bound,
+                          `new pictures ${pictureGap.toFixed(2)} ms apart at the median, frames ` +
+                          `${frameGap.toFixed(2)} ms`);
+                assert.ok(freshTimes.length >= 0.75 * measured.length,
+                          `${freshTimes.length} of ${measured.length} frames showed a new picture`);
             }));
     }
 

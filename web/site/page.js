@@ -3,18 +3,14 @@
 // SPDX-License-Identifier: MIT
 
 // The page's side: the window's controls as HTML, their events posted to the program's worker
-// through the shared event ring (or as messages, on a page that is not cross-origin isolated),
-// and the pixels the worker presents and the learner's panel it describes shown once per
-// animation frame. The page never waits for the worker.
+// as messages, and the pixels the worker presents and the learner's panel it describes shown
+// once per animation frame. The page never waits for the worker.
 "use strict";
 
 (() => {
     const S = FractalShared;
     // The box's client area in CSS pixels, and the user units it shows.
-    const kClientWidth = 561;
-    const kClientHeight = 421;
-    const kUserWidth = 800;
-    const kUserHeight = 600;
+    const { kClientWidth, kClientHeight, kUserWidth, kUserHeight } = S;
     // A press reported in CSS pixels comes back to its device pixel up to a rounding error.
     const kTolerance = 1e-6;
 
@@ -39,20 +35,13 @@
     // The option buttons in tab order, which the arrow keys follow, wrapping round.
     const styleTabOrder = frameOfStyles.dataset.tabOrder.split(" ").map(Number);
 
-    let control = null;
-    // Without shared memory: the worker, and the latest present, panel and counts it sent.
+    // The worker, and the latest present, panel and counts it sent.
     let messages = null;
-    let controlFloats = null;
-    let controlDoubles = null;
-    let framePixels = null;
-    let frameGeneration = 0;
-    let image = null;
     let context = null;
     let shownSequence = -1;
     let shown = { sequence: 0, taken: 0, presented: 0, at: 0 };
-    let head = 0;
-    // Events not yet in the ring: those of the running task, and those the ring had no room
-    // for, posted as soon as it has.
+    let posted = 0;
+    // The events of the running task, posted together once its own code has run.
     const backlog = [];
     let flushQueued = false;
     let copies = 0;
@@ -62,14 +51,64 @@
     let lastPress = null;
     let panelSequence = 0;
     let panelShown = 0;
+    // Whether the program has stopped, or cannot run here.
+    let stopped = false;
 
+    // A stopped page keeps saying that it stopped; what comes later only goes to the console.
     function fail(message) {
+        if (stopped) {
+            console.error(`fractal-figures: ${message}`);
+            return;
+        }
         status.textContent = message;
         status.hidden = false;
         console.error(`fractal-figures: ${message}`);
     }
 
+    // Once the program has stopped, or cannot run in this browser, the page says so in one line
+    // and takes no more input: no control invites a press that would draw nothing.
+    function disableControls() {
+        stopped = true;
+        for (const control of [...options, command, panel.speed, panel.pause, panel.replay,
+                               panel.stepStroke, panel.stepUnit]) {
+            control.disabled = true;
+        }
+        picture.setAttribute("aria-disabled", "true");
+        picture.style.cursor = "not-allowed";
+    }
+
+    // The worker has ended or failed: what it was doing is lost, and only a new page brings the
+    // program back.
+    function stop(reason) {
+        if (stopped) {
+            return;
+        }
+        disableControls();
+        const reload = document.createElement("a");
+        reload.href = location.href;
+        reload.textContent = "重新载入页面";
+        status.replaceChildren("程序已停止，请", reload, "。");
+        status.hidden = false;
+        console.error(`fractal-figures: 程序已停止（${reason}）`);
+    }
+
+    // What the page needs of the browser, and the sentence that says what to do without it.
+    function missing() {
+        const needs = [["WebAssembly", typeof WebAssembly === "object"],
+                       ["Web Worker", typeof Worker === "function"]];
+        const lacking = needs.filter(([, present]) => !present).map(([name]) => name);
+        if (lacking.length === 0) {
+            return null;
+        }
+        return `这个浏览器不能运行本程序：它缺少 ${lacking.join(" 和 ")}。` +
+               "请用新版的 Chrome、Firefox、Edge 或 Safari 打开。";
+    }
+
     function warn(message) {
+        if (stopped) {
+            console.warn(`fractal-figures: ${message}`);
+            return;
+        }
         status.textContent = message;
         status.hidden = false;
         console.warn(`fractal-figures: ${message}`);
@@ -91,72 +130,28 @@
     }
 
     function flush() {
-        if (messages) {
-            if (backlog.length > 0) {
-                head = (head + backlog.length) | 0;
-                messages.worker.postMessage({ events: backlog.splice(0) });
-            }
-            return;
-        }
-        if (!control) {
-            return;
-        }
-        let posted = false;
-        while (backlog.length > 0 && head - Atomics.load(control, S.kTail) < S.kSlots) {
-            const [kind, index, first, second, ratio, whole] = backlog.shift();
-            const at = S.recordAt(head);
-            control[at] = kind;
-            control[at + 1] = index;
-            if (whole) {
-                control[at + 2] = first;
-                control[at + 3] = second;
-            } else {
-                controlFloats[at + 2] = first;
-                controlFloats[at + 3] = second;
-            }
-            controlDoubles[(at + 4) >> 1] = ratio;
-            head = (head + 1) | 0;
-            posted = true;
-        }
-        if (posted) {
-            Atomics.store(control, S.kHead, head);
-            Atomics.notify(control, S.kHead);
+        if (messages && backlog.length > 0) {
+            posted += backlog.length;
+            messages.worker.postMessage({ events: backlog.splice(0) });
         }
     }
 
-    // Copies the latest present into the canvas, unless the worker is writing it right now or
-    // it went to a frame the page has not received yet.
+    // Shows the latest present and panel once an animation frame, and asks the worker for the
+    // next frame's picture while it wants the page's frames.
     function show() {
         flush();
-        if (messages) {
-            showMessages();
-            requestAnimationFrame(show);
-            return;
+        showMessages();
+        if (messages.framesWanted && !stopped) {
+            messages.worker.postMessage({ frame: true });
         }
-        const sequence = Atomics.load(control, S.kSequence);
-        if (framePixels && sequence !== shownSequence &&
-            Atomics.compareExchange(control, S.kLock, 0, 1) === 0) {
-            let taken = -1;
-            let presented = 0;
-            if (Atomics.load(control, S.kGeneration) === frameGeneration) {
-                image.data.set(framePixels);
-                taken = Atomics.load(control, S.kTaken);
-                presented = controlDoubles[S.kPresentTime] - performance.timeOrigin;
-                shownSequence = Atomics.load(control, S.kSequence);
-            }
-            Atomics.store(control, S.kLock, 0);
-            Atomics.notify(control, S.kLock);
-            if (taken >= 0) {
-                context.putImageData(image, 0, 0);
-                shown = { sequence: shownSequence, taken, presented, at: performance.now() };
-            }
-        }
-        showPanel();
         requestAnimationFrame(show);
     }
 
     // The latest present and panel the worker sent, when the page has not shown them yet.
     function showMessages() {
+        if (stopped) {
+            return;
+        }
         const present = messages.present;
         if (present && present.present !== shownSequence) {
             const { width, height } = present;
@@ -164,11 +159,11 @@
                 box.width = width;
                 box.height = height;
             }
-            if (!image || image.width !== width || image.height !== height) {
-                image = context.createImageData(width, height);
-            }
-            image.data.set(new Uint8Array(present.pixels));
-            context.putImageData(image, 0, 0);
+            // The pixels came in a buffer of their own, which the image takes over as it is and
+            // which goes back to the worker once it is in the canvas.
+            context.putImageData(new ImageData(new Uint8ClampedArray(present.pixels), width, height),
+                                 0, 0);
+            giveBack(present);
             shownSequence = present.present;
             shown = { sequence: shownSequence, taken: present.taken,
                       presented: present.time - performance.timeOrigin, at: performance.now() };
@@ -181,34 +176,16 @@
         }
     }
 
+    function giveBack(present) {
+        if (!stopped) {
+            messages.worker.postMessage({ spare: present.pixels }, [present.pixels]);
+        }
+    }
+
     function setText(element, text) {
         if (element.textContent !== text) {
             element.textContent = text;
         }
-    }
-
-    // The learner's panel as the worker last described it, read once a frame; a description
-    // that the worker is writing right now waits for the next frame.
-    function showPanel() {
-        const at = S.panelAt();
-        const before = Atomics.load(control, at + S.kPanelSequence);
-        if (before === panelSequence || (before & 1) !== 0) {
-            return;
-        }
-        const flags = control[at + S.kPanelFlags];
-        const speed = control[at + S.kPanelSpeed];
-        const bytes = new Uint8Array(control.buffer);
-        const line = (start, lengthWord) => {
-            const length = Math.min(control[at + lengthWord], S.kPanelLineBytes);
-            return utf8.decode(bytes.slice(start, start + length));
-        };
-        const statusText = line(S.statusAt(), S.kPanelStatusLength);
-        const progressText = line(S.progressAt(), S.kPanelProgressLength);
-        if (Atomics.load(control, at + S.kPanelSequence) !== before) {
-            return;
-        }
-        panelSequence = before;
-        describePanel(statusText, progressText, flags, speed);
     }
 
     function describePanel(statusText, progressText, flags, speed) {
@@ -225,20 +202,6 @@
         panel.stepStroke.disabled = (flags & S.kCanStep) === 0;
         panel.stepUnit.disabled = (flags & S.kCanStep) === 0;
         panel.replay.disabled = (flags & S.kCanReplay) === 0;
-    }
-
-    // A new size of the box comes with a frame of its own.
-    function adoptFrame({ frame, width, height, generation }) {
-        framePixels = new Uint8Array(frame);
-        frameGeneration = generation;
-        if (box.width !== width || box.height !== height) {
-            box.width = width;
-            box.height = height;
-        }
-        if (!image || image.width !== width || image.height !== height) {
-            image = context.createImageData(width, height);
-        }
-        shownSequence = -1;
     }
 
     // The worker answers a copy with the picture as it was at the copy's place among the
@@ -271,6 +234,9 @@
     function press(event) {
         // Any button draws, and so does a touch; the browser's own use of them is not wanted.
         event.preventDefault();
+        if (stopped) {
+            return;
+        }
         picture.focus({ preventScroll: true });
         const rect = box.getBoundingClientRect();
         const ratioX = box.width / rect.width;
@@ -351,7 +317,7 @@
         }
         document.addEventListener("keydown", (event) => {
             const found = keys.find(([test]) => test(event));
-            if (found) {
+            if (found && !stopped) {
                 event.preventDefault();
                 found[1]();
             }
@@ -439,25 +405,44 @@
         });
     }
 
+    // The worker holds a lock of the page's own for as long as it lives: once the lock is the
+    // page's, the worker has ended, however it ended. Without locks (a page not served from a
+    // secure origin) only the worker's errors say that it stopped.
+    function watchWorker(lock) {
+        navigator.locks?.request(lock, () => stop("the worker has ended"));
+    }
+
     async function start() {
         bindControls();
+        const lacking = missing();
+        if (lacking) {
+            disableControls();
+            status.textContent = lacking;
+            status.hidden = false;
+            console.error(`fractal-figures: ${lacking}`);
+            return;
+        }
         const [width, height, ratio] = await watchDeviceSize();
         box.width = width;
         box.height = height;
         context = box.getContext("2d", { alpha: false });
         const worker = (globalThis.FractalInline?.makeWorker ?? (() => new Worker("worker.js")))();
-        // Shared memory needs a cross-origin isolated page; elsewhere everything goes by
-        // messages.
-        const shared = self.crossOriginIsolated;
-        if (!shared) {
-            messages = { worker, present: null, panel: null, panels: 0,
-                         counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
-                         waiters: [] };
-        }
-        worker.onerror = (event) => fail(`程序出错：${event.message}`);
+        // The tests end the worker through this to see the page stop.
+        self.__fractalWorker = worker;
+        messages = { worker, present: null, panel: null, panels: 0, framesWanted: false,
+                     counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
+                     waiters: [] };
+        worker.onerror = (event) => stop(event.message || "the worker failed to load");
+        worker.onmessageerror = () => stop("a message from the worker could not be read");
         worker.onmessage = (event) => {
             if (event.data.present) {
+                // A present never shown, passed over for this one, gives its buffer back.
+                if (messages.present && messages.present.present !== shownSequence) {
+                    giveBack(messages.present);
+                }
                 messages.present = event.data;
+            } else if ("framesWanted" in event.data) {
+                messages.framesWanted = event.data.framesWanted;
             } else if (event.data.panel) {
                 messages.panel = { ...event.data.panel, sequence: ++messages.panels };
             } else if (event.data.counts) {
@@ -465,10 +450,12 @@
                 for (const waiter of messages.waiters.splice(0)) {
                     waiter();
                 }
+            } else if (event.data.failed) {
+                stop(event.data.failed);
+            } else if (event.data.alive) {
+                watchWorker(event.data.alive);
             } else if (event.data.error) {
                 fail(event.data.error);
-            } else if (event.data.frame) {
-                adoptFrame(event.data);
             } else if (event.data.copy) {
                 answerCopy(event.data);
             } else if (event.data.ready) {
@@ -476,6 +463,7 @@
                     warn(`没有“${speed}”这种速度，按正常速度画`);
                 }
                 document.documentElement.dataset.ready = "true";
+                performance.mark("fractal-ready");
                 requestAnimationFrame(show);
             }
         };
@@ -483,41 +471,21 @@
         // ?instant choose the starting speed.
         const query = new URLSearchParams(location.search);
         const speed = query.get("speed") ?? (query.has("instant") ? "instant" : "");
-        if (!shared) {
-            worker.postMessage({ width, height, ratio, speed });
-            flush();
-            return;
-        }
-        const controlBuffer = new SharedArrayBuffer(S.controlBytes());
-        control = new Int32Array(controlBuffer);
-        controlFloats = new Float32Array(controlBuffer);
-        controlDoubles = new Float64Array(controlBuffer);
-        worker.postMessage({ control: controlBuffer, width, height, ratio, speed });
+        const lock = `fractal-figures-worker-${crypto.randomUUID?.() ?? Math.random()}`;
+        worker.postMessage({ width, height, ratio, speed, lock });
+        flush();
     }
 
     // Resolves as soon as count events have been handled to their end.
     async function whenHandled(count) {
-        while (messages) {
-            if (messages.counts.handled - count >= 0) {
-                return;
-            }
+        while (messages.counts.handled - count < 0) {
             await new Promise((resolve) => messages.waiters.push(resolve));
-        }
-        for (;;) {
-            const handled = Atomics.load(control, S.kHandled);
-            if (handled - count >= 0) {
-                return;
-            }
-            await Atomics.waitAsync(control, S.kHandled, handled).value;
         }
     }
 
-    // One of the worker's counts, from the shared block or its latest message.
-    function workerCount(name, word) {
-        if (messages) {
-            return messages.counts[name];
-        }
-        return control ? Atomics.load(control, word) : 0;
+    // One of the worker's counts, as its latest message told it.
+    function workerCount(name) {
+        return messages ? messages.counts[name] : 0;
     }
 
     // What the tests and the bench read: how many events were posted and handled to their end,
@@ -526,18 +494,19 @@
     // by then, when the worker presented it and when it was shown) and the last press posted,
     // in user units.
     self.fractalPage = Object.freeze({
-        posted: () => head + backlog.length,
-        handled: () => workerCount("handled", S.kHandled),
+        posted: () => posted + backlog.length,
+        handled: () => workerCount("handled"),
         whenHandled,
-        runs: () => workerCount("runs", S.kRuns),
-        deepestRuns: () => workerCount("deepest", S.kDeepest),
-        handledInRuns: () => workerCount("handledInRuns", S.kHandledInRuns),
-        presents: () => (messages ? messages.present?.present ?? 0
-                                  : control ? Atomics.load(control, S.kSequence) : 0),
+        runs: () => workerCount("runs"),
+        deepestRuns: () => workerCount("deepest"),
+        handledInRuns: () => workerCount("handledInRuns"),
+        presents: () => messages?.present?.present ?? 0,
         shown: () => shown,
         lastPress: () => lastPress,
         panelsShown: () => panelShown,
     });
 
-    start();
+    // A page that cannot start its worker (one opened from a file, where the browser refuses
+    // it) stops as one whose worker failed.
+    start().catch((error) => stop(String(error?.message ?? error)));
 })();
