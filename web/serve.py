@@ -9,10 +9,11 @@
 usage: serve.py SITE_DIR [--port N] [--bind ADDR]
 
 It listens on 127.0.0.1 unless --bind names another address of this machine (0.0.0.0 or ::
-for all of them); then every machine that can reach the address can load the site. Every
-response says Cross-Origin-Embedder-Policy: require-corp and Cross-Origin-Resource-Policy:
-cross-origin, so that the page may also be framed by a cross-origin isolated page of another
-site. The module is sent as application/wasm, which streaming compilation requires. Prints the
+for all of them); then every machine that can reach the address can load the site. The page
+needs no header of its own; every response says Cross-Origin-Opener-Policy: same-origin and
+Cross-Origin-Embedder-Policy: require-corp, which make it cross-origin isolated where the
+browser trusts the origin, and Cross-Origin-Resource-Policy: cross-origin, so that it may also
+be framed by a cross-origin isolated page of another site. The module is sent as application/wasm, which streaming compilation requires. Prints the
 address once it listens; port 0 takes a free one.
 
 Only the files inside SITE_DIR are served: a symbolic link that leads out of it is not
@@ -52,6 +53,7 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     }
 
     def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         # An isolated page of another site frames only what says it may be.
         self.send_header("Cross-Origin-Resource-Policy", "cross-origin")

@@ -124,10 +124,12 @@ describe("the site served", needsTrace, () => {
           secure: true },
         { name: "by a plain static host under a name that is not localhost", server: "static",
           host: "classroom.test", secure: false },
+        // Chromium says in the console that it ignores serve.py's opener policy there.
         { name: "to a classroom by serve.py, under a name that is not localhost",
-          server: "serve", host: "classroom.test", secure: false },
+          server: "serve", host: "classroom.test", secure: false,
+          notice: /^The Cross-Origin-Opener-Policy header has been ignored, because the URL's/ },
     ];
-    for (const { name, server, host, secure } of cases) {
+    for (const { name, server, host, secure, notice } of cases) {
         it(`${name} draws the leaf and the moire`, async () => {
             const { port } = await serve(server);
             const { page, errors } = await openTab(`http://${host}:${port}/?instant`);
@@ -135,7 +137,8 @@ describe("the site served", needsTrace, () => {
                 assert.deepEqual(await placeOf(page),
                                  { secure, isolated: false, serviceWorker: secure });
                 await drawsAsTheTraceTool(page);
-                assert.deepEqual(errors, [], "the page logged errors");
+                assert.deepEqual(errors.filter((error) => !notice?.test(error)), [],
+                                 "the page logged errors");
             } finally {
                 await page.close();
             }
