@@ -426,6 +426,10 @@
         box.width = width;
         box.height = height;
         context = box.getContext("2d", { alpha: false });
+        // An opaque canvas starts black: the box is white, as the window's, until the
+        // program's first picture comes.
+        context.fillStyle = "#fff";
+        context.fillRect(0, 0, width, height);
         const worker = (globalThis.FractalInline?.makeWorker ?? (() => new Worker("worker.js")))();
         // The tests end the worker through this to see the page stop.
         self.__fractalWorker = worker;
