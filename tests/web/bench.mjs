@@ -38,7 +38,11 @@ const rounds = Number(values.rounds);
 const presses = Number(values.presses);
 const kRunsPerPage = 8;
 const kRatios = [1, 2];
-const kMoireGoal = 1.5;
+// The module's whole instant run, from the click to the worker's handling of it, against the
+// window's whole run to its last paint; and the run's end on the canvas at the first animation
+// frame after the worker presented it: a frame, and a little for the copy and the paint.
+const kModuleGoal = 1.3;
+const kEndOnCanvasMs = 1000 / 60 + 3;
 // Before each run, as fractal-bench settles before each of the window's.
 const kSettleMs = 50;
 // A present that the page has not shown after this many frames never will be.
@@ -227,6 +231,8 @@ for (let round = 0; round < rounds; ++round) {
              median(page.handled.slice(1)));
         note(`moire${suffix}: later runs, to the worker's present of the run's end, median, ms`,
              median(page.presented.slice(1)));
+        note(`moire${suffix}: later runs, the page's pixels after the worker's present, median, ms`,
+             median(page.pixels.slice(1).map((ms, i) => ms - page.presented[i + 1])));
         note(`moire${suffix}: pumps never reaching the page, later runs, to the pixels, ms`,
              median(alone.pixels.slice(1)));
         note(`moire${suffix}: pumps never reaching the page, later runs, to the handling, ms`,
@@ -297,13 +303,19 @@ for (const name of files) {
 }
 console.log(`${"total".padEnd(22)} ${String(total).padStart(9)} ${String(compressed).padStart(9)}`);
 
-// The goals: the page's run, to its pixels, at most 1.5 times the native window's, to its last
-// paint; a press's first frame presented within a frame, typically (the page shows it at the
-// next animation frame).
+// The goals: the module's run, to the worker's handling, at most 1.3 times the native window's,
+// to its last paint, and its end on the canvas in the first animation frame after its present;
+// a press's first frame presented within a frame, typically (the page shows it at the next
+// animation frame). The page's pixels against the window's are printed too: at ratio 1 the
+// window's whole run is shorter than the wait for a browser's animation frame.
 const misses = [];
 for (const [name, series] of rows) {
-    if (name.endsWith("page's pixels / native window's last paint") &&
-        median(series) > kMoireGoal) {
+    if (name.endsWith("worker's handling / native window's last paint") &&
+        median(series) > kModuleGoal) {
+        misses.push(name);
+    }
+    if (name.endsWith("the page's pixels after the worker's present, median, ms") &&
+        median(series) > kEndOnCanvasMs) {
         misses.push(name);
     }
     if (name.endsWith("first present, median ms") && median(series) > 1000 / 60) {
