@@ -154,10 +154,16 @@ void handle(const Record& record) {
         }
         break;
     case page::kMoire: {
+        // As in the desktop window, a run that goes on after the click is presented at its
+        // end, or by the throttle once a frame has passed; presenting the whole box at its
+        // first give-way would only cost the run its time.
         const int before = s.state.moireRuns;
         s.player.moire(s.state, s.canvas);
-        s.showing.update();
-        if (s.state.moireRuns > before) {
+        const bool goesOn = s.state.moireRuns > before;
+        if (!goesOn || s.player.presentsByFrames()) {
+            s.showing.update();
+        }
+        if (goesOn) {
             s.clicks.push_back(s.state.moireRuns);
             return;
         }
