@@ -143,7 +143,7 @@ function runTurns(module) {
             channel.port2.postMessage(null);
         }
     };
-    channel.port1.onmessage = () => {
+    const turn = () => {
         queued = false;
         host.wake = 0;
         const wanted = module._fractal_idle() === 1;
@@ -158,6 +158,7 @@ function runTurns(module) {
             timer = setTimeout(soon, host.wake);
         }
     };
+    channel.port1.onmessage = turn;
     onmessage = (message) => {
         if (message.data.frame) {
             module._fractal_frame();
@@ -170,7 +171,13 @@ function runTurns(module) {
             return;
         }
         host.events.push(...message.data.events);
-        soon();
+        // Events that come while the module waits are handled in this task, a turn sooner;
+        // a turn already queued takes them.
+        if (!queued) {
+            clearTimeout(timer);
+            timer = null;
+            turn();
+        }
     };
     soon();
 }
