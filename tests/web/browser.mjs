@@ -27,6 +27,16 @@ export function findChromium() {
     }
 }
 
+// Chromium's path; a test file without it is skipped as a whole, with status 77.
+export function chromiumOrSkip() {
+    const path = findChromium();
+    if (!path) {
+        console.log("SKIP: chromium is not installed (scripts/setup --test installs it)");
+        process.exit(77);
+    }
+    return path;
+}
+
 // Serves site with web/serve.py on a free port; resolves to { url, stop }. The server ends
 // with this process, however it ends: its standard input is this process's pipe.
 export function serveSite(site) {
@@ -80,28 +90,8 @@ export function serveSiteWithoutIsolation(site) {
 // density ratio when given. The sandbox is
 // turned off only for root, where Chromium refuses to start with it.
 export async function launchChromium(executablePath, { ratio } = {}) {
-    const profile = mkdtempSync(join(tmpdir(), "fractal-chromium-"));
-    const args = [
-        "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-        "--disable-background-networking", "--disable-component-update", "--disable-sync",
-        `--user-data-dir=${profile}`,
-    ];
-    if (ratio) {
-        args.push(`--force-device-scale-factor=${ratio}`);
-    }
-    if (process.getuid?.() === 0) {
-        args.push("--no-sandbox");
-    }
-    const browser = await puppeteer.launch({
-        executablePath, headless: true, args, defaultViewport: null, userDataDir: profile,
-    });
-    return {
-        browser,
-        async close() {
-            await browser.close();
-            rmSync(profile, { recursive: true, force: true });
-        },
-    };
+    return launchChromiumWith(executablePath,
+                              ratio ? [`--force-device-scale-factor=${ratio}`] : []);
 }
 
 // One browser for each screen density the tests ask for, started at the first test that asks

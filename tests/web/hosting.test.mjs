@@ -21,15 +21,11 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { pathToFileURL } from "node:url";
 import {
-    compareWithPicture, findChromium, framedReady, launchChromiumWith, pressBox, pressFramedBox,
+    compareWithPicture, chromiumOrSkip, framedReady, launchChromiumWith, pressBox, pressFramedBox,
     pressLine, serveSite, serveSiteAsStaticHost, servePage, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
-const chromiumPath = findChromium();
-if (!chromiumPath) {
-    console.log("SKIP: chromium is not installed (scripts/setup --test installs it)");
-    process.exit(77);
-}
+const chromiumPath = chromiumOrSkip();
 const site = join(sourceDir, "build-web", "site");
 const oneFile = join(sourceDir, "build-web", "fractal-figures.html");
 const trace = process.env.FRACTAL_TRACE;

@@ -17,16 +17,12 @@ import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    browserPool, compareWithPicture, findChromium, frozenClockSite, launchChromium, openPage, patchedSite,
+    browserPool, compareWithPicture, chromiumOrSkip, frozenClockSite, launchChromium, openPage, patchedSite,
     pressBox, pressLine, serveSite, serveSiteWithoutIsolation, settled, shownAll, sourceDir,
     tracePicture,
 } from "./browser.mjs";
 
-const chromiumPath = findChromium();
-if (!chromiumPath) {
-    console.log("SKIP: chromium is not installed (scripts/setup --test installs it)");
-    process.exit(77);
-}
+const chromiumPath = chromiumOrSkip();
 const site = join(sourceDir, "build-web", "site");
 const trace = process.env.FRACTAL_TRACE;
 const frozenClock = process.env.FRACTAL_FROZEN_CLOCK;

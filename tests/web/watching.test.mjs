@@ -17,15 +17,11 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    browserPool, boxPicture, compareWithPicture, findChromium, openPage, pressBox, pressLine, serveSite,
+    browserPool, boxPicture, compareWithPicture, chromiumOrSkip, openPage, pressBox, pressLine, serveSite,
     serveSiteWithoutIsolation, settled, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
-const chromiumPath = findChromium();
-if (!chromiumPath) {
-    console.log("SKIP: chromium is not installed (scripts/setup --test installs it)");
-    process.exit(77);
-}
+const chromiumPath = chromiumOrSkip();
 const site = join(sourceDir, "build-web", "site");
 const trace = process.env.FRACTAL_TRACE;
 
