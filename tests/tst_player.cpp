@@ -14,6 +14,7 @@
 #include "player/speeds.h"
 #include "support/pixelbox.h"
 #include "support/recordingcanvas.h"
+#include "support/runsdriver.h"
 #include "trace/tracelog.h"
 #include "trace/traceplayer.h"
 
@@ -80,57 +81,26 @@ struct BoxCanvas : RecordingCanvas {
 // the clock moves straight there: a timed wait. When they wait for an event (paused), it is a
 // wait for events, which leaves the clock. atWait runs at every wait, as the handler of an event
 // arriving then would. Handlers never run inside a step.
-struct EventLoop {
-    // After so many waits for events in a row the run is taken to be held for good, and after
-    // so many steps to go on for ever.
-    static constexpr int kMostIdleWaits = 10'000;
-    static constexpr long long kMostSteps = 20'000'000;
+// The loop that steps a player's runs on the test's clock: atPump runs where the box gave way
+// for its events, atWait at every wait; a run held for good, or one that would go on for
+// ever, ends the loop and leaves the test's checks to fail.
+struct EventLoop : RunsDriver {
+    static constexpr int kMostSteps = 20'000'000;
 
-    Player& player;
-    const WindowState& state;
-    PlayerClock::time_point& now;
-    bool& boxGaveWay;
-    std::function<void()> atPump;
-    std::function<void()> atWait;
-    int timedWaits = 0;
-    int eventWaits = 0;
-    // How far the latest timed wait moved the clock.
-    PlayerClock::duration lastWait{};
+    EventLoop(Player& p, PlayerClock::time_point& clock, bool& gaveWay, std::function<void()> pump,
+              std::function<void()> wait)
+        : RunsDriver{p, clock, std::move(wait), std::move(pump)} {
+        boxGaveWay = &gaveWay;
+    }
 
-    // Steps the runs until no more than `depth` of them are going on: a run that a handler
-    // starts is stepped to its end before the one under it goes on.
-    void run(int depth) {
-        int idle = 0;
-        long long steps = 0;
-        while (state.moireRuns > depth && steps < kMostSteps) {
-            if (std::exchange(boxGaveWay, false)) {
-                if (atPump) {
-                    atPump();
-                }
-                continue;
-            }
-            const PlayerClock::time_point wake = player.runsWake();
-            if (wake == PlayerClock::time_point::max()) {
-                ++eventWaits;
-                if (!atWait || ++idle > kMostIdleWaits) {
-                    return;
-                }
-                atWait();
-                continue;
-            }
-            idle = 0;
-            if (wake > now) {
-                ++timedWaits;
-                lastWait = wake - now;
-                now = wake;
-                if (atWait) {
-                    atWait();
-                }
-                continue;
-            }
-            ++steps;
-            player.stepRuns();
-        }
+    // Steps the runs until no more than `to` of them are going on: a run that a handler starts
+    // is stepped to its end before the one under it goes on.
+    void run(int to) {
+        const int outer = depth;
+        depth = to;
+        steps = 0;
+        RunsDriver::run(kMostSteps);
+        depth = outer;
     }
 };
 
@@ -145,11 +115,7 @@ struct PacedPlayer {
     WindowState state;
     Random random{Random::kDefaultSeed, [] { return std::uint64_t(0); }};
     bool ticking = false;
-    EventLoop loop{player,
-                   state,
-                   clock.now,
-                   box.gaveWay,
-                   [this] { box.onPump(); },
+    EventLoop loop{player, clock.now, box.gaveWay, [this] { box.onPump(); },
                    [this] {
                        if (onWait) {
                            onWait();
@@ -434,7 +400,7 @@ std::vector<std::uint32_t> playedPicture(const Session& s, std::uint32_t seed, i
     std::mt19937 rng(seed);
     player.setClock(clock.function());
     player.setSpeedStep(s.startSpeed);
-    EventLoop loop{player, state, clock.now, box.gaveWay, {}, {}};
+    EventLoop loop{player, clock.now, box.gaveWay, {}, {}};
     loop.atWait = [&] {
         // A timed wait only moves the clock.
         if (player.runsWake() != PlayerClock::time_point::max()) {

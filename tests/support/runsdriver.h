@@ -8,6 +8,7 @@
 #include "player/player.h"
 
 #include <functional>
+#include <utility>
 
 // Each time the runs want stepping later (a paced run waits for its frame), the clock moves
 // straight there: a timed wait, at which atWait runs as the handler of an event arriving then
@@ -21,12 +22,17 @@ struct RunsDriver {
     PlayerClock::time_point& now;
     std::function<void()> atWait;
     std::function<void()> atPump;
+    // When given, atPump runs only where this says that the box gave way for its events, and
+    // not before every step.
+    bool* boxGaveWay = nullptr;
     // The drive ends once no more than this many runs are left: a click inside a run drives only
     // the run it started, as the event loop steps it to its end before the one under it.
     int depth = 0;
     int timedWaits = 0;
     int eventWaits = 0;
     long long steps = 0;
+    // How far the latest timed wait moved the clock.
+    PlayerClock::duration lastWait{};
 
     static constexpr int kEventWaitsInARow = 100000;
 
@@ -34,6 +40,12 @@ struct RunsDriver {
     bool run(long long limit = 100'000'000) {
         int inARow = 0;
         while (player.runDepth() > depth && steps < limit) {
+            if (boxGaveWay && std::exchange(*boxGaveWay, false)) {
+                if (atPump) {
+                    atPump();
+                }
+                continue;
+            }
             const PlayerClock::time_point wake = player.runsWake();
             if (wake == PlayerClock::time_point::max()) {
                 ++eventWaits;
@@ -46,6 +58,7 @@ struct RunsDriver {
             inARow = 0;
             if (wake > now) {
                 ++timedWaits;
+                lastWait = wake - now;
                 now = wake;
                 if (atWait) {
                     atWait();
@@ -53,7 +66,7 @@ struct RunsDriver {
                 continue;
             }
             // The events pending where the run gave way come before its next step.
-            if (atPump) {
+            if (atPump && !boxGaveWay) {
                 atPump();
                 if (player.runDepth() <= depth) {
                     break;
