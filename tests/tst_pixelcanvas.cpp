@@ -6,6 +6,7 @@
 // and presents, on a fake clock.
 #include "moire/moire.h"
 #include "pixels/pixelcanvas.h"
+#include "pixels/vectorpath.h"
 
 #include <QList>
 #include <QTest>
@@ -148,6 +149,15 @@ private:
     int j_ = 0;
     int k_ = 0;
     std::int64_t steps_ = 0;
+};
+
+// Runs take the step loop given for as long as this lives, then the widest again.
+class ChosenPath {
+public:
+    explicit ChosenPath(VectorPath path) { ChooseVectorPath(path); }
+    ~ChosenPath() { ChooseVectorPath(AvailableVectorPaths().back()); }
+    ChosenPath(const ChosenPath&) = delete;
+    ChosenPath& operator=(const ChosenPath&) = delete;
 };
 
 } // namespace
@@ -526,23 +536,35 @@ void TestPixelCanvas::mirrorStretchesEndWhereAPointLeaves() {
 }
 
 void TestPixelCanvas::tilesAreNeverSeen_data() {
+    QTest::addColumn<int>("path");
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("closeAtPump");
     QTest::addColumn<bool>("givesWay");
-    for (const bool givesWay : {false, true}) {
-        // A real pump runs a hook inside the run, or the run returns to the test's loop there
-        // and goes on from where it stands when stepped again.
-        const char* how = givesWay ? ", giving way" : ", pumping through a hook";
-        const auto row = [&](const char* name) -> QTestData& {
-            return QTest::newRow(qPrintable(QString::fromUtf8(name) + QString::fromUtf8(how)));
-        };
-        row("a whole run") << 1.0 << 561 << 421 << -1 << givesWay;
-        row("a close in pass 2") << 1.0 << 561 << 421 << 2 << givesWay;
-        row("a whole run beyond the caches") << 2.25 << 1262 << 947 << -1 << givesWay;
-        row("a close early in a run beyond the caches") << 2.25 << 1262 << 947 << 8 << givesWay;
-        row("a close late in a run beyond the caches") << 2.25 << 1262 << 947 << 70 << givesWay;
+    // Every step loop this processor has: one step at a time, and the vector tiles.
+    for (const VectorPath path : AvailableVectorPaths()) {
+        for (const bool givesWay : {false, true}) {
+            // A real pump runs a hook inside the run, or the run returns to the test's loop
+            // there and goes on from where it stands when stepped again.
+            const QString how = QString::fromUtf8(givesWay ? ", giving way, " : ", pumping, ") +
+                                QString::fromUtf8(VectorPathName(path));
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QString::fromUtf8(name) + how)) << int(path);
+            };
+            row("a whole run") << 1.0 << 561 << 421 << -1 << givesWay;
+            row("a close in pass 2") << 1.0 << 561 << 421 << 2 << givesWay;
+            row("a whole run beyond the caches") << 2.25 << 1262 << 947 << -1 << givesWay;
+            row("a close early in a run beyond the caches") << 2.25 << 1262 << 947 << 8 << givesWay;
+            row("a close late in a run beyond the caches") << 2.25 << 1262 << 947 << 70 << givesWay;
+            // Pictures that the rings leave at other edges: the points of each side end at
+            // other steps, and the rows below the centre end one before those above it.
+            row("a picture narrower than the rings") << 1.0 << 300 << 421 << -1 << givesWay;
+            row("a picture lower than the rings") << 1.0 << 561 << 250 << -1 << givesWay;
+            row("a picture of odd sides") << 1.0 << 557 << 418 << -1 << givesWay;
+            row("a picture only a few pixels wider than the centre")
+                << 1.0 << 285 << 214 << -1 << givesWay;
+        }
     }
 }
 
@@ -550,6 +572,7 @@ void TestPixelCanvas::tilesAreNeverSeen_data() {
 // run, sees exactly the picture of some number of steps in their own order, and that number
 // only grows; a close leaves that picture.
 void TestPixelCanvas::tilesAreNeverSeen() {
+    QFETCH(int, path);
     QFETCH(double, ratio);
     QFETCH(int, width);
     QFETCH(int, height);
@@ -570,6 +593,7 @@ void TestPixelCanvas::tilesAreNeverSeen() {
 
     moire_detail::drawFans(canvas);
     InOrderPasses model(pixels, kWidth, cx.value(), cy.value());
+    const ChosenPath chosen{VectorPath(path)};
     WindowState state;
     int pumps = 0;
     std::int64_t seen = 0;

@@ -156,6 +156,15 @@ concept HasWarmSteps = HasTiledSteps<Steps> && requires(const Steps& steps) {
     steps.warm(0, 0, 0, 0);
 };
 
+// Tiled steps may also write a tile of one pass as vectors, `vectorTile(j0, j1, k0, k1, n)`,
+// with the effect of set(j, k, c) for each of its steps and no pump call, when
+// `vectorLanes()` is not 0; their blocks of rows are best a multiple of it.
+template <typename Steps>
+concept HasVectorSteps = HasTiledSteps<Steps> && requires(Steps& steps) {
+    { steps.vectorLanes() } -> std::convertible_to<int>;
+    { steps.vectorTile(0, 0, 0, 0, 1u) } -> std::same_as<bool>;
+};
+
 // Steps k..last of row j whose pumps only count down, in the steps' stretches: each still
 // pumps, tests Closing and sets its eight pixels, in that order. The loop works on copies of
 // its values, which no pixel written through a pointer can alias, and calls nothing, so the
@@ -247,6 +256,15 @@ template <typename Steps> int tiledRows(const Steps& steps, int j, int cx, int c
     return rows;
 }
 
+// How many steps (j, k) with j <= k a tile of rows j0..j1 and columns k0..k1 has.
+inline int tileSteps(int j0, int j1, int k0, int k1) {
+    int steps = 0;
+    for (int j = j0; j <= j1 && j <= k1; ++j) {
+        steps += k1 - std::max(j, k0) + 1;
+    }
+    return steps;
+}
+
 // Rows j0..j1 of a pass, all their pump calls quiet, in tiles: for each run of columns, the
 // rows' steps in it, row by row. Every step still pumps, tests Closing and sets its eight
 // pixels. No two steps of one pass set the same pixel: (j, k) with 0 <= j <= k sets exactly
@@ -261,6 +279,23 @@ bool tiledBlock(const WindowState& state, Steps& steps, int j0, int j1, int cx, 
     const int share = (columns + (j1 - j0)) / (j1 - j0 + 1);
     for (int k0 = j0; k0 <= cx; k0 = k0 > cx - columns ? cx + 1 : k0 + columns) {
         const int k1 = k0 > cx - columns ? cx : k0 + columns - 1;
+        if constexpr (HasVectorSteps<Steps>) {
+            if (steps.vectorLanes() > 0) {
+                // The whole tile at once: no pump of it is real, so Closing, which only a
+                // handler sets, stays as its first step finds it.
+                if (state.Closing == -1) {
+                    steps.countQuiet(1);
+                    return false;
+                }
+                if constexpr (HasWarmSteps<Steps>) {
+                    steps.warm(j0, j1, k1 + 1, std::min(k1 + columns, cx));
+                }
+                if (steps.vectorTile(j0, j1, k0, k1, static_cast<std::uint32_t>(step))) {
+                    steps.countQuiet(tileSteps(j0, j1, k0, k1));
+                    continue;
+                }
+            }
+        }
         for (int j = j0; j <= j1 && j <= k1; ++j) {
             if constexpr (HasWarmSteps<Steps>) {
                 const int from = k1 + 1 + (j - j0) * share;

@@ -7,6 +7,7 @@
 
 #include "core/numeric.h"
 #include "pixels/pixelbuffer.h"
+#include "pixels/vectorpath.h"
 
 #include <algorithm>
 #include <climits>
@@ -46,7 +47,8 @@ public:
     // The size of picture from which the steps warm the caches ahead of each tile (see warm()).
     static constexpr std::int64_t kWarmBytes = std::int64_t(2) << 20;
 
-    MirrorSteps(PixelCanvas& canvas, int cx, int cy) : canvas_(canvas), cx_(cx), cy_(cy) {
+    MirrorSteps(PixelCanvas& canvas, int cx, int cy)
+        : canvas_(canvas), cx_(cx), cy_(cy), tiles_(ChosenTileWriting()) {
         take(viewOf(canvas, cx));
     }
     // Tells the canvas which rows the steps have set since the last look at the clock.
@@ -135,7 +137,45 @@ public:
     // rows and columns, the pixels that the steps of neighbouring rows set in the same lines
     // and pages of the picture are written while those are still in the caches.
     int blockRows() const { return blockRows_; }
-    int blockColumns() const { return kTileColumns; }
+    int blockColumns() const { return tiles_.writer ? VectorTile::kMaxColumns : kTileColumns; }
+
+    // How many rows and columns a tile needs at least for the vector tiles (see vectorTile()).
+    // None when the run takes one step at a time or the centre lies outside the buffer.
+    int vectorLanes() const { return fast_ && tiles_.writer ? tiles_.lanes : 0; }
+
+    // Writes the steps (j, k), j0 <= j <= j1, k0 <= k <= k1, j <= k, of pass n as a tile of
+    // vectors, with the effect of set(j, k, c) for each: true unless the tile has rows whose
+    // columns cx - j or cx + j lie outside, when nothing is written. The caller counts the
+    // steps' pump calls, all of which must be quiet, and tests Closing.
+    bool vectorTile(int j0, int j1, int k0, int k1, std::uint32_t n) {
+        const int lastRow = std::min(j1, k1);
+        if (vectorLanes() == 0 || lastRow > fastRows_ || k1 - k0 >= VectorTile::kMaxColumns ||
+            j1 - j0 >= VectorTile::kMaxRows) {
+            return false;
+        }
+        touch(j0, k1);
+        touch(lastRow, k1);
+        VectorTile tile{centre_, stride_, spare_, limits_[0], limits_[2], 0, j0, j1, k0, k1, n};
+        // In stretches of columns over which the same points of every step lie inside.
+        for (int k = k0; k <= k1;) {
+            unsigned groups = 0;
+            int end = k1;
+            for (unsigned g = 0; g < 4; ++g) {
+                if (k <= limits_[g]) {
+                    groups |= 1u << g;
+                    end = std::min(end, limits_[g]);
+                }
+            }
+            tile.groups = groups;
+            tile.k0 = k;
+            tile.k1 = end;
+            if (groups != 0) {
+                tiles_.writer(tile);
+            }
+            k = end + 1;
+        }
+        return true;
+    }
 
     // Asks the caches, ahead of the steps, for the lines that the steps (j, k) with
     // j0 <= j <= j1 and k0 <= k <= k1 set at columns cx - j and cx + j of rows cy - k and
@@ -315,6 +355,7 @@ private:
     PixelCanvas& canvas_;
     const int cx_;
     const int cy_;
+    const TileWriting tiles_;
     int countdown_ = 0;
     // The first pixel, the centre pixel and the buffer's line length in pixels.
     std::uint32_t* origin_ = nullptr;

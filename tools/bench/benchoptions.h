@@ -26,6 +26,8 @@ struct BenchOptions {
     std::string suffix;
     // A child that measures the moire rows alone.
     bool moireOnly = false;
+    // The moire's step loop, by its name ("scalar", "sse2", "avx2"); empty for the widest.
+    std::string moirePath;
     // The device pixel ratios beyond 1 and 2 at which the moire rows are measured too.
     std::vector<double> moireRatios = {3.0};
 };

@@ -32,6 +32,7 @@
 #include "bench/rows.h"
 #include "bench/windowdriver.h"
 #include "moire/moire.h"
+#include "pixels/vectorpath.h"
 #include "raster/rastercanvas.h"
 #include "window/form1.h"
 #include "window/imagethreads.h"
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,7 +66,8 @@ constexpr double kLargestRatio = 16.0;
 int usage() {
     std::fprintf(
         stderr, "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N] [--no-watch]\n"
-                "                     [--watch-speed F] [--ratio R]... [--moire-only] [--smoke]\n"
+                "                     [--watch-speed F] [--ratio R]... [--moire-only]\n"
+                "                     [--moire-path P] [--smoke]\n"
                 "  --no-watch       leaves out the watching-mode rows, which show a C figure and\n"
                 "                   a whole moire run at their pace (about half a minute at each\n"
                 "                   density)\n"
@@ -72,6 +75,8 @@ int usage() {
                 "  --ratio R        also measures the moire rows at device pixel ratio R (they\n"
                 "                   are measured at 1, 2 and 3 in any case)\n"
                 "  --moire-only     measures the moire rows alone, at every ratio\n"
+                "  --moire-path P   runs the moire's passes on path P: scalar, sse2 or avx2\n"
+                "                   (the widest this processor has unless given)\n"
                 "  --smoke          a short run that checks that every row is there and that the\n"
                 "                   window's moire equals the tight loop, judging no goal\n"
                 "Exit status: 0 when every row meets its goal; 1 when a row is missing or could\n"
@@ -111,6 +116,16 @@ bool parse(int argc, char* argv[], BenchOptions& options) {
             options.presses = std::max(0, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--moire-only") == 0) {
             options.moireOnly = true;
+        } else if (std::strcmp(argv[i], "--moire-path") == 0 && hasValue) {
+            const std::optional<VectorPath> path = VectorPathNamed(argv[++i]);
+            const std::vector<VectorPath> paths = AvailableVectorPaths();
+            if (!path || std::find(paths.begin(), paths.end(), *path) == paths.end()) {
+                std::fprintf(stderr, "fractal-bench: this processor has no moire path %s\n",
+                             argv[i]);
+                return false;
+            }
+            options.moirePath = argv[i];
+            ChooseVectorPath(*path);
         } else if (std::strcmp(argv[i], "--ratio") == 0 && hasValue) {
             char* end = nullptr;
             const double ratio = std::strtod(argv[++i], &end);

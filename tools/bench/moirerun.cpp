@@ -5,11 +5,13 @@
 // A whole moire run in the window against the tight loop.
 #include "bench/measurements.h"
 
+#include "bench/floors.h"
 #include "bench/stats.h"
 #include "bench/tightmoire.h"
 #include "bench/windowdriver.h"
 #include "core/windowstate.h"
 #include "moire/moire.h"
+#include "pixels/vectorpath.h"
 #include "player/player.h"
 #include "raster/rastercanvas.h"
 #include "window/form1.h"
@@ -18,12 +20,15 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kMoireGoal = 1.2;
+// A step of the passes against the fill floor.
+constexpr double kPassesGoal = 2.0;
 constexpr double kStepGrowthGoal = 1.3;
 constexpr int kStepGrowthGroups = 3;
 constexpr auto kSettle = std::chrono::milliseconds(50);
@@ -141,6 +146,74 @@ void measureStepGrowth(BenchWindow& bench, double ratio) {
     row.note = note;
 }
 
+// The program's passes alone, on a canvas that never pumps or presents, on every path the
+// processor has, beside the two floors under them: each round times all of them in turns, in
+// a rotated order, each over its own last picture. Rows in nanoseconds a step: the chosen
+// path's passes against the fill floor (the goal), and both floors.
+void measurePasses(BenchWindow& bench) {
+    const double ratio = bench.canvas.devicePixelRatio();
+    const int cx = bench.cx;
+    const int cy = bench.cy;
+    const VectorPath chosen = ChosenVectorPath();
+    const std::vector<VectorPath> paths = AvailableVectorPaths();
+    const double steps = double(TightSteps(cx, cy));
+    RasterCanvas quiet(ratio);
+    QImage floorImage(quiet.image().size(), QImage::Format_RGB32);
+    floorImage.fill(Qt::white);
+    const bool narrow = moire_detail::sumsFitIn32Bits(cx, cy);
+    std::map<VectorPath, std::vector<double>> passNs;
+    std::vector<double> fillNs, storeNs;
+    // The paths, then the fill floor, then the store-only kernel.
+    const int items = int(paths.size()) + 2;
+    const auto timeItem = [&](int item) {
+        if (item < int(paths.size())) {
+            ChooseVectorPath(paths[std::size_t(item)]);
+            WindowState state;
+            moire_detail::MoirePlace at;
+            return TimeMs([&] {
+                if (narrow) {
+                    moire_detail::drawPassesOn<std::uint32_t>(state, quiet, cx, cy, at);
+                } else {
+                    moire_detail::drawPassesOn<std::uint64_t>(state, quiet, cx, cy, at);
+                }
+            });
+        }
+        if (item == int(paths.size())) {
+            return TimeMs([&] { FillFloor(floorImage); });
+        }
+        return TimeMs([&] { StoreOnly(floorImage, cx, cy); });
+    };
+    // Round 0 warms every item and is not counted.
+    for (int r = 0; r <= bench.options.runs; ++r) {
+        for (int i = 0; i < items; ++i) {
+            const int item = (i + r) % items;
+            const double ns = timeItem(item) * 1e6 / steps;
+            if (r == 0) {
+                continue;
+            }
+            if (item < int(paths.size())) {
+                passNs[paths[std::size_t(item)]].push_back(ns);
+            } else if (item == int(paths.size())) {
+                fillNs.push_back(ns);
+            } else {
+                storeNs.push_back(ns);
+            }
+        }
+    }
+    ChooseVectorPath(chosen);
+    Row& row = bench.rows.addPaired("moire_passes_ns", passNs[chosen], fillNs, "<=2x", kPassesGoal);
+    std::string note = VectorPathName(chosen);
+    for (const VectorPath path : paths) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%s %s %.3f", path == paths.front() ? ";" : ",",
+                      VectorPathName(path), Median(passNs[path]));
+        note += text;
+    }
+    row.note = note + ", " + row.note;
+    bench.rows.add("moire_fill_floor_ns", Median(fillNs), Median(storeNs), "-", true);
+    bench.rows.add("moire_store_only_ns", Median(storeNs), Median(fillNs), "-", true);
+}
+
 } // namespace
 
 bool MeasureMoire(BenchWindow& bench) {
@@ -251,6 +324,7 @@ bool MeasureMoire(BenchWindow& bench) {
     const double steps = double(TightSteps(cx, cy));
     bench.stepNs = (bench.fullRunMs - bench.fansMs) * 1e6 / steps;
     bench.rows.add("moire_step_ns", bench.stepNs, Median(tightPasses) * 1e6 / steps, "-", true);
+    measurePasses(bench);
     if (ratio != 1.0) {
         measureStepGrowth(bench, ratio);
     }

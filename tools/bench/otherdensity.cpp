@@ -41,6 +41,9 @@ bool RunAtDensity(const char* self, const BenchOptions& options, double ratio, b
     if (moireOnly) {
         arguments << "--moire-only";
     }
+    if (!options.moirePath.empty()) {
+        arguments << "--moire-path" << QString::fromStdString(options.moirePath);
+    }
     child.start(QString::fromLocal8Bit(self), arguments);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0) {

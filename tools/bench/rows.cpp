@@ -155,7 +155,10 @@ std::vector<std::string> MoireRowNames() {
             "moire_tight_fans",
             "moire_tight_passes",
             "moire_tight_final_pass",
-            "moire_step_ns"};
+            "moire_step_ns",
+            "moire_passes_ns",
+            "moire_fill_floor_ns",
+            "moire_store_only_ns"};
 }
 
 std::vector<std::string> ExpectedRowNames(bool watch, const std::vector<double>& moireRatios,
