@@ -6,15 +6,17 @@
 
 """Makes two files of the browser edition from the built site, at build time.
 
-usage: pack.py page SITE_DIR OUTPUT --worker FILE --wasm FILE [--leave-out FILE]...
+usage: pack.py page SITE_DIR OUTPUT --worker FILE --module KIND:SCRIPT:WASM...
+               [--leave-out FILE]...
        pack.py service-worker TEMPLATE SITE_DIR OUTPUT FILE...
 
 page writes the whole page as one HTML file that needs nothing beside it: the site's index.html
 with its style sheet, its scripts and its icon written in, and its worker as text from which the
 page makes the worker through a Blob URL, since a page opened from file:// cannot load one from
 a file. The worker is the worker's script with the files that its one importScripts line names
-written in before it, in that order, and the module's wasm as base64, which it hands to the
-module as FractalModuleOptions.wasmBinary. The files named by --leave-out (the manifest and the
+written in before it, in that order, and each module named by --module (its script and its wasm
+as base64) as FractalModules[KIND], a function that makes that module, which the worker calls
+for the kind it chooses. The files named by --leave-out (the manifest and the
 script that installs the service worker, which a lone file has no use for) are left out.
 Anything else that the page still names is an error: the one file would not work without it.
 
@@ -48,11 +50,15 @@ globalThis.FractalInline = Object.freeze({
 });
 """
 
-# The module's wasm, which the worker cannot fetch from the page's file.
-WASM = """\
-globalThis.FractalModuleOptions = {
-    wasmBinary: Uint8Array.from(atob("%s"), (c) => c.charCodeAt(0)),
-};
+# A module: its script, whose function that makes the module stays inside, and its wasm, which
+# the worker cannot fetch from the page's file.
+MODULE = """\
+globalThis.FractalModules ??= {};
+FractalModules.%s = (() => {
+%s
+    const wasmBinary = Uint8Array.from(atob("%s"), (c) => c.charCodeAt(0));
+    return () => createFractalModule({ wasmBinary });
+})();
 """
 
 
@@ -83,7 +89,7 @@ def element_text(name, text, tag):
     return text
 
 
-def worker_source(site, worker, wasm):
+def worker_source(site, worker, modules):
     text = read_text(site, worker)
     imports = IMPORT.findall(text)
     if len(imports) != 1:
@@ -91,12 +97,21 @@ def worker_source(site, worker, wasm):
                       "not one")
     names = re.findall(r'"([^"]+)"', imports[0])
     parts = [read_text(site, name) for name in names]
-    parts.append(WASM % base64.b64encode(read_bytes(site, wasm)).decode("ascii"))
+    for kind, script, wasm in modules:
+        parts.append(MODULE % (kind, read_text(site, script),
+                               base64.b64encode(read_bytes(site, wasm)).decode("ascii")))
     parts.append(IMPORT.sub("", text, count=1))
     return "\n".join(parts)
 
 
-def page(site, output, worker, wasm, leave_out):
+def module_of(value):
+    fields = value.split(":")
+    if len(fields) != 3 or not all(fields) or not re.fullmatch(r"[a-z]+", fields[0]):
+        raise Refusal(f"--module {value} is not KIND:SCRIPT:WASM with a KIND of letters a-z")
+    return tuple(fields)
+
+
+def page(site, output, worker, modules, leave_out):
     html = read_text(site, "index.html")
     html = STYLE.sub(lambda m: "<style>\n" + element_text(m[1], read_text(site, m[1]), "style")
                      + "</style>", html)
@@ -123,7 +138,7 @@ def page(site, output, worker, wasm, leave_out):
     if left:
         raise Refusal(f"the page still names {', '.join(left)}")
     # In a JSON string every < is escaped, so the worker's source cannot end the element.
-    source = json.dumps(worker_source(site, worker, wasm)).replace("<", "\\u003c")
+    source = json.dumps(worker_source(site, worker, modules)).replace("<", "\\u003c")
     body = ["<script>\n" + MAKE_WORKER % source + "</script>\n"]
     body += ["<script>\n" + element_text(name, read_text(site, name), "script") + "</script>\n"
              for name in scripts]
@@ -161,17 +176,20 @@ def main(args):
     try:
         if len(args) >= 3 and args[0] == "page":
             site, output, options = args[1], args[2], args[3:]
-            values = {"--worker": [], "--wasm": [], "--leave-out": []}
+            values = {"--worker": [], "--module": [], "--leave-out": []}
             if len(options) % 2 != 0:
                 raise Refusal("every option needs a value")
             for option, value in zip(options[::2], options[1::2]):
                 if option not in values:
                     raise Refusal(f"unknown option {option}")
                 values[option].append(value)
-            if len(values["--worker"]) != 1 or len(values["--wasm"]) != 1:
-                raise Refusal("page needs one --worker and one --wasm")
-            page(site, output, values["--worker"][0], values["--wasm"][0],
-                 set(values["--leave-out"]))
+            if len(values["--worker"]) != 1 or not values["--module"]:
+                raise Refusal("page needs one --worker and a --module")
+            modules = [module_of(value) for value in values["--module"]]
+            kinds = [kind for kind, _, _ in modules]
+            if len(set(kinds)) != len(kinds):
+                raise Refusal("two modules of one kind")
+            page(site, output, values["--worker"][0], modules, set(values["--leave-out"]))
         elif len(args) >= 5 and args[0] == "service-worker":
             service_worker(args[1], args[2], args[3], args[4:])
         else:

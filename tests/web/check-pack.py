@@ -42,12 +42,14 @@ FILES = {
     "shared.js": '"use strict";\nconst Shared = 1;\n',
     "page.js": "const page = Shared + 1;\n",
     "offline.js": "register();\n",
-    "worker.js": 'importScripts("shared.js", "module.js");\nconst worker = "</script>";\n',
-    "module.js": "var createModule = () => 1;\n",
+    "worker.js": 'importScripts("shared.js");\nconst worker = "</script>";\n',
+    "module.js": "var createFractalModule = () => 1;\n",
+    "module-simd.js": "var createFractalModule = () => 2;\n",
     "app.webmanifest": "{}\n",
 }
-# Bytes of every value, < among them.
+# Bytes of every value, < among them; the second module's in another order.
 WASM = bytes(range(256))
+SIMD_WASM = bytes(reversed(range(256)))
 ICON = b"\x89PNG not quite"
 
 
@@ -59,6 +61,7 @@ class Site:
         for name, text in FILES.items():
             self.write(name, text)
         self.write("module.wasm", WASM)
+        self.write("module-simd.wasm", SIMD_WASM)
         self.write("icon.png", ICON)
 
     def write(self, name, content):
@@ -70,10 +73,10 @@ class Site:
         return subprocess.run([sys.executable, PACK, *args], capture_output=True, text=True,
                               timeout=60)
 
-    def page(self):
-        return self.pack("page", self.root, self.out, "--worker", "worker.js",
-                         "--wasm", "module.wasm", "--leave-out", "app.webmanifest",
-                         "--leave-out", "offline.js")
+    def page(self, modules=("plain:module.js:module.wasm", "simd:module-simd.js:module-simd.wasm")):
+        options = [value for module in modules for value in ("--module", module)]
+        return self.pack("page", self.root, self.out, "--worker", "worker.js", *options,
+                         "--leave-out", "app.webmanifest", "--leave-out", "offline.js")
 
     def version(self, files=("./", "index.html", "page.css", "module.wasm")):
         template = os.path.join(self.root, "sw.template")
@@ -110,17 +113,37 @@ class TestPack(unittest.TestCase):
         at = [body.find(text) for text in ("FractalInline", "const Shared", "const page",
                                            "</body>")]
         self.assertTrue(0 < at[0] < at[1] < at[2] < at[3], at)
-        # The worker: its helpers in their order, the wasm's bytes, then the worker without
-        # its importScripts line; nothing in it can end the script element that holds it.
+        # The worker: its helpers in their order, each module's script and wasm under its
+        # kind, then the worker without its importScripts line; nothing in it can end the
+        # script element that holds it.
         source = re.search(r"new Blob\(\[(\".*?\")\]", html, re.DOTALL)[1]
         self.assertNotIn("<", source)
         worker = json.loads(source)
         self.assertNotIn("importScripts", worker)
-        wasm = base64.b64decode(re.search(r'atob\("([^"]*)"\)', worker)[1])
-        self.assertEqual(wasm, WASM)
-        at = [worker.find(text) for text in ("const Shared", "createModule", "wasmBinary",
+        wasms = [base64.b64decode(text) for text in re.findall(r'atob\("([^"]*)"\)', worker)]
+        self.assertEqual(wasms, [WASM, SIMD_WASM])
+        at = [worker.find(text) for text in ("const Shared", "FractalModules.plain",
+                                             "() => 1", "FractalModules.simd", "() => 2",
                                              'const worker = "</script>"')]
-        self.assertTrue(0 <= at[0] < at[1] < at[2] < at[3], at)
+        self.assertTrue(0 <= at[0] < at[1] < at[2] < at[3] < at[4] < at[5], at)
+        # Each module's function makes its own module, with its own wasm.
+        script = worker.replace('const worker = "</script>";', "")
+        made = subprocess.run(["node", "-e", script + """
+            for (const kind of ["plain", "simd"]) console.log(kind, FractalModules[kind]());"""],
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertEqual(made.stdout.split(), ["plain", "1", "simd", "2"])
+
+    def test_refuses_modules_it_cannot_tell_apart(self):
+        for modules, reason in (((), "a --module"),
+                                (("plain:module.js",), "not KIND:SCRIPT:WASM"),
+                                (("Plain-1:module.js:module.wasm",), "not KIND:SCRIPT:WASM"),
+                                (("plain:module.js:module.wasm", "plain:module-simd.js:module.wasm"),
+                                 "two modules of one kind")):
+            with self.subTest(reason=reason):
+                result = self.site.page(modules)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(reason, result.stderr)
 
     def test_refuses_a_page_that_one_file_cannot_hold(self):
         cases = [

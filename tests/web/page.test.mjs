@@ -33,6 +33,15 @@ let servedFrozen;
 let small;
 let servedSmall;
 let servedPlain;
+// The site as a browser without WebAssembly's SIMD sees it.
+let noSimd;
+let servedNoSimd;
+// The site whose worker's clock moves on a millisecond at every look, so that every look of a
+// run finds its give-way due however fast the machine draws; served with and without
+// cross-origin isolation.
+let ticking;
+let servedTicking;
+let servedTickingPlain;
 // Sites whose worker fails: a present that throws, a promise that fails unhandled (both at the
 // moire button's event), and no module to load.
 let broken;
@@ -60,6 +69,11 @@ before(async () => {
     }`);
     servedSmall = await serveSite(small.dir);
     servedPlain = await serveSiteWithoutIsolation(site);
+    noSimd = patchedSite(site, "WebAssembly.validate = () => false;");
+    servedNoSimd = await serveSite(noSimd.dir);
+    ticking = patchedSite(site, "{ let now = 0; performance.now = () => (now += 1); }");
+    servedTicking = await serveSite(ticking.dir);
+    servedTickingPlain = await serveSiteWithoutIsolation(ticking.dir);
     const atMoire = (what) => patchedSite(site, `self.addEventListener("message", (event) => {
         if (event.data.events?.some(([kind]) => kind === FractalShared.kMoire)) {
             ${what}
@@ -70,7 +84,9 @@ before(async () => {
         rejecting: atMoire(`Promise.reject(new Error("a promise that fails"));`),
         unloaded: patchedSite(site, ""),
     };
+    // Both modules, so that the worker finds none whichever it takes.
     rmSync(join(broken.unloaded.dir, "fractal.wasm"));
+    rmSync(join(broken.unloaded.dir, "fractal-simd.wasm"));
     for (const patched of Object.values(broken)) {
         patched.served = await serveSite(patched.dir);
     }
@@ -84,6 +100,11 @@ after(async () => {
     servedSmall?.stop();
     small?.remove();
     servedPlain?.stop();
+    servedNoSimd?.stop();
+    noSimd?.remove();
+    servedTicking?.stop();
+    servedTickingPlain?.stop();
+    ticking?.remove();
     for (const patched of Object.values(broken ?? {})) {
         patched.served?.stop();
         patched.remove();
@@ -520,12 +541,38 @@ describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
         }
     }
 
+    // The module that writes the tiles in SIMD where the browser has it, the plain one where
+    // it has not: both draw the trace tool's picture.
+    const moduleScripts = async (page) => {
+        const [worker] = page.workers();
+        const names = await worker.evaluate(() =>
+            performance.getEntriesByType("resource").map((entry) => entry.name));
+        return names.map((name) => name.slice(name.lastIndexOf("/") + 1))
+            .filter((name) => /^fractal.*\.js$/.test(name));
+    };
+    for (const ratio of [1, 2]) {
+        for (const { simd, scripts } of [{ simd: true, scripts: ["fractal-simd.js"] },
+                                         { simd: false, scripts: ["fractal.js"] }]) {
+            it(`ends with the trace tool's picture at ${ratio} on the ${simd ? "SIMD" : "plain"} module`, () =>
+                withPage({ ratio, on: simd ? served : servedNoSimd }, async (page) => {
+                    await page.click("#Command1");
+                    await shownAll(page);
+                    assert.deepEqual(await moduleScripts(page), scripts);
+                    const result = await compareWithPicture(page, picture("moire\n", ratio));
+                    assert.deepEqual(result.box, result.picture);
+                    assert.equal(result.differing, 0);
+                }));
+        }
+    }
+
     for (const { over, plainSite } of kTransports) {
         it(`takes presses, style clicks and a nested run while it goes on, innermost first${over}`, () =>
-            withPage({ plainSite }, async (page) => {
+            withPage({ plainSite, on: plainSite ? servedTickingPlain : servedTicking }, async (page) => {
                 // Posted in one task, the events after the first click reach the worker with it,
                 // which takes them between the steps of that click's run: every one is handled
-                // to its end while a run goes on, the second run on top of the first.
+                // to its end while a run goes on, the second run on top of the first. The
+                // worker's clock makes the run give way at its first look, since a fast
+                // machine's whole run at this size ends before a real pump would be due.
                 const seen = await page.evaluate(async () => {
                     const seen = { longest: 0, inRuns: fractalPage.handledInRuns() };
                     const observer = new PerformanceObserver((list) => {

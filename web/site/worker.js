@@ -11,7 +11,26 @@
 // a buffer that moves to the page without a copy and comes back for a later present.
 "use strict";
 
-importScripts("shared.js", "fractal.js");
+importScripts("shared.js");
+
+// A module of one function that makes a 128-bit vector: it validates only where the browser has
+// WebAssembly's SIMD.
+const kSimdProbe = new Uint8Array([
+    0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253,
+    15, 253, 98, 11,
+]);
+
+// The program's module: the one that writes the moire's tiles in WebAssembly's SIMD where the
+// browser has it, the plain one elsewhere; chosen as the program starts. A page written into
+// one file brings both with it, as FractalModules; a site has them beside the worker.
+function createModule() {
+    const kind = WebAssembly.validate(kSimdProbe) ? "simd" : "plain";
+    if (globalThis.FractalModules) {
+        return FractalModules[kind]();
+    }
+    importScripts(kind === "simd" ? "fractal-simd.js" : "fractal.js");
+    return createFractalModule({});
+}
 
 const S = FractalShared;
 // The most buffers of presents kept for reuse.
@@ -191,7 +210,7 @@ onmessage = async (message) => {
     });
     // Events posted while the module loads wait for its first turn.
     onmessage = (early) => FractalHost.events.push(...(early.data.events ?? []));
-    const module = await createFractalModule(globalThis.FractalModuleOptions ?? {});
+    const module = await createModule();
     // The speed's name as a C string in the module's memory.
     const name = new TextEncoder().encode(speed);
     const text = module._malloc(name.length + 1);
