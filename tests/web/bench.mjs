@@ -14,12 +14,16 @@
 //   the animation frame that shows it (the next one that starts after the present): at rest in
 //   instant mode, and during the showing of the press before in watching mode;
 // - the page's load, from the start of its navigation to the worker's word that it is ready;
+// - the moire's passes alone, a step's cost in ns: the page module's with WebAssembly SIMD
+//   against the native window's SSE2 step loop (both 128-bit), and the plain module's, from
+//   fractal-passes built both ways, the two run by turns;
 // - the site's files and their compressed size.
 // Every round opens the pages of each kind by turns.
 //
 // usage (from tests/web, after cmake --build --preset web and, for the native rows, the default
 // build):
 //   node bench.mjs [--rounds N] [--presses N] [--native ../../build/bin/fractal-bench]
+//                  [--passes ../../build/bin/fractal-passes]
 import { spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
          writeFileSync } from "node:fs";
@@ -33,11 +37,18 @@ const { values } = parseArgs({ options: {
     rounds: { type: "string", default: "3" },
     presses: { type: "string", default: "6" },
     native: { type: "string", default: join(sourceDir, "build", "bin", "fractal-bench") },
+    passes: { type: "string", default: join(sourceDir, "build", "bin", "fractal-passes") },
 } });
 const rounds = Number(values.rounds);
 const presses = Number(values.presses);
 const kRunsPerPage = 8;
 const kRatios = [1, 2];
+// The SIMD module's step of the passes against the native SSE2 step loop's.
+const kSimdGoal = 1.2;
+const kPassesRatios = [1, 2, 4];
+// Rounds of fractal-passes a measurement takes; the median of the later half counts, after the
+// browser engine has compiled the module at its highest tier.
+const kPassesRounds = 40;
 // The module's whole instant run, from the click to the worker's handling of it, against the
 // window's whole run to its last paint; and the run's end on the canvas at the first animation
 // frame after the worker presented it: a frame, and a little for the copy and the paint.
@@ -217,6 +228,47 @@ function nativeMoire() {
     return { 1: rowsOf.moire, 2: rowsOf["moire@2x"] };
 }
 
+// A step's cost in ns on the path named, natively or under node from the module's build: the
+// median of the later half of the rounds.
+const webPasses = {
+    simd: join(sourceDir, "build-web", "bin", "fractal-passes-web-simd.js"),
+    plain: join(sourceDir, "build-web", "bin", "fractal-passes-web.js"),
+};
+function passesNs(command, args, ratio) {
+    const run = spawnSync(command, [...args, "--ratio", String(ratio), "--rounds",
+                                    String(kPassesRounds)], { encoding: "utf8" });
+    if (run.status !== 0) {
+        throw new Error(`${command} ${args.join(" ")} ended with status ${run.status}: ${run.stderr}`);
+    }
+    const ns = run.stdout.trim().split(/\s+/).slice(1).map(Number);
+    return median(ns.slice(ns.length / 2));
+}
+const havePasses = existsSync(values.passes) && Object.values(webPasses).every(existsSync);
+function measurePasses() {
+    const node = [process.execPath, "--no-experimental-fetch"];
+    for (const ratio of kPassesRatios) {
+        const suffix = ratio === 1 ? "" : `@${ratio}x`;
+        const kinds = [
+            ["native SSE2", () => passesNs(values.passes, ["--path", "sse2"], ratio)],
+            ["page module with SIMD", () => passesNs(node[0], [node[1], webPasses.simd], ratio)],
+            ["plain page module", () => passesNs(node[0], [node[1], webPasses.plain], ratio)],
+        ];
+        const measured = {};
+        // By turns, in another order each round.
+        for (let i = 0; i < kinds.length; ++i) {
+            const [name, measure] = kinds[(i + rows.size) % kinds.length];
+            measured[name] = measure();
+        }
+        for (const [name] of kinds) {
+            note(`passes${suffix}: ${name}, ns a step`, measured[name]);
+        }
+        note(`passes${suffix}: page module with SIMD / native SSE2`,
+             measured["page module with SIMD"] / measured["native SSE2"]);
+        note(`passes${suffix}: plain page module / page module with SIMD`,
+             measured["plain page module"] / measured["page module with SIMD"]);
+    }
+}
+
 const styleNames = ["ccurve", "leaf", "shrub", "tree", "snowflake"];
 const haveNative = existsSync(values.native);
 for (let round = 0; round < rounds; ++round) {
@@ -255,6 +307,9 @@ for (let round = 0; round < rounds; ++round) {
             });
         }
     }
+    if (havePasses) {
+        measurePasses();
+    }
     if (haveNative) {
         const native = nativeMoire();
         for (const ratio of kRatios) {
@@ -288,6 +343,9 @@ for (const [name, series] of rows) {
 if (!haveNative) {
     console.log(`(no native rows: ${values.native} is not built)`);
 }
+if (!havePasses) {
+    console.log(`(no passes rows: ${values.passes} or the modules' fractal-passes are not built)`);
+}
 
 // What a browser fetches: every file of the site, as it is and compressed.
 let total = 0;
@@ -303,7 +361,8 @@ for (const name of files) {
 }
 console.log(`${"total".padEnd(22)} ${String(total).padStart(9)} ${String(compressed).padStart(9)}`);
 
-// The goals: the module's run, to the worker's handling, at most 1.3 times the native window's,
+// The goals: the SIMD module's step of the passes at most 1.2 times the native SSE2 step loop's;
+// the module's run, to the worker's handling, at most 1.3 times the native window's,
 // to its last paint, and its end on the canvas in the first animation frame after its present;
 // a press's first frame presented within a frame, typically (the page shows it at the next
 // animation frame). The page's pixels against the window's are printed too: at ratio 1 the
@@ -319,6 +378,9 @@ for (const [name, series] of rows) {
         misses.push(name);
     }
     if (name.endsWith("first present, median ms") && median(series) > 1000 / 60) {
+        misses.push(name);
+    }
+    if (name.endsWith("page module with SIMD / native SSE2") && median(series) > kSimdGoal) {
         misses.push(name);
     }
 }
