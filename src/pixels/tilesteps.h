@@ -57,13 +57,19 @@ public:
             const std::uint32_t a = n_ * std::uint32_t(j + 1);
             squaresJ_[j - j0_] = a * a;
         }
-        if (lastRow_ - j0_ + 1 < L || k1_ - (j0_ > k0_ ? j0_ : k0_) + 1 < L) {
-            oneByOne();
+        if (k1_ - (j0_ > k0_ ? j0_ : k0_) + 1 < L) {
+            oneByOne<Groups>();
             return;
         }
         rowsAlongK();
         if constexpr ((Groups & (kBelow | kAbove)) != 0) {
-            columnsAlongJ();
+            // A tile of fewer rows than a vector takes has its points on the rows cy + k and
+            // cy - k written one at a time.
+            if (lastRow_ - j0_ + 1 < L) {
+                oneByOne<Groups&(kBelow | kAbove)>();
+            } else {
+                columnsAlongJ();
+            }
         }
     }
 
@@ -76,27 +82,28 @@ private:
         return j <= aboveRows_ ? centre_ - j * stride_ : spare_;
     }
 
-    // The steps of the tile's rows, each from column max(j, k0) on, one at a time.
-    void oneByOne() const {
+    // The points in the groups named of the steps of the tile's rows, each row from column
+    // max(j, k0) on, one at a time.
+    template <unsigned Points> void oneByOne() const {
         for (int j = j0_; j <= lastRow_; ++j) {
             std::uint32_t* const rowBelow = below(j);
             std::uint32_t* const rowAbove = above(j);
             for (int k = j > k0_ ? j : k0_; k <= k1_; ++k) {
                 const std::uint32_t value =
                     PixelOfSum<std::uint32_t>(squaresJ_[j - j0_] + squaresK_[k - k0_]);
-                if constexpr ((Groups & kBelow) != 0) {
+                if constexpr ((Points & kBelow) != 0) {
                     centre_[k * stride_ + j] = value;
                     centre_[k * stride_ - j] = value;
                 }
-                if constexpr ((Groups & kRight) != 0) {
+                if constexpr ((Points & kRight) != 0) {
                     rowBelow[k] = value;
                     rowAbove[k] = value;
                 }
-                if constexpr ((Groups & kAbove) != 0) {
+                if constexpr ((Points & kAbove) != 0) {
                     centre_[-k * stride_ + j] = value;
                     centre_[-k * stride_ - j] = value;
                 }
-                if constexpr ((Groups & kLeft) != 0) {
+                if constexpr ((Points & kLeft) != 0) {
                     rowAbove[-k] = value;
                     rowBelow[-k] = value;
                 }
