@@ -4,6 +4,7 @@
 
 // The raster canvas: which device pixels each drawing operation sets.
 #include "moire/moire.h"
+#include "pixels/vectorpath.h"
 #include "raster/picturememory.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
@@ -87,6 +88,8 @@ private slots:
     void clearRestoresWhite();
     void mirrorStepsSetWhatSetMirroredPixelsSets_data();
     void mirrorStepsSetWhatSetMirroredPixelsSets();
+    void vectorTilesSetWhatTheirStepsSet_data();
+    void vectorTilesSetWhatTheirStepsSet();
     void pixelsAfterAPumpDoNotReachACopy();
     void densityChangeInsideARunWritesIntoTheNewImage();
     void densityChangeKeepsTheDrawing();
@@ -467,6 +470,87 @@ void TestRasterCanvas::mirrorStepsSetWhatSetMirroredPixelsSets() {
     }
     QCOMPARE(stepped.image(), direct.image());
     QCOMPARE(inside.image(), direct.image());
+}
+
+void TestRasterCanvas::vectorTilesSetWhatTheirStepsSet_data() {
+    QTest::addColumn<int>("path");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    struct Centre {
+        const char* name;
+        double ratio;
+        int cx;
+        int cy;
+    };
+    const Centre centres[] = {
+        {"the moire's centre", 1.0, 280, 210},   {"the moire's centre at 12 twips", 1.25, 353, 266},
+        {"near the top left corner", 1.0, 3, 5}, {"near the bottom right corner", 1.0, 550, 413},
+        {"on the last pixel", 1.0, 560, 420},    {"left of the middle", 1.0, 100, 200},
+        {"below the middle", 1.0, 280, 380},
+    };
+    // Tiles of rows and columns that leave every kind of remainder: fewer rows or columns than
+    // a vector, and many of both.
+    const int sizes[][2] = {{64, 1024}, {3, 40}, {9, 7}, {17, 1}};
+    for (const VectorPath path : AvailableVectorPaths()) {
+        for (const Centre& centre : centres) {
+            for (const auto& size : sizes) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, tiles of %2 x %3, %4")
+                                             .arg(QString::fromUtf8(centre.name))
+                                             .arg(size[0])
+                                             .arg(size[1])
+                                             .arg(QString::fromUtf8(VectorPathName(path)))))
+                    << int(path) << centre.ratio << centre.cx << centre.cy << size[0] << size[1];
+            }
+        }
+    }
+}
+
+// A pass written in tiles, each tile in vectors where the steps take it so, sets what the same
+// steps set one at a time in their own order.
+void TestRasterCanvas::vectorTilesSetWhatTheirStepsSet() {
+    QFETCH(int, path);
+    QFETCH(double, ratio);
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    ChooseVectorPath(VectorPath(path));
+    RasterCanvas tiled(ratio);
+    RasterCanvas inOrder(ratio);
+    auto tiles = tiled.mirrorSteps(cx, cy);
+    auto steps = inOrder.mirrorSteps(cx, cy);
+    int vectorTiles = 0;
+    for (const int n : {1, 7, 30}) {
+        for (int j0 = 0; j0 <= cy; j0 += rows) {
+            const int j1 = std::min(j0 + rows - 1, cy);
+            for (int k0 = j0; k0 <= cx; k0 += columns) {
+                const int k1 = std::min(k0 + columns - 1, cx);
+                const bool vectors = tiles.vectorTile(j0, j1, k0, k1, std::uint32_t(n));
+                vectorTiles += vectors;
+                for (int j = j0; j <= std::min(j1, k1); ++j) {
+                    for (int k = std::max(j, k0); k <= k1; ++k) {
+                        const Color c = MoireColor(n, j, k).value();
+                        steps.set(j, k, c);
+                        if (!vectors) {
+                            tiles.set(j, k, c);
+                        }
+                    }
+                }
+            }
+        }
+        QCOMPARE(tiled.image(), inOrder.image());
+    }
+    ChooseVectorPath(AvailableVectorPaths().back());
+    // The vectors took part wherever the path has them and the centre leaves room on every
+    // side.
+    const QSize size = tiled.image().size();
+    const int room = std::min({cx, cy, size.width() - 1 - cx, size.height() - 1 - cy});
+    if (VectorPath(path) != VectorPath::Scalar && room >= 100) {
+        QVERIFY(vectorTiles > 0);
+    }
 }
 
 void TestRasterCanvas::pixelsAfterAPumpDoNotReachACopy() {
