@@ -122,7 +122,21 @@ for locale in zh zh_CN zh_TW; do
     case $locale in zh_TW) want=分形圖形演示 ;; *) want=分形图形演示 ;; esac
     [ "$name" = "$want" ] || fail "desktop Name[$locale] is '$name', expected $want"
     [ -n "$(action "Name\\[$locale\\]")" ] || fail "the instant action has no Name[$locale]"
+    for key in Comment GenericName Keywords; do
+        # Keywords are listed for each region only.
+        [ "$locale/$key" = zh/Keywords ] || [ -n "$(entry "$key\\[$locale\\]")" ] ||
+            fail "the desktop entry has no $key[$locale]"
+    done
 done
+# The metainfo speaks to both Chinese regions, and the project's release has its notes.
+for lang in zh-CN zh-TW; do
+    for element in name summary p; do
+        grep -q "<$element xml:lang=\"$lang\">" "$metainfo" ||
+            fail "the metainfo has no $element in $lang"
+    done
+done
+sed -n "/<release version=\"$version\"/,/<\/release>/p" "$metainfo" | grep -q '<description>' ||
+    fail "the metainfo's release $version has no notes"
 [ "$(entry Exec)" = fractal-figures ] || fail "desktop Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = "$APP_ID" ] || fail "desktop Icon is '$(entry Icon)'"
 [ "$(entry Actions)" = "instant;" ] || fail "desktop Actions is '$(entry Actions)'"
