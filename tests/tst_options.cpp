@@ -135,10 +135,10 @@ void TestOptions::parse_data() {
         << QStringList{"--speed", "slow", "--instant"} << A::Error << "normal"
         << "--instant and --speed slow do not go together.";
     QTest::newRow("an unknown speed") << QStringList{"--speed", "7"} << A::Error << "normal"
-                                      << "Unknown speed '7': see --help.";
+                                      << "Unknown speed '7'.";
     QTest::newRow("a speed in another case")
         << QStringList{"--speed", "Slow"} << A::Error << "normal"
-        << "Unknown speed 'Slow': see --help.";
+        << "Unknown speed 'Slow'.";
     QTest::newRow("--speed without its value") << QStringList{"--speed"} << A::Error << "normal"
                                                << "Missing value after '--speed'.";
 }
@@ -197,13 +197,17 @@ void TestOptions::program_data() {
         << QStringList{"-v"} << Seat::None << false << 0 << Options::versionText() << QString();
     QTest::newRow("a wrong option without a display")
         << QStringList{"--bogus"} << Seat::None << false << 2 << QString()
-        << "fractal-figures: Unknown option 'bogus'.";
+        << "fractal-figures: Unknown option 'bogus' (see fractal-figures --help)";
     QTest::newRow("a wrong option with a display")
         << QStringList{"--instant", "--bogus"} << Seat::Offscreen << false << 2 << QString()
-        << "fractal-figures: Unknown option 'bogus'.";
+        << "fractal-figures: Unknown option 'bogus' (see fractal-figures --help)";
     QTest::newRow("a wrong speed without a display")
         << QStringList{"--speed", "bogus"} << Seat::None << false << 2 << QString()
-        << "fractal-figures: Unknown speed 'bogus': see --help.";
+        << "fractal-figures: Unknown speed 'bogus' (see fractal-figures --help)";
+    QTest::newRow("a long wrong option keeps its ellipsis")
+        << QStringList{"--" + QString(80, u'a')} << Seat::None << false << 2 << QString()
+        << "fractal-figures: Unknown option '" + QString(44, u'a') +
+               "... (see fractal-figures --help)";
     QTest::newRow("no display") << QStringList{} << Seat::None << false << 1 << QString()
                                 << noDisplay;
     QTest::newRow("no display, Qt's own options")
@@ -243,6 +247,10 @@ void TestOptions::program() {
     if (status == 1) {
         // A failure to start or to write is one line, never Qt's abort or its advice.
         QCOMPARE(run.err.count('\n'), 1);
+    }
+    if (status == 2) {
+        // A wrong option is one whole line that points to the help, not the help itself.
+        QCOMPARE(QString::fromUtf8(run.err), err + u'\n');
     }
 }
 

@@ -49,6 +49,14 @@ int printText(const QString& text, const char* what) {
     return kWriteError;
 }
 
+// The parser's message without its closing full stop, which the pointer to the help follows.
+QString usageMessage(QString message) {
+    if (message.endsWith(u'.') && !message.endsWith(QStringLiteral("..."))) {
+        message.chop(1);
+    }
+    return message;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,8 +72,9 @@ int main(int argc, char* argv[]) {
     case Options::Action::Version:
         return printText(Options::versionText(), "the version");
     case Options::Action::Error:
-        std::fprintf(stderr, "%s: %s\n%s", kProgram, options.error.toLocal8Bit().constData(),
-                     Options::helpText(false).toLocal8Bit().constData());
+        // One line that points to the help, as the trace tool says a wrong argument.
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram,
+                     usageMessage(options.error).toLocal8Bit().constData(), kProgram);
         return kUsageError;
     case Options::Action::Run:
         break;

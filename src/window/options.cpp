@@ -124,7 +124,7 @@ Options Options::parse(const QStringList& arguments) {
         options.speedStep = FindSpeedStep(speed.toStdString());
         if (options.speedStep < 0) {
             options.action = Action::Error;
-            options.error = QStringLiteral("Unknown speed '%1': see --help.").arg(speed);
+            options.error = QStringLiteral("Unknown speed '%1'.").arg(speed);
         } else if (parser.isSet(kInstant) && options.speedStep != kInstantSpeedStep) {
             options.action = Action::Error;
             options.error =

@@ -6,7 +6,8 @@
 
 # Installs the build into a scratch prefix and builds its Debian package, then checks that both
 # hold every file, that the desktop entry and AppStream metainfo validate and agree, that the
-# manual page renders and names every option, that the changelog and the metainfo carry the
+# manual page renders whole in a UTF-8 locale and without one and names every option, that
+# man-db's copies of the page go with the package, that the changelog and the metainfo carry the
 # project's version, that the icons are the program's own leaf, that lintian has nothing to say
 # at error or warning level nor any hardening remark at any level, that the program is built
 # without floating-point contraction, that the source tree is REUSE compliant, that the package
@@ -29,7 +30,7 @@ source=$(cd "$(dirname "$0")/../.." && pwd)
 
 missing=()
 for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps dpkg-parsechangelog \
-    lintian reuse git man compare file readelf ar cmp; do
+    lintian reuse git man groff preconv compare file readelf ar cmp; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -121,7 +122,21 @@ for locale in zh zh_CN zh_TW; do
     case $locale in zh_TW) want=分形圖形演示 ;; *) want=分形图形演示 ;; esac
     [ "$name" = "$want" ] || fail "desktop Name[$locale] is '$name', expected $want"
     [ -n "$(action "Name\\[$locale\\]")" ] || fail "the instant action has no Name[$locale]"
+    for key in Comment GenericName Keywords; do
+        # Keywords are listed for each region only.
+        [ "$locale/$key" = zh/Keywords ] || [ -n "$(entry "$key\\[$locale\\]")" ] ||
+            fail "the desktop entry has no $key[$locale]"
+    done
 done
+# The metainfo speaks to both Chinese regions, and the project's release has its notes.
+for lang in zh-CN zh-TW; do
+    for element in name summary p; do
+        grep -q "<$element xml:lang=\"$lang\">" "$metainfo" ||
+            fail "the metainfo has no $element in $lang"
+    done
+done
+sed -n "/<release version=\"$version\"/,/<\/release>/p" "$metainfo" | grep -q '<description>' ||
+    fail "the metainfo's release $version has no notes"
 [ "$(entry Exec)" = fractal-figures ] || fail "desktop Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = "$APP_ID" ] || fail "desktop Icon is '$(entry Icon)'"
 [ "$(entry Actions)" = "instant;" ] || fail "desktop Actions is '$(entry Actions)'"
@@ -161,6 +176,27 @@ if out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$work/
 else
     fail "man -l: $(cat "$work/man.err")"
 fi
+# Without a locale man formats for ASCII, which has no Chinese glyphs: the page gives the
+# window's texts in English there, in ASCII alone and without a warning, and with their Chinese,
+# pinyin and English in a UTF-8 locale. groff at every warning says the same for both devices.
+if ascii=$(env -u LANGUAGE LANG= LC_ALL= MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.err") &&
+    [ ! -s "$work/man.err" ]; then
+    LC_ALL=C grep -q '[^ -~]' <<<"$ascii" &&
+        fail "the manual page without a locale holds more than ASCII: $(LC_ALL=C grep -m 3 '[^ -~]' <<<"$ascii")"
+    for label in '"pause"' '"moire pattern"' '"C figure"'; do
+        grep -qF -- "$label" <<<"$ascii" || fail "the manual page without a locale does not name $label"
+    done
+    grep -q '分形图形演示 (fēnxíng' <<<"$out" ||
+        fail "the manual page in a UTF-8 locale does not give the window's title with its pinyin"
+    echo "checked: man -l without a locale renders the whole manual page in ASCII"
+else
+    fail "man -l without a locale: $(cat "$work/man.err")"
+fi
+for device in ascii utf8; do
+    zcat "$page" | preconv | groff -ww -man -T"$device" >/dev/null 2>"$work/groff.err"
+    [ ! -s "$work/groff.err" ] || fail "groff -ww -man -T$device: $(head -n 5 "$work/groff.err")"
+done
+echo "checked: groff -ww -man -Tascii and -Tutf8 give no warning"
 
 # 4. The changelog is a Debian changelog whose newest entry is the project's version, and the
 # copyright file is machine-readable and carries the licence text of LICENSE.
@@ -248,6 +284,22 @@ else
     done <<<"$producers"
     echo "checked: the program is built with -ffp-contract=off and -fstack-protector-strong"
 fi
+
+# The maintainer scripts remove man-db's formatted copies of the page, in every locale's cache,
+# when the package is installed and when it goes, and leave every other page's copies.
+for step in "postinst configure" "postrm remove" "postrm purge"; do
+    cache=$work/maintainer/var/cache/man
+    rm -rf "$work/maintainer"
+    mkdir -p "$cache/cat1" "$cache/zh_CN/cat1"
+    touch "$cache/cat1/fractal-figures.1.gz" "$cache/zh_CN/cat1/fractal-figures.1.gz" \
+        "$cache/cat1/ls.1.gz"
+    dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - "./${step% *}" >"$work/script"
+    DPKG_ROOT=$work/maintainer sh "$work/script" "${step#* }" ||
+        fail "$step ended with status $?"
+    left=$(cd "$cache" && find . -type f | sort | tr '\n' ' ')
+    [ "$left" = "./cat1/ls.1.gz " ] || fail "after $step the cache holds: $left"
+done
+echo "checked: the maintainer scripts remove the page's formatted copies and nothing else"
 
 # 9. dpkg -x into a scratch root: the same files under /usr, and a program that starts.
 dpkg -x "$deb" "$work/root"

@@ -63,9 +63,9 @@ constexpr double kSmokeWatchSpeed = 20.0;
 // Beyond this the picture alone would need gigabytes.
 constexpr double kLargestRatio = 16.0;
 
-int usage() {
+void printUsage(std::FILE* stream) {
     std::fprintf(
-        stderr, "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N] [--no-watch]\n"
+        stream, "usage: fractal-bench [--tsv] [--runs N] [--trials N] [--presses N] [--no-watch]\n"
                 "                     [--watch-speed F] [--ratio R]... [--moire-only]\n"
                 "                     [--moire-path P] [--smoke]\n"
                 "  --no-watch       leaves out the watching-mode rows, which show a C figure and\n"
@@ -79,15 +79,23 @@ int usage() {
                 "                   (the widest this processor has unless given)\n"
                 "  --smoke          a short run that checks that every row is there and that the\n"
                 "                   window's moire equals the tight loop, judging no goal\n"
+                "  -h, --help       shows this text\n"
                 "Exit status: 0 when every row meets its goal; 1 when a row is missing or could\n"
                 "not take its measurement (the reason is printed) or the moire differs; 2 for a\n"
                 "wrong argument; 3 when every row took its measurement and one misses its goal.\n");
+}
+
+// A wrong argument is one line that points to the usage, as the program and the trace tool say it.
+int usage(const char* wrong) {
+    std::fprintf(stderr, "fractal-bench: wrong argument '%s' (see fractal-bench --help)\n", wrong);
     return kUsageError;
 }
 
-// Reads the arguments; false for one it does not know.
-bool parse(int argc, char* argv[], BenchOptions& options) {
+// Reads the arguments; false for one it does not know or whose value it refuses, which wrong
+// then names.
+bool parse(int argc, char* argv[], BenchOptions& options, const char*& wrong) {
     for (int i = 1; i < argc; ++i) {
+        wrong = argv[i];
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--tsv") == 0) {
             options.tsv = true;
@@ -220,9 +228,16 @@ std::string joined(const std::vector<std::string>& names, const char* between = 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            printUsage(stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kFailed;
+        }
+    }
     BenchOptions options;
-    if (!parse(argc, argv, options)) {
-        return usage();
+    const char* wrong = "";
+    if (!parse(argc, argv, options, wrong)) {
+        return usage(wrong);
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
