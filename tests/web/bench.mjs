@@ -23,7 +23,8 @@
 // usage (from tests/web, after cmake --build --preset web and, for the native rows, the default
 // build):
 //   node bench.mjs [--rounds N] [--presses N] [--native ../../build/bin/fractal-bench]
-//                  [--passes ../../build/bin/fractal-passes]
+//                  [--passes ../../build/bin/fractal-passes] [--native-path P]
+// (--native-path runs the native window's moire on step loop P: scalar, sse2 or avx2)
 import { spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
          writeFileSync } from "node:fs";
@@ -38,6 +39,7 @@ const { values } = parseArgs({ options: {
     presses: { type: "string", default: "6" },
     native: { type: "string", default: join(sourceDir, "build", "bin", "fractal-bench") },
     passes: { type: "string", default: join(sourceDir, "build", "bin", "fractal-passes") },
+    "native-path": { type: "string" },
 } });
 const rounds = Number(values.rounds);
 const presses = Number(values.presses);
@@ -215,7 +217,9 @@ async function pressFrames(ratio, watching) {
 // present of it, after the same settle, over as many runs as a page makes after a warm-up run.
 // Status 3 (a goal missed) still measured every row.
 function nativeMoire() {
-    const run = spawnSync(values.native, ["--tsv", "--moire-only", "--runs", String(kRunsPerPage)],
+    const path = values["native-path"] ? ["--moire-path", values["native-path"]] : [];
+    const run = spawnSync(values.native, ["--tsv", "--moire-only", "--runs", String(kRunsPerPage),
+                                          ...path],
                           { env: { ...process.env, QT_QPA_PLATFORM: "offscreen" },
                             encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
     if (run.status !== 0 && run.status !== 3) {
