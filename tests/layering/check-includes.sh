@@ -25,6 +25,7 @@ declare -A allowed=(
     [window]="core figures moire dispatch pixels player raster"
     [tools/trace]="core figures moire dispatch pixels raster trace"
     [tools/bench]="core figures moire dispatch pixels player raster window"
+    [tools/passes]="core moire pixels"
     [web]="core figures moire dispatch pixels player trace"
 )
 
