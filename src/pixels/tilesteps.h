@@ -111,32 +111,60 @@ private:
         }
     }
 
+    // Where a vector of steps along a row or a column stores its pixels, and its squares: the
+    // points that walk forward (on the columns cx + k, or cx + j) and those that walk backward.
+    // Moving pointers rather than indices keeps a vector's stores to a few instructions, which
+    // the WebAssembly build needs most.
+    struct Along {
+        std::uint32_t* forward0;
+        std::uint32_t* forward1;
+        std::uint32_t* backward0;
+        std::uint32_t* backward1;
+        const std::uint32_t* squares;
+
+        [[gnu::always_inline]] void moveBy(int steps) {
+            forward0 += steps;
+            forward1 += steps;
+            backward0 -= steps;
+            backward1 -= steps;
+            squares += steps;
+        }
+    };
+
     // The points on columns cx + k and cx - k, which walk along the rows cy + j and cy - j:
     // for each row j its steps k = max(j, k0)..k1 in vectors of L along k, the last moved back
     // to end at k1, or further to begin at k1 - L + 1 where the row has fewer steps than that.
     void rowsAlongK() const {
+        const int lastVector = k1_ - L + 1;
         for (int j = j0_; j <= lastRow_; ++j) {
-            std::uint32_t* const rowBelow = below(j);
-            std::uint32_t* const rowAbove = above(j);
             const V rowSquare = Lanes::splat(squaresJ_[j - j0_]);
             const int first = j > k0_ ? j : k0_;
-            for (int from = first < k1_ - L + 1 ? first : k1_ - L + 1;; from += L) {
-                const int k = from < k1_ - L + 1 ? from : k1_ - L + 1;
-                const V pixels =
-                    Lanes::pixels(Lanes::add(Lanes::load(squaresK_ + (k - k0_)), rowSquare));
-                if constexpr ((Groups & kRight) != 0) {
-                    Lanes::store(rowBelow + k, pixels);
-                    Lanes::store(rowAbove + k, pixels);
-                }
-                if constexpr ((Groups & kLeft) != 0) {
-                    const V reversed = Lanes::reverse(pixels);
-                    Lanes::store(rowAbove - k - (L - 1), reversed);
-                    Lanes::store(rowBelow - k - (L - 1), reversed);
-                }
-                if (k == k1_ - L + 1) {
-                    break;
-                }
+            const int k = first < lastVector ? first : lastVector;
+            std::uint32_t* const rowBelow = below(j);
+            std::uint32_t* const rowAbove = above(j);
+            Along along{rowBelow + k, rowAbove + k, rowAbove - k - (L - 1), rowBelow - k - (L - 1),
+                        squaresK_ + (k - k0_)};
+            const int vectors = (lastVector - k + L - 1) / L;
+            for (int n = vectors; n > 0; --n) {
+                rowVector(along, rowSquare);
+                along.moveBy(L);
             }
+            // The last vector, moved back over the one before to end at k1.
+            along.moveBy(lastVector - (k + vectors * L));
+            rowVector(along, rowSquare);
+        }
+    }
+
+    [[gnu::always_inline]] void rowVector(const Along& along, V rowSquare) const {
+        const V pixels = Lanes::pixels(Lanes::add(Lanes::load(along.squares), rowSquare));
+        if constexpr ((Groups & kRight) != 0) {
+            Lanes::store(along.forward0, pixels);
+            Lanes::store(along.forward1, pixels);
+        }
+        if constexpr ((Groups & kLeft) != 0) {
+            const V reversed = Lanes::reverse(pixels);
+            Lanes::store(along.backward0, reversed);
+            Lanes::store(along.backward1, reversed);
         }
     }
 
@@ -148,26 +176,32 @@ private:
         const int fewest = j0_ + L - 1;
         for (int k = k0_; k <= k1_; ++k) {
             const int last = k < lastRow_ ? (k > fewest ? k : fewest) : lastRow_;
+            const int lastVector = last - L + 1;
             const V columnSquare = Lanes::splat(squaresK_[k - k0_]);
             std::uint32_t* const rowBelow = centre_ + std::ptrdiff_t(k) * stride_;
             std::uint32_t* const rowAbove = centre_ - std::ptrdiff_t(k) * stride_;
-            for (int from = j0_;; from += L) {
-                const int j = from < last - L + 1 ? from : last - L + 1;
-                const V pixels =
-                    Lanes::pixels(Lanes::add(Lanes::load(squaresJ_ + (j - j0_)), columnSquare));
-                const V reversed = Lanes::reverse(pixels);
-                if constexpr ((Groups & kBelow) != 0) {
-                    Lanes::store(rowBelow + j, pixels);
-                    Lanes::store(rowBelow - j - (L - 1), reversed);
-                }
-                if constexpr ((Groups & kAbove) != 0) {
-                    Lanes::store(rowAbove + j, pixels);
-                    Lanes::store(rowAbove - j - (L - 1), reversed);
-                }
-                if (j == last - L + 1) {
-                    break;
-                }
+            Along along{rowBelow + j0_, rowAbove + j0_, rowBelow - j0_ - (L - 1),
+                        rowAbove - j0_ - (L - 1), squaresJ_};
+            const int vectors = (lastVector - j0_ + L - 1) / L;
+            for (int n = vectors; n > 0; --n) {
+                columnVector(along, columnSquare);
+                along.moveBy(L);
             }
+            along.moveBy(lastVector - (j0_ + vectors * L));
+            columnVector(along, columnSquare);
+        }
+    }
+
+    [[gnu::always_inline]] void columnVector(const Along& along, V columnSquare) const {
+        const V pixels = Lanes::pixels(Lanes::add(Lanes::load(along.squares), columnSquare));
+        const V reversed = Lanes::reverse(pixels);
+        if constexpr ((Groups & kBelow) != 0) {
+            Lanes::store(along.forward0, pixels);
+            Lanes::store(along.backward0, reversed);
+        }
+        if constexpr ((Groups & kAbove) != 0) {
+            Lanes::store(along.forward1, pixels);
+            Lanes::store(along.backward1, reversed);
         }
     }
 
