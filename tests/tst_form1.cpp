@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The main window under the offscreen platform: layout, texts, fonts and events.
+#include "core/boxgeometry.h"
 #include "core/canvas.h"
 #include "dispatch/styles.h"
 #include "player/controls.h"
@@ -247,8 +248,10 @@ void TestForm1::controls_data() {
                               << "" << QRect(0, 0, 565, 425);
     QTest::newRow("Label1") << "Label1"
                             << "请点击图片框" << QRect(14, 10, 101, 17);
+    // As high as its buttons need: 2655 twips, 177 pixels, for the seed's five.
     QTest::newRow("Frame1") << "Frame1"
-                            << "选择式样：" << QRect(568, 4, 105, 177);
+                            << "选择式样："
+                            << QRect(568, 4, 105, box::twipsToPixels(StyleFrameHeightTwips()));
     QTest::newRow("optStyle0") << "optStyle0"
                                << "\"C\"图形" << QRect(20, 24, 65, 21);
     QTest::newRow("optStyle1") << "optStyle1"
@@ -327,18 +330,14 @@ void TestForm1::maximisingIsRefused() {
 
 void TestForm1::tabOrder() {
     const LearnerPanel* learner = form_->learner();
-    const QList<QWidget*> expected = {form_->picture(),
-                                      form_->optStyle(0),
-                                      form_->optStyle(1),
-                                      form_->optStyle(2),
-                                      form_->optStyle(4),
-                                      form_->optStyle(3),
-                                      form_->command(),
-                                      learner->speed(),
-                                      learner->button(Control::Pause),
-                                      learner->button(Control::Replay),
-                                      learner->button(Control::StepStroke),
-                                      learner->button(Control::StepUnit)};
+    // The option buttons in the style table's tab order: 0, 1, 2, 4, 3 for the seed's five.
+    QList<QWidget*> expected = {form_->picture()};
+    for (const int index : StylesInTabOrder()) {
+        expected.append(form_->optStyle(index));
+    }
+    expected.append({form_->command(), learner->speed(), learner->button(Control::Pause),
+                     learner->button(Control::Replay), learner->button(Control::StepStroke),
+                     learner->button(Control::StepUnit)});
     QWidget* w = form_->picture();
     for (int i = 1; i < expected.size(); ++i) {
         do {
@@ -654,12 +653,12 @@ void TestForm1::pressOnTheBorder() {
     }
 }
 
-// The tab order inside the frame is 0, 1, 2, 4, 3; the arrow keys walk it round.
+// The arrow keys walk the style table's tab order round (0, 1, 2, 4, 3 for the seed's five).
 void TestForm1::arrowKeysFollowTabOrder_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("to");
-    const int order[] = {0, 1, 2, 4, 3};
+    const auto order = StylesInTabOrder();
     for (int place = 0; place < kStyleCount; ++place) {
         const int from = order[place];
         const int next = order[(place + 1) % kStyleCount];
@@ -669,8 +668,9 @@ void TestForm1::arrowKeysFollowTabOrder_data() {
         QTest::addRow("up from %d", from) << from << "U" << previous;
         QTest::addRow("left from %d", from) << from << "L" << previous;
     }
-    QTest::newRow("three downs from the C figure") << 0 << "DDD" << 4;
-    QTest::newRow("five downs come round again") << 2 << "DDDDD" << 2;
+    QTest::newRow("three downs from the C figure") << 0 << "DDD" << order[3];
+    QTest::newRow("a down for every style comes round again")
+        << 2 << QString(kStyleCount, 'D') << 2;
     QTest::newRow("down then up") << 4 << "DU" << 4;
 }
 

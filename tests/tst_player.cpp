@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
+#include "player/controls.h"
 #include "player/player.h"
 #include "player/speeds.h"
 #include "support/pixelbox.h"
@@ -540,6 +541,7 @@ class TestPlayer : public QObject {
     Q_OBJECT
 
 private slots:
+    void stepUnitTipNamesEveryFigure();
     void queueDrawsTheSameOperationsInOrder();
     void pixelsWaitForTheQueue();
     void touchedPixelsCoverEverySetPixel_data();
@@ -671,17 +673,41 @@ void TestPlayer::touchedPixelsCoverEverySetPixel() {
     QVERIFY(queue.takeTouchedPixels().empty());
 }
 
+// The unit step's tooltip says, for every figure of the table, what its unit is: each figure
+// is named in the clause of its own unit, each unit has one clause, and the key ends it.
+void TestPlayer::stepUnitTipNamesEveryFigure() {
+    const QString tip = QString::fromStdString(TipOf(Control::StepUnit));
+    QVERIFY2(tip.startsWith(QStringLiteral("画完下一段，然后停住：")), qPrintable(tip));
+    QVERIFY2(tip.endsWith(QStringLiteral("（Shift+S）")), qPrintable(tip));
+    const QString clauses =
+        tip.section(QStringLiteral("："), 1).section(QStringLiteral("（"), 0, 0);
+    const QStringList parts = clauses.split(QStringLiteral("，"));
+    for (const Style& style : kStyles) {
+        const QString unit = QStringLiteral("的") + QString::fromUtf8(UnitText(style.unit));
+        const auto own = std::find_if(parts.begin(), parts.end(),
+                                      [&](const QString& part) { return part.endsWith(unit); });
+        QVERIFY2(own != parts.end(), style.name);
+        QVERIFY2(own->contains(QString::fromUtf8(style.figureText)), style.name);
+        QCOMPARE(parts.count(*own), 1);
+    }
+    const QString pass = QStringLiteral("的") + QString::fromUtf8(UnitText(FigureUnit::Pass));
+    QVERIFY(std::any_of(parts.begin(), parts.end(), [&](const QString& part) {
+        return part.endsWith(pass) && part.contains(QStringLiteral("莫尔图案"));
+    }));
+    QVERIFY(
+        QString::fromStdString(LearnerHelp()).contains(tip.section(QStringLiteral("（"), 0, 0)));
+}
+
 void TestPlayer::figureTimesAtEachSpeed_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("speedStep");
     QTest::addColumn<int>("operations");
-    // Clear, the pen colour and the figure's own operations; the shrubs' count is their own.
-    const int counts[] = {2 + 101 + 20988, 2 + 1312 + 2624 + 3936, 0, 2 + 2 + 6558 + 2 * 2187,
-                          1 + 6993};
+    // What the same press draws straight on a canvas, with the generator in the same state.
     for (int style = 0; style < kStyleCount; ++style) {
+        const int operations = int(directOperations(style, 400, 300).size());
         for (int speed = 0; speed < kInstantSpeedStep; ++speed) {
             QTest::addRow("%s at %s", kStyles[style].name, kSpeedSteps[speed].name)
-                << style << speed << counts[style];
+                << style << speed << operations;
         }
     }
 }
@@ -701,9 +727,7 @@ void TestPlayer::figureTimesAtEachSpeed() {
     const int frames = p.frames();
     QVERIFY(!p.ticking);
     QVERIFY(!p.player.active());
-    if (operations > 0) {
-        QCOMPARE(qint64(p.box.total()), qint64(operations));
-    }
+    QCOMPARE(qint64(p.box.total()), qint64(operations));
     const double shown = frames * 0.016;
     qInfo("%s at %s: %.2f s", kStyles[style].name, kSpeedSteps[speedStep].name, shown);
     QVERIFY2(shown >= length / speed - 1e-9 && shown < length / speed + 0.016,

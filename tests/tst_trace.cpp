@@ -4,6 +4,7 @@
 
 // The fractal-trace tool: its input language, its output format and its errors.
 #include "dispatch/dispatch.h"
+#include "dispatch/styles.h"
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
@@ -267,7 +268,9 @@ void TestTrace::malformedLines_data() {
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("linesBefore");
     QTest::newRow("unknown event") << QByteArray("style 1\nfrobnicate\n") << 2 << 0;
-    QTest::newRow("style out of range") << QByteArray("style 5\n") << 1 << 0;
+    QTest::newRow("style out of range")
+        << QByteArray("style ") + QByteArray::number(kStyleCount) + "\n"
+        << 1 << 0;
     QTest::newRow("style not a number") << QByteArray("style x\n") << 1 << 0;
     QTest::newRow("press with one value") << QByteArray("press 1\n") << 1 << 0;
     QTest::newRow("press not a number") << QByteArray("press a b\n") << 1 << 0;

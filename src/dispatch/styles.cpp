@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Looking up a style by its tag.
+// Looking up a style by its tag, and the words for its unit.
 #include "dispatch/styles.h"
 
 const Style* FindStyle(const std::string& tag) {
@@ -12,4 +12,16 @@ const Style* FindStyle(const std::string& tag) {
         }
     }
     return nullptr;
+}
+
+const char* UnitText(FigureUnit unit) {
+    switch (unit) {
+    case FigureUnit::Pass:
+        return "一遍";
+    case FigureUnit::ColourStep:
+        return "一种颜色";
+    case FigureUnit::Branch:
+        break;
+    }
+    return "一根枝";
 }

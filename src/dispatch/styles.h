@@ -29,6 +29,9 @@ struct TwipsRect {
 // of strokes drawn without lifting the pen.
 enum class FigureUnit : unsigned char { Pass, ColourStep, Branch };
 
+// One of the unit, in the learner's words: "一遍", "一种颜色", "一根枝".
+const char* UnitText(FigureUnit unit);
+
 struct Style {
     // The StyleTag that a click on the style's option button records: its row, as text.
     const char* tag;
@@ -37,6 +40,8 @@ struct Style {
     const char* description;
     // A short ASCII name, as the benchmark's rows show the style.
     const char* name;
+    // What the learner's texts call the figure, in UTF-8.
+    const char* figureText;
     // The option button's place in its frame, and its place in the tab order, which the arrow
     // keys follow too.
     TwipsRect button;
@@ -50,16 +55,17 @@ struct Style {
 // Adding a style takes its figure and one row here: the window, the dispatch, the trace tool
 // and the benchmark all read this table.
 inline constexpr std::array kStyles{
-    Style{"0", "\"C\"图形", "C 曲线：在固定位置画 101 遍，一遍比一遍细", "ccurve",
+    Style{"0", "\"C\"图形", "C 曲线：在固定位置画 101 遍，一遍比一遍细", "ccurve", "C 曲线",
           TwipsRect{300, 360, 975, 315}, 0, FigureUnit::Pass,
           [](FigureContext& ctx, float, float) { StartCCurve(ctx); }},
-    Style{"1", "树叶", "树叶：从按下的位置向上长出的绿色树叶", "leaf",
+    Style{"1", "树叶", "树叶：从按下的位置向上长出的绿色树叶", "leaf", "树叶",
           TwipsRect{300, 780, 795, 315}, 1, FigureUnit::Branch, &StartLeaf},
-    Style{"2", "灌木丛", "灌木丛：随机位置的六丛灌木", "shrub", TwipsRect{300, 1200, 915, 315}, 2,
-          FigureUnit::Branch, [](FigureContext& ctx, float, float) { StartShrub(ctx); }},
-    Style{"3", "高大的树", "高大的树：按下的位置及其左上方的两棵树", "tree",
+    Style{"2", "灌木丛", "灌木丛：随机位置的六丛灌木", "shrub", "灌木",
+          TwipsRect{300, 1200, 915, 315}, 2, FigureUnit::Branch,
+          [](FigureContext& ctx, float, float) { StartShrub(ctx); }},
+    Style{"3", "高大的树", "高大的树：按下的位置及其左上方的两棵树", "tree", "树",
           TwipsRect{300, 1620, 1035, 315}, 4, FigureUnit::Branch, &StartTallTree},
-    Style{"4", "雪花", "雪花：每按一次转 15 度、颜色循环变化的雪花", "snowflake",
+    Style{"4", "雪花", "雪花：每按一次转 15 度、颜色循环变化的雪花", "snowflake", "雪花",
           TwipsRect{300, 2040, 795, 315}, 3, FigureUnit::ColourStep, &StartSnowflake},
 };
 
