@@ -953,7 +953,7 @@ void TestPlayer::timelineRules() {
     QFETCH(std::vector<CanvasOperation>, ops);
     QFETCH(FigureUnit, unit);
     QFETCH(std::vector<double>, ends);
-    const Timeline t = Timeline::ofFigure(ops, unit);
+    const Timeline t = Timeline::ofCalls(ops, {}, unit);
     QCOMPARE(t.size(), ends.size());
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const double ms = std::chrono::duration<double, std::milli>(t.end(i)).count();
@@ -965,17 +965,20 @@ void TestPlayer::timelineRules() {
 void TestPlayer::largeFiguresSpeedUpWithinTheBudget() {
     // A thousand lines would take fifty seconds at the pen's speed: the pen keeps its speed for
     // the slow start, then speeds up steadily, so that the figure ends within the budget; a
-    // second part, begun by a line as long as the longest after shorter ones, starts slowly
-    // again.
+    // second part, the start-up's second call, starts slowly again.
     using K = CanvasOperation::Kind;
     std::vector<CanvasOperation> ops;
+    std::vector<CallMark> marks;
+    const FigureCall call{"DrawPart", 10, 10, 100, 0};
     for (int part = 0; part < 2; ++part) {
+        marks.push_back({std::uint32_t(ops.size()), 1, true, call});
         ops.push_back({K::DrawLine, 10, 10, 110, 10});
         for (int i = 0; i < 500; ++i) {
             ops.push_back({K::DrawLine, 10, 20, 50, 20});
         }
+        marks.push_back({std::uint32_t(ops.size()), 1, false, call});
     }
-    const Timeline t = Timeline::ofFigure(ops, FigureUnit::Branch);
+    const Timeline t = Timeline::ofCalls(ops, marks, FigureUnit::Branch);
     const double budget = Timeline::kBudgetSeconds;
     QVERIFY(std::abs(std::chrono::duration<double>(t.length()).count() - budget) < 1e-6);
     const auto seconds = [&](std::size_t i) {
@@ -1060,17 +1063,24 @@ void TestPlayer::stepShowsExactlyOneUnit_data() {
     // Clear, the pen, then the first pass: its SetPoint and four LineTo, the first of no length,
     // which goes with the line after it.
     QTest::newRow("C figure, a stroke: its first line") << 0 << false << 0 << 5;
-    QTest::newRow("C figure, a pass: the first") << 0 << true << 0 << 7;
-    // From the first pass's end: the 26 passes that repeat it and the new pass of 8 lines.
-    QTest::newRow("C figure, a pass: the repeats and the next new pass")
-        << 0 << true << 1 << 7 + 26 * 5 + 9;
+    // A level: the 27 passes of 4 lines (a SetPoint and four LineTo each) that make the same
+    // calls; then the 22 passes of 8 lines.
+    QTest::newRow("C figure, a level: the first") << 0 << true << 0 << 2 + 27 * 5;
+    QTest::newRow("C figure, a level: the next") << 0 << true << 1 << 2 + 27 * 5 + 22 * 9;
     // The first colour step: the SetPoint in the entry colour, the colour and its lines, up to
     // the next call's SetPoint, which is plotted in it too; then the next, of the same size.
     QTest::newRow("snowflake, a colour step") << 4 << true << 0 << 11;
     QTest::newRow("snowflake, the second colour step") << 4 << true << 1 << 20;
-    // The pen, the first rib piece and the tip branch drawn on from it; then a side branch.
-    QTest::newRow("leaf, a branch") << 1 << true << 0 << 5;
-    QTest::newRow("leaf, the next branch") << 1 << true << 1 << 6;
+    // What one call draws itself: the pen and the first call's rib piece with its four
+    // branches; then those of the call that goes on along the rib.
+    QTest::newRow("leaf, a call's own strokes") << 1 << true << 0 << 2 + 6;
+    QTest::newRow("leaf, the next call's") << 1 << true << 1 << 2 + 6 + 6;
+    // The pen and the trunk with the crown's first branch, before the call it grows into; then
+    // that call's first branch.
+    QTest::newRow("tall tree, a call's own strokes") << 3 << true << 0 << 4;
+    QTest::newRow("tall tree, the next call's") << 3 << true << 1 << 5;
+    // The deepest calls draw their three branches with their strands at once.
+    QTest::newRow("tall tree, a call of the last level") << 3 << true << 6 << 4 + 5 + 6;
     QTest::newRow("leaf, a stroke") << 1 << false << 0 << 4;
 }
 

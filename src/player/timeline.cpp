@@ -13,10 +13,6 @@ namespace {
 
 using Kind = CanvasOperation::Kind;
 
-// A stroke is as long as the longest so far within this share of it, and the stroke before
-// it was shorter below this share: together they begin a new part of the figure.
-constexpr double kAsLong = 0.999;
-constexpr double kShorter = 0.9;
 constexpr double kSlowStartsShare = 0.4;
 constexpr double kTwoPi = 6.283185307179586;
 // Where the scale of the speeding up is looked for, in seconds, and how closely.
@@ -90,9 +86,117 @@ double warped(double tau, std::optional<double> scale, double slowStart) {
     return slowStart + *scale * std::log1p((tau - slowStart) / *scale);
 }
 
+// The chains: each SetPoint begins one, which runs to the next SetPoint or clear. A chain that
+// repeats the one just before it, in the same pen colour, draws nothing new.
+struct Chains {
+    std::vector<std::size_t> start;
+    std::vector<std::size_t> end;
+    std::vector<std::uint8_t> repeat;
+};
+
+Chains chainsOf(std::span<const CanvasOperation> ops) {
+    const std::size_t n = ops.size();
+    Chains chains;
+    chains.repeat.assign(n, 0);
+    std::optional<Color> pen;
+    std::vector<std::optional<Color>> chainPen;
+    int chain = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ops[i].kind == Kind::SetPoint || ops[i].kind == Kind::Clear) {
+            if (chain >= 0) {
+                chains.end.push_back(i);
+            }
+            chain = -1;
+        }
+        if (ops[i].kind == Kind::SetPoint) {
+            chain = int(chains.start.size());
+            chains.start.push_back(i);
+            chainPen.push_back(pen);
+        }
+        if (ops[i].kind == Kind::SetPenColor) {
+            pen = ops[i].color;
+        }
+    }
+    if (chain >= 0) {
+        chains.end.push_back(n);
+    }
+    for (std::size_t c = 1; c < chains.start.size(); ++c) {
+        const std::size_t a = chains.start[c - 1];
+        const std::size_t b = chains.start[c];
+        const std::size_t length = chains.end[c] - b;
+        if (chains.end[c - 1] == b && chains.end[c - 1] - a == length &&
+            chainPen[c - 1] == chainPen[c] &&
+            std::equal(ops.begin() + std::ptrdiff_t(a), ops.begin() + std::ptrdiff_t(b),
+                       ops.begin() + std::ptrdiff_t(b))) {
+            std::fill(chains.repeat.begin() + std::ptrdiff_t(b),
+                      chains.repeat.begin() + std::ptrdiff_t(chains.end[c]), 1);
+        }
+    }
+    return chains;
+}
+
+// Where each operation stands in the figure's recursion, from the marks of its calls.
+struct Calls {
+    // For each operation, the call from the start-up it belongs to, and the stretch of one
+    // call's own operations between the marks. What the start-up draws outside every call goes
+    // with the call after it (or with the last call).
+    std::vector<int> top;
+    std::vector<int> own;
+    // How many calls each call from the start-up makes, itself included.
+    std::vector<int> calls;
+};
+
+// Gives operations outside every call (marked -1) the value of the next one inside a call.
+void joinTheNext(std::vector<int>& values) {
+    int next = -1;
+    for (std::size_t i = values.size(); i-- > 0;) {
+        if (values[i] >= 0) {
+            next = values[i];
+        } else {
+            values[i] = next;
+        }
+    }
+    int last = 0;
+    for (int& v : values) {
+        last = v = v >= 0 ? v : last;
+    }
+}
+
+Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
+    Calls c;
+    c.top.assign(n, -1);
+    c.own.assign(n, -1);
+    int top = -1;
+    int own = -1;
+    int depth = 0;
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (; m < marks.size() && marks[m].at <= i; ++m) {
+            const CallMark& mark = marks[m];
+            if (mark.entered && mark.depth == 1) {
+                ++top;
+                c.calls.push_back(0);
+            }
+            if (mark.entered && top >= 0) {
+                ++c.calls[std::size_t(top)];
+            }
+            depth = mark.entered ? mark.depth : mark.depth - 1;
+            ++own;
+        }
+        if (depth > 0) {
+            c.top[i] = top;
+            c.own[i] = own;
+        }
+    }
+    joinTheNext(c.top);
+    joinTheNext(c.own);
+    return c;
+}
+
 } // namespace
 
-Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit unit) {
+Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const CallMark> marks,
+                           FigureUnit unit) {
     const std::size_t n = ops.size();
     Timeline t;
     t.unitKind_ = unit;
@@ -101,55 +205,12 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
     t.unit_.assign(n, 0);
     t.number_.assign(n, 0);
 
-    // The chains: each SetPoint begins one, which runs to the next SetPoint or clear. A chain
-    // that repeats the one just before it, in the same pen colour, draws nothing new.
-    std::vector<std::size_t> chainStart;
-    std::vector<std::size_t> chainEnd;
-    std::vector<int> chainOf(n, -1);
-    std::vector<std::uint8_t> repeat(n, 0);
-    {
-        std::optional<Color> pen;
-        std::vector<std::optional<Color>> chainPen;
-        int chain = -1;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (ops[i].kind == Kind::SetPoint || ops[i].kind == Kind::Clear) {
-                if (chain >= 0) {
-                    chainEnd.push_back(i);
-                }
-                chain = -1;
-            }
-            if (ops[i].kind == Kind::SetPoint) {
-                chain = int(chainStart.size());
-                chainStart.push_back(i);
-                chainPen.push_back(pen);
-            }
-            if (ops[i].kind == Kind::SetPenColor) {
-                pen = ops[i].color;
-            }
-            chainOf[i] = chain;
-        }
-        if (chain >= 0) {
-            chainEnd.push_back(n);
-        }
-        for (std::size_t c = 1; c < chainStart.size(); ++c) {
-            const std::size_t a = chainStart[c - 1];
-            const std::size_t b = chainStart[c];
-            const std::size_t length = chainEnd[c] - b;
-            if (chainEnd[c - 1] == b && chainEnd[c - 1] - a == length &&
-                chainPen[c - 1] == chainPen[c] &&
-                std::equal(ops.begin() + std::ptrdiff_t(a), ops.begin() + std::ptrdiff_t(b),
-                           ops.begin() + std::ptrdiff_t(b))) {
-                std::fill(repeat.begin() + std::ptrdiff_t(b),
-                          repeat.begin() + std::ptrdiff_t(chainEnd[c]), 1);
-            }
-        }
-    }
+    const Chains chains = chainsOf(ops);
+    const std::vector<std::uint8_t>& repeat = chains.repeat;
+    const Calls calls = callsOf(n, marks);
 
     // What each operation draws inside the box, and the pen's time for it.
     std::vector<double> length(n, 0.0);
-    // The whole length, inside the box or not, which tells the figure's parts apart wherever it
-    // is pressed.
-    std::vector<double> whole(n, 0.0);
     std::vector<double> natural(n, 0.0);
     {
         double x = 0.0;
@@ -163,25 +224,21 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
                 break;
             case Kind::LineTo:
                 length[i] = visibleLength(x, y, op.a, op.b);
-                whole[i] = std::hypot(double(op.a) - x, double(op.b) - y);
                 x = op.a;
                 y = op.b;
                 break;
             case Kind::DrawLine:
             case Kind::DrawLineColored:
                 length[i] = visibleLength(op.a, op.b, op.c, op.d);
-                whole[i] = std::hypot(double(op.c) - op.a, double(op.d) - op.b);
                 break;
             case Kind::DrawBox:
                 length[i] =
                     visibleLength(op.a, op.b, op.c, op.b) + visibleLength(op.c, op.b, op.c, op.d) +
                     visibleLength(op.c, op.d, op.a, op.d) + visibleLength(op.a, op.d, op.a, op.b);
-                whole[i] = 2.0 * (std::abs(double(op.c) - op.a) + std::abs(double(op.d) - op.b));
                 break;
             case Kind::DrawCircle:
             case Kind::DrawCircleColored:
                 length[i] = visibleCircle(op.a, op.b, op.c);
-                whole[i] = kTwoPi * std::abs(double(op.c));
                 break;
             case Kind::Clear:
             case Kind::SetPenColor:
@@ -197,35 +254,27 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
         }
     }
 
-    // The parts, each with its own slow start, and the pen's time within the part.
+    // The parts, each with its own slow start, and the pen's time within the part. A figure
+    // drawn in passes is one part: each new pass is held instead.
     std::vector<int> partOf(n, 0);
     std::vector<double> tau(n, 0.0);
     std::vector<double> partLength;
     {
-        int part = -1;
-        double longest = 0.0;
-        double previous = 0.0;
         double inPart = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (isShape(ops[i].kind) && !repeat[i] && whole[i] > 0.0) {
-                if (part < 0 || (whole[i] >= kAsLong * longest && previous < kShorter * longest &&
-                                 inPart >= kSlowStartSeconds)) {
-                    // What comes before the first stroke belongs to the first part.
-                    if (part >= 0) {
-                        partLength.push_back(inPart);
-                        inPart = 0.0;
-                    }
-                    ++part;
-                }
-                longest = std::max(longest, whole[i]);
-                previous = whole[i];
+            if (i > 0 && unit != FigureUnit::Pass && calls.top[i] != calls.top[i - 1]) {
+                partLength.push_back(inPart);
+                inPart = 0.0;
             }
             inPart += natural[i];
-            partOf[i] = std::max(part, 0);
+            partOf[i] = int(partLength.size());
             tau[i] = inPart;
         }
         partLength.push_back(inPart);
     }
+    // Parts that take no pen time (passes that only repeat the one before) need no slow start.
+    const auto drawingParts = std::max<std::ptrdiff_t>(
+        1, std::count_if(partLength.begin(), partLength.end(), [](double t) { return t > 0.0; }));
 
     // The colour steps: a pen colour other than the one before begins one.
     std::vector<int> runOf(n, 0);
@@ -253,7 +302,7 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
             waiting.clear();
         };
         bool first = true;
-        for (std::size_t start : chainStart) {
+        for (std::size_t start : chains.start) {
             if (!repeat[start] && first) {
                 first = false;
                 continue;
@@ -272,7 +321,7 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
 
     // The slow starts of many parts together take at most a share of the budget.
     const double slowStart =
-        std::min(kSlowStartSeconds, kSlowStartsShare * kBudgetSeconds / double(partLength.size()));
+        std::min(kSlowStartSeconds, kSlowStartsShare * kBudgetSeconds / double(drawingParts));
 
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < n; ++i) {
@@ -330,33 +379,26 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
     // The counting and the units of stepping.
     switch (unit) {
     case FigureUnit::Pass: {
-        t.total_ = int(chainStart.size());
+        // A pass is a call from the start-up; a level, the passes after one another that make
+        // the same calls, and so draw the same curve.
+        const std::size_t passes = calls.calls.size();
+        t.total_ = int(passes);
         t.segments_.assign(n, 0);
-        std::vector<int> lines(chainStart.size(), 0);
+        std::vector<int> lines(passes, 0);
+        std::vector<int> level(passes, 0);
+        for (std::size_t p = 1; p < passes; ++p) {
+            level[p] = level[p - 1] + (calls.calls[p] != calls.calls[p - 1]);
+        }
         for (std::size_t i = 0; i < n; ++i) {
-            if (chainOf[i] >= 0 && ops[i].kind == Kind::LineTo) {
-                ++lines[std::size_t(chainOf[i])];
+            if (passes > 0 && ops[i].kind == Kind::LineTo) {
+                ++lines[std::size_t(calls.top[i])];
             }
         }
-        // A repeating pass belongs to the new pass that follows it.
-        std::vector<int> level(chainStart.size(), 0);
-        int next = int(std::count_if(chainStart.begin(), chainStart.end(),
-                                     [&](std::size_t s) { return !repeat[s]; }));
-        for (std::size_t c = chainStart.size(); c-- > 0;) {
-            if (!repeat[chainStart[c]]) {
-                --next;
-            }
-            level[c] = next;
-        }
-        // What comes before the first pass counts with it.
-        int chain = chainStart.empty() ? -1 : 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            chain = chainOf[i] >= 0 ? chainOf[i] : chain;
-            if (chain >= 0) {
-                t.number_[i] = chain + 1;
-                t.segments_[i] = lines[std::size_t(chain)];
-                t.unit_[i] = level[std::size_t(chain)];
-            }
+        for (std::size_t i = 0; i < n && passes > 0; ++i) {
+            const auto pass = std::size_t(calls.top[i]);
+            t.number_[i] = int(pass) + 1;
+            t.segments_[i] = lines[pass];
+            t.unit_[i] = level[pass];
         }
         break;
     }
@@ -368,51 +410,11 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
         }
         break;
     case FigureUnit::Branch: {
-        // A branch is drawn without lifting the pen: a SetPoint, a line that does not start
-        // where the last one ended, or a new pen colour begins the next.
         int strokes = 0;
-        int branch = 0;
-        bool down = false;
-        float endX = 0;
-        float endY = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const CanvasOperation& op = ops[i];
-            switch (op.kind) {
-            case Kind::SetPoint:
-                ++branch;
-                down = true;
-                endX = op.a;
-                endY = op.b;
-                break;
-            case Kind::LineTo:
-                branch += !down;
-                down = true;
-                endX = op.a;
-                endY = op.b;
-                break;
-            case Kind::DrawLine:
-            case Kind::DrawLineColored:
-                branch += !down || op.a != endX || op.b != endY;
-                down = true;
-                endX = op.c;
-                endY = op.d;
-                break;
-            case Kind::DrawBox:
-            case Kind::DrawCircle:
-            case Kind::DrawCircleColored:
-                branch += !down;
-                down = true;
-                break;
-            case Kind::Clear:
-                down = false;
-                break;
-            case Kind::SetPenColor:
-                down = down && (i == 0 || runOf[i] == runOf[i - 1]);
-                break;
-            }
-            strokes += isShape(op.kind) && !repeat[i];
+            strokes += isShape(ops[i].kind) && !repeat[i];
             t.number_[i] = strokes;
-            t.unit_[i] = branch;
+            t.unit_[i] = calls.own[i];
         }
         t.total_ = strokes;
         break;

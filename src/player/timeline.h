@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dispatch/styles.h"
+#include "player/callrecorder.h"
 #include "player/operation.h"
 
 #include <chrono>
@@ -29,11 +30,16 @@ struct FigureProgress {
 // its length inside the box at a steady speed, so long strokes take longer than short ones. A
 // pass that draws exactly what the pass before it drew takes no pen time, and a change of pen
 // colour stays on the screen for a step of its own. The pen keeps its steady speed for the
-// first moments of the figure and of each new part of it (a stroke as long as the longest so
-// far, after shorter ones: the second tree, the next side of the snowflake), then speeds up
-// steadily, so that a large figure still ends within the budget; a figure drawn in passes holds
-// each new pass on the screen before the next one. Operations reach the screen at the end of
-// their time, as the pen arrives.
+// first moments of each part of the figure (each call from its start-up: a shrub, a tree, a
+// side of the snowflake; a figure drawn in passes is one part), then speeds up steadily, so that a
+// large figure still ends within the budget; a figure drawn in passes holds each new pass on the
+// screen before the next one. Operations reach the screen at the end of their time, as the pen
+// arrives.
+//
+// The figure's parts and units come from the marks of its calls: a part is a call from the
+// start-up, with what the start-up draws before it; a unit is a level of the C figure (its
+// passes that make the same calls), a colour step, or what one call draws itself between the
+// calls it makes.
 //
 // Times are counted at speed 1 from the start of the showing; the showing divides them by its
 // speed.
@@ -54,8 +60,10 @@ public:
     static constexpr double kColourStepSeconds = 0.00405;
 
     Timeline() = default;
-    // The operations of a figure, from its clear on, counted and stepped in the given unit.
-    static Timeline ofFigure(std::span<const CanvasOperation> ops, FigureUnit unit);
+    // The operations of a figure, from its clear on, with the marks of its calls, counted and
+    // stepped in the given unit. Without marks the figure is one part and one unit.
+    static Timeline ofCalls(std::span<const CanvasOperation> ops, std::span<const CallMark> marks,
+                            FigureUnit unit);
     // count operations evenly over seconds, such as a moire run's fans: each is a stroke, and
     // all of them one unit.
     static Timeline even(std::size_t count, double seconds);
@@ -68,7 +76,7 @@ public:
 
     // How many operations are shown once, from `shown`, the next stroke (a line, box or
     // circle that draws something new) is, with whatever comes before it; and once the unit
-    // of that stroke is complete: its pass, its colour step or its branch.
+    // of that stroke is complete: its level, its colour step or its call's own strokes.
     std::size_t throughNextStroke(std::size_t shown) const;
     std::size_t throughNextUnit(std::size_t shown) const;
 
