@@ -690,10 +690,7 @@ void TestPlayer::stepUnitTipNamesEveryFigure() {
         QVERIFY2(own->contains(QString::fromUtf8(style.figureText)), style.name);
         QCOMPARE(parts.count(*own), 1);
     }
-    const QString pass = QStringLiteral("的") + QString::fromUtf8(UnitText(FigureUnit::Pass));
-    QVERIFY(std::any_of(parts.begin(), parts.end(), [&](const QString& part) {
-        return part.endsWith(pass) && part.contains(QStringLiteral("莫尔图案"));
-    }));
+    QVERIFY(parts.contains(QStringLiteral("莫尔图案的一遍")));
     QVERIFY(
         QString::fromStdString(LearnerHelp()).contains(tip.section(QStringLiteral("（"), 0, 0)));
 }
@@ -1158,15 +1155,27 @@ void TestPlayer::progressSaysWhatIsDrawn_data() {
     QTest::addColumn<int>("frames");
     // The progress line then, as a pattern.
     QTest::addColumn<QString>("text");
-    QTest::newRow("C figure at its start") << 0 << 0 << "\"C\"图形\n1/101 遍\n这一遍 4 段";
+    // The C figure counts its twelve levels, each the passes that draw the same curve, and the
+    // repeats within the level.
+    QTest::newRow("C figure at its start")
+        << 0 << 0 << "\"C\"图形\n第 1/12 层\n这层第 1/27 遍\n每遍 4 段";
     // Its first pass is drawn within 0.8 s; the 26 that repeat it go by during the hold.
     QTest::newRow("C figure among the repeats of its first level")
-        << 0 << 56 << "\"C\"图形\n([2-9]|1[0-9]|2[0-7])/101 遍\n这一遍 4 段";
-    QTest::newRow("C figure at its end") << 0 << 343 << "\"C\"图形\n101/101 遍\n这一遍 8192 段";
-    QTest::newRow("snowflake at its start") << 4 << 0 << "雪花\n颜色 0/777";
-    QTest::newRow("snowflake on its way") << 4 << 150 << "雪花\n颜色 [1-9][0-9]*/777";
-    QTest::newRow("leaf at its start") << 1 << 0 << "树叶\n0/6560 笔";
-    QTest::newRow("tall tree after a second") << 3 << 62 << "高大的树\n[1-9][0-9]*/10934 笔";
+        << 0 << 56 << "\"C\"图形\n第 1/12 层\n这层第 ([2-9]|1[0-9]|2[0-7])/27 遍\n每遍 4 段";
+    QTest::newRow("C figure at its end")
+        << 0 << 343 << "\"C\"图形\n第 12/12 层\n这层第 1/1 遍\n每遍 8192 段";
+    // The others say the part being drawn, when there are several, the depth of the call that
+    // draws, and the strokes; the snowflake its colour steps too.
+    QTest::newRow("snowflake at its start")
+        << 4 << 0 << "雪花\n第 1 条边 第 1 层\n颜色 0/777\n0/4662 笔";
+    QTest::newRow("snowflake on its way")
+        << 4 << 150 << "雪花\n第 [1-3] 条边 第 [1-5] 层\n颜色 [1-9][0-9]*/777\n[1-9][0-9]*/4662 笔";
+    QTest::newRow("leaf at its start") << 1 << 0 << "树叶\n第 1 层\n0/6560 笔";
+    QTest::newRow("tall tree after a second")
+        << 3 << 62 << "高大的树\n第 1 棵树 第 [1-7] 层\n[1-9][0-9]*/10934 笔";
+    // The second tree begins with its trunk, which the start-up draws before its call.
+    QTest::newRow("tall tree at its second tree")
+        << 3 << 300 << "高大的树\n第 2 棵树 第 [1-7] 层\n[1-9][0-9]*/10934 笔";
 }
 
 void TestPlayer::progressSaysWhatIsDrawn() {

@@ -17,7 +17,7 @@ const Style* FindStyle(const std::string& tag) {
 const char* UnitText(FigureUnit unit) {
     switch (unit) {
     case FigureUnit::Pass:
-        return "一遍";
+        return "一层";
     case FigureUnit::ColourStep:
         return "一种颜色";
     case FigureUnit::Branch:

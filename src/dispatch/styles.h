@@ -29,7 +29,8 @@ struct TwipsRect {
 // of strokes drawn without lifting the pen.
 enum class FigureUnit : unsigned char { Pass, ColourStep, Branch };
 
-// One of the unit, in the learner's words: "一遍", "一种颜色", "一根枝".
+// One of the unit, in the learner's words: "一层" (the passes that draw the same curve),
+// "一种颜色", "一根枝".
 const char* UnitText(FigureUnit unit);
 
 struct Style {
@@ -40,8 +41,10 @@ struct Style {
     const char* description;
     // A short ASCII name, as the benchmark's rows show the style.
     const char* name;
-    // What the learner's texts call the figure, in UTF-8.
+    // What the learner's texts call the figure, and one of the parts its start-up draws when it
+    // draws several ("第 2 棵树"), in UTF-8.
     const char* figureText;
+    const char* partText;
     // The option button's place in its frame, and its place in the tab order, which the arrow
     // keys follow too.
     TwipsRect button;
@@ -56,16 +59,16 @@ struct Style {
 // and the benchmark all read this table.
 inline constexpr std::array kStyles{
     Style{"0", "\"C\"图形", "C 曲线：在固定位置画 101 遍，一遍比一遍细", "ccurve", "C 曲线",
-          TwipsRect{300, 360, 975, 315}, 0, FigureUnit::Pass,
+          nullptr, TwipsRect{300, 360, 975, 315}, 0, FigureUnit::Pass,
           [](FigureContext& ctx, float, float) { StartCCurve(ctx); }},
-    Style{"1", "树叶", "树叶：从按下的位置向上长出的绿色树叶", "leaf", "树叶",
+    Style{"1", "树叶", "树叶：从按下的位置向上长出的绿色树叶", "leaf", "树叶", nullptr,
           TwipsRect{300, 780, 795, 315}, 1, FigureUnit::Branch, &StartLeaf},
-    Style{"2", "灌木丛", "灌木丛：随机位置的六丛灌木", "shrub", "灌木",
+    Style{"2", "灌木丛", "灌木丛：随机位置的六丛灌木", "shrub", "灌木", "丛",
           TwipsRect{300, 1200, 915, 315}, 2, FigureUnit::Branch,
           [](FigureContext& ctx, float, float) { StartShrub(ctx); }},
-    Style{"3", "高大的树", "高大的树：按下的位置及其左上方的两棵树", "tree", "树",
+    Style{"3", "高大的树", "高大的树：按下的位置及其左上方的两棵树", "tree", "树", "棵树",
           TwipsRect{300, 1620, 1035, 315}, 4, FigureUnit::Branch, &StartTallTree},
-    Style{"4", "雪花", "雪花：每按一次转 15 度、颜色循环变化的雪花", "snowflake", "雪花",
+    Style{"4", "雪花", "雪花：每按一次转 15 度、颜色循环变化的雪花", "snowflake", "雪花", "条边",
           TwipsRect{300, 2040, 795, 315}, 3, FigureUnit::ColourStep, &StartSnowflake},
 };
 

@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* kMoireText = "莫尔图案";
 
-// The unit step: every unit that some figure has, with the figures counted in it, "A、B和C"
-// (the moire's pass, which is no figure's, joined on with "或") and what one of it is.
+// The unit step: every unit that some figure has, with the figures counted in it, "A、B和C", and
+// what one of it is; after the first, the moire's pass.
 std::string stepUnitTip() {
     std::vector<FigureUnit> units;
     for (const FigureUnit unit : {FigureUnit::Pass, FigureUnit::ColourStep, FigureUnit::Branch}) {
@@ -44,10 +44,10 @@ std::string stepUnitTip() {
         for (std::size_t i = 0; i < figures.size(); ++i) {
             tip += (i == 0 ? "" : i + 1 == figures.size() ? "和" : "、") + figures[i];
         }
-        if (units[u] == FigureUnit::Pass) {
-            tip += std::string("或") + kMoireText;
-        }
         tip += std::string("的") + UnitText(units[u]) + (u + 1 < units.size() ? "，" : "");
+        if (u == 0) {
+            tip += std::string(kMoireText) + "的一遍" + (u + 1 < units.size() ? "，" : "");
+        }
     }
     return tip + "（" + TextOf(Control::StepUnit).keys[0] + "）";
 }

@@ -142,6 +142,8 @@ struct Calls {
     // with the call after it (or with the last call).
     std::vector<int> top;
     std::vector<int> own;
+    // The depth of the call each operation belongs to.
+    std::vector<int> depth;
     // How many calls each call from the start-up makes, itself included.
     std::vector<int> calls;
 };
@@ -166,6 +168,7 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
     Calls c;
     c.top.assign(n, -1);
     c.own.assign(n, -1);
+    c.depth.assign(n, -1);
     int top = -1;
     int own = -1;
     int depth = 0;
@@ -186,10 +189,12 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
         if (depth > 0) {
             c.top[i] = top;
             c.own[i] = own;
+            c.depth[i] = depth;
         }
     }
     joinTheNext(c.top);
     joinTheNext(c.own);
+    joinTheNext(c.depth);
     return c;
 }
 
@@ -400,6 +405,13 @@ Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const
             t.segments_[i] = lines[pass];
             t.unit_[i] = level[pass];
         }
+        for (std::size_t p = 0; p < passes; ++p) {
+            if (p == 0 || level[p] != level[p - 1]) {
+                t.levelPasses_.push_back(0);
+            }
+            t.passLevel_.push_back(level[p]);
+            t.passInLevel_.push_back(++t.levelPasses_.back());
+        }
         break;
     }
     case FigureUnit::ColourStep:
@@ -409,16 +421,27 @@ Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const
             t.unit_[i] = std::max(runOf[i], 1);
         }
         break;
-    case FigureUnit::Branch: {
-        int strokes = 0;
+    case FigureUnit::Branch:
         for (std::size_t i = 0; i < n; ++i) {
-            strokes += isShape(ops[i].kind) && !repeat[i];
-            t.number_[i] = strokes;
             t.unit_[i] = calls.own[i];
         }
-        t.total_ = strokes;
         break;
     }
+    // Where the recursion stands, and the strokes: each line, box or circle that draws
+    // something new.
+    t.parts_ = int(calls.calls.size());
+    t.part_ = calls.top;
+    t.depth_ = marks.empty() ? std::vector<int>(n, 0) : calls.depth;
+    t.strokes_.assign(n, 0);
+    int strokes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        strokes += isShape(ops[i].kind) && !repeat[i];
+        t.strokes_[i] = strokes;
+    }
+    t.totalStrokes_ = strokes;
+    if (unit == FigureUnit::Branch) {
+        t.number_ = t.strokes_;
+        t.total_ = strokes;
     }
     return t;
 }
@@ -434,6 +457,8 @@ Timeline Timeline::even(std::size_t count, double seconds) {
         t.number_[i] = int(i + 1);
     }
     t.total_ = int(count);
+    t.strokes_ = t.number_;
+    t.totalStrokes_ = t.total_;
     return t;
 }
 
@@ -465,10 +490,27 @@ FigureProgress Timeline::progressAt(std::size_t shown) const {
     FigureProgress p;
     p.unit = unitKind_;
     p.total = total_;
-    if (shown > 0 && shown <= size()) {
-        p.number = number_[shown - 1];
+    p.parts = parts_;
+    p.totalStrokes = totalStrokes_;
+    p.levels = int(levelPasses_.size());
+    // Before anything is shown, the figure stands at the start of its first call.
+    const std::size_t at = std::min(shown, size());
+    if (at > 0) {
+        p.number = number_[at - 1];
+        p.strokes = strokes_[at - 1];
         if (!segments_.empty()) {
-            p.segments = segments_[shown - 1];
+            p.segments = segments_[at - 1];
+        }
+    }
+    if (parts_ > 0 && size() > 0) {
+        const std::size_t i = at > 0 ? at - 1 : 0;
+        p.part = part_[i] + 1;
+        p.depth = depth_[i];
+        if (!passLevel_.empty()) {
+            const auto pass = std::size_t(part_[i]);
+            p.level = passLevel_[pass] + 1;
+            p.levelPass = passInLevel_[pass];
+            p.levelPasses = levelPasses_[std::size_t(passLevel_[pass])];
         }
     }
     return p;

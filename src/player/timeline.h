@@ -24,6 +24,21 @@ struct FigureProgress {
     int total = 0;
     // For passes: how many lines the pass reached draws.
     int segments = 0;
+    // Where the recursion stands, from the marks of the figure's calls (0 where there are
+    // none): the call from the start-up reached and how many there are, and the depth of the
+    // call that drew the operation reached.
+    int part = 0;
+    int parts = 0;
+    int depth = 0;
+    // For passes: the level reached (its passes make the same calls) and how many there are,
+    // and the pass reached within its level and how many the level has.
+    int level = 0;
+    int levels = 0;
+    int levelPass = 0;
+    int levelPasses = 0;
+    // The strokes shown, and how many the figure has.
+    int strokes = 0;
+    int totalStrokes = 0;
 };
 
 // A figure is shown as a pen would draw it: each stroke takes a small floor and then time for
@@ -89,6 +104,15 @@ private:
     std::vector<std::int32_t> unit_;
     std::vector<std::int32_t> number_;
     std::vector<std::int32_t> segments_;
+    std::vector<std::int32_t> part_;
+    std::vector<std::int32_t> depth_;
+    std::vector<std::int32_t> strokes_;
+    // For passes: each pass's level and its place in the level, and each level's passes.
+    std::vector<std::int32_t> passLevel_;
+    std::vector<std::int32_t> passInLevel_;
+    std::vector<std::int32_t> levelPasses_;
+    int parts_ = 0;
+    int totalStrokes_ = 0;
     FigureUnit unitKind_ = FigureUnit::Branch;
     int total_ = 0;
 };

@@ -468,7 +468,7 @@ describe("the learner's controls", { skip: !trace && "FRACTAL_TRACE is not set" 
                 // Built from the style table, as the window builds it.
                 stepUnitTip: FractalShared.kStepUnitTip,
             }));
-            assert.match(stepUnitTip, /^画完下一段，然后停住：C 曲线或莫尔图案的一遍，.*（Shift\+S）$/);
+            assert.match(stepUnitTip, /^画完下一段，然后停住：.*莫尔图案的一遍.*（Shift\+S）$/);
             assert.deepEqual(controls, [
                 ["", "画的速度，从最慢到立即（- 慢一档，+ 快一档，Ctrl+I 立即或观看）", "速度"],
                 ["暂停", "暂停或继续画（P）", "暂停"],
