@@ -810,8 +810,9 @@ void TestForm1::learnerControls_data() {
                                             << "" << false << kInstantSpeedStep << "速度：立即";
 }
 
-// Each of the learner's controls, by its key and by a click, in a watching window a little into
-// a leaf's showing.
+// Each of the learner's controls, by its key and by a click, in a watching window two seconds
+// into a leaf's showing: past its first call's own strokes, so that a step over the call that
+// draws next still leaves more to show.
 void TestForm1::learnerControls() {
     QFETCH(QString, key);
     QFETCH(QString, button);
@@ -825,7 +826,7 @@ void TestForm1::learnerControls() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.optStyle(1)->click();
     QTest::mouseClick(form.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 120; ++i) {
         now += box::kFrameTime;
         form.player().advance();
     }

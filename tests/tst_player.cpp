@@ -563,6 +563,8 @@ private slots:
     void pauseHoldsEveryPixelAndFrame();
     void stepShowsExactlyOneUnit_data();
     void stepShowsExactlyOneUnit();
+    void stepOverFinishesTheCall_data();
+    void stepOverFinishesTheCall();
     void replayShowsTheSameFrames();
     void progressSaysWhatIsDrawn_data();
     void progressSaysWhatIsDrawn();
@@ -1064,20 +1066,6 @@ void TestPlayer::stepShowsExactlyOneUnit_data() {
     // calls; then the 22 passes of 8 lines.
     QTest::newRow("C figure, a level: the first") << 0 << true << 0 << 2 + 27 * 5;
     QTest::newRow("C figure, a level: the next") << 0 << true << 1 << 2 + 27 * 5 + 22 * 9;
-    // The first colour step: the SetPoint in the entry colour, the colour and its lines, up to
-    // the next call's SetPoint, which is plotted in it too; then the next, of the same size.
-    QTest::newRow("snowflake, a colour step") << 4 << true << 0 << 11;
-    QTest::newRow("snowflake, the second colour step") << 4 << true << 1 << 20;
-    // What one call draws itself: the pen and the first call's rib piece with its four
-    // branches; then those of the call that goes on along the rib.
-    QTest::newRow("leaf, a call's own strokes") << 1 << true << 0 << 2 + 6;
-    QTest::newRow("leaf, the next call's") << 1 << true << 1 << 2 + 6 + 6;
-    // The pen and the trunk with the crown's first branch, before the call it grows into; then
-    // that call's first branch.
-    QTest::newRow("tall tree, a call's own strokes") << 3 << true << 0 << 4;
-    QTest::newRow("tall tree, the next call's") << 3 << true << 1 << 5;
-    // The deepest calls draw their three branches with their strands at once.
-    QTest::newRow("tall tree, a call of the last level") << 3 << true << 6 << 4 + 5 + 6;
     QTest::newRow("leaf, a stroke") << 1 << false << 0 << 4;
 }
 
@@ -1103,6 +1091,85 @@ void TestPlayer::stepShowsExactlyOneUnit() {
     QCOMPARE(p.box.texts(), all.mid(0, shown));
     // The pause holds after the step.
     for (int i = 0; i < 20; ++i) {
+        p.clock.now += kFrame;
+        p.player.advance();
+    }
+    QCOMPARE(p.box.texts(), all.mid(0, shown));
+}
+
+// A unit step on the figures other than the C figure finishes the call that draws the next
+// stroke (step over): from the start a whole snowflake side or tree, from within a sub-figure.
+// Which call, by its depth and its place among the calls at that depth; the step shows exactly
+// the operations up to its return, and holds there.
+void TestPlayer::stepOverFinishesTheCall_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("strokesFirst");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("place");
+    QTest::newRow("snowflake, the first side") << 4 << 0 << 1 << 1 << 0;
+    QTest::newRow("snowflake, the second side") << 4 << 0 << 2 << 1 << 1;
+    // The side's own six lines, then the call that draws its first third.
+    QTest::newRow("snowflake, within a side") << 4 << 6 << 1 << 2 << 0;
+    QTest::newRow("snowflake, the next third") << 4 << 6 << 2 << 2 << 1;
+    // The first call's five strokes, then the rib from its tip, DrawLeaf(400, 180, 86, 272),
+    // and the side leaf DrawLeaf(431, 154, 40, 320).
+    QTest::newRow("leaf, the rib") << 1 << 5 << 1 << 2 << 0;
+    QTest::newRow("leaf, a side leaf") << 1 << 5 << 2 << 2 << 1;
+    QTest::newRow("leaf, from the start the whole leaf") << 1 << 0 << 1 << 1 << 0;
+    // The trunk goes with the crown it carries.
+    QTest::newRow("tall tree, the first tree") << 3 << 0 << 1 << 1 << 0;
+    QTest::newRow("tall tree, the second tree") << 3 << 0 << 2 << 1 << 1;
+    QTest::newRow("tall tree, a sub-crown") << 3 << 2 << 1 << 2 << 0;
+    QTest::newRow("shrubs, the first") << 2 << 0 << 1 << 1 << 0;
+}
+
+void TestPlayer::stepOverFinishesTheCall() {
+    QFETCH(int, style);
+    QFETCH(int, strokesFirst);
+    QFETCH(int, steps);
+    QFETCH(int, depth);
+    QFETCH(int, place);
+    // The same press straight on a canvas, with its marks.
+    RecordingCanvas direct;
+    CallRecorder calls([&] { return direct.ops.size(); });
+    {
+        WindowState state;
+        FormLoad(state);
+        OptStyleClick(state, style);
+        Random random(Random::kDefaultSeed, [] { return std::uint64_t(0); });
+        Picture1MouseDown(state, direct, random, 400, 300, nullptr, &calls);
+    }
+    const QStringList all = direct.texts();
+    std::vector<std::uint32_t> ends;
+    std::vector<std::size_t> open;
+    std::vector<CallMark> marks = calls.take();
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        if (marks[m].entered) {
+            open.push_back(m);
+        } else if (marks[open.back()].depth == depth) {
+            ends.push_back(marks[m].at);
+            open.pop_back();
+        } else {
+            open.pop_back();
+        }
+    }
+    // The calls at that depth, in the order they return.
+    const qsizetype shown = qsizetype(ends.at(std::size_t(place)));
+
+    PacedPlayer p;
+    p.box.recording = true;
+    p.press(style, 400, 300);
+    for (int i = 0; i < strokesFirst; ++i) {
+        p.player.stepStroke();
+    }
+    for (int i = 0; i < steps; ++i) {
+        p.player.stepUnit();
+    }
+    QCOMPARE(p.box.texts(), all.mid(0, shown));
+    // Paused there, unless the step has shown the whole figure.
+    QCOMPARE(p.player.paused(), shown < all.size());
+    for (int i = 0; i < 20 && shown < all.size(); ++i) {
         p.clock.now += kFrame;
         p.player.advance();
     }

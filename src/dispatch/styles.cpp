@@ -19,9 +19,8 @@ const char* UnitText(FigureUnit unit) {
     case FigureUnit::Pass:
         return "一层";
     case FigureUnit::ColourStep:
-        return "一种颜色";
     case FigureUnit::Branch:
         break;
     }
-    return "一根枝";
+    return "当前子图形";
 }

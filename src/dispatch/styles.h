@@ -24,13 +24,13 @@ struct TwipsRect {
     int height;
 };
 
-// What a showing of the style's figure is counted and stepped in: passes drawn over one another
-// (each begun by a SetPoint), the steps of its pen colour, or its strokes, a branch being a run
-// of strokes drawn without lifting the pen.
+// What a showing of the style's figure is counted in: passes drawn over one another (each begun
+// by a SetPoint, stepped a level at a time), the steps of its pen colour, or its strokes; the
+// last two are stepped a call at a time.
 enum class FigureUnit : unsigned char { Pass, ColourStep, Branch };
 
-// One of the unit, in the learner's words: "一层" (the passes that draw the same curve),
-// "一种颜色", "一根枝".
+// What a step of the unit shows, in the learner's words: "一层" (the passes that draw the same
+// curve), "当前子图形" (the call drawing, to its return).
 const char* UnitText(FigureUnit unit);
 
 struct Style {

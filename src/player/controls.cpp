@@ -23,28 +23,29 @@ namespace {
 
 constexpr const char* kMoireText = "莫尔图案";
 
-// The unit step: every unit that some figure has, with the figures counted in it, "A、B和C", and
-// what one of it is; after the first, the moire's pass.
+// The unit step: what one step shows, for the figures it shows that of, "A、B和C", every such
+// unit that some figure has; after the first, the moire's pass.
 std::string stepUnitTip() {
-    std::vector<FigureUnit> units;
+    std::vector<std::string> units;
     for (const FigureUnit unit : {FigureUnit::Pass, FigureUnit::ColourStep, FigureUnit::Branch}) {
-        if (std::any_of(kStyles.begin(), kStyles.end(),
+        if (std::find(units.begin(), units.end(), UnitText(unit)) == units.end() &&
+            std::any_of(kStyles.begin(), kStyles.end(),
                         [&](const Style& style) { return style.unit == unit; })) {
-            units.push_back(unit);
+            units.emplace_back(UnitText(unit));
         }
     }
     std::string tip = "画完下一段，然后停住：";
     for (std::size_t u = 0; u < units.size(); ++u) {
         std::vector<std::string> figures;
         for (const Style& style : kStyles) {
-            if (style.unit == units[u]) {
+            if (UnitText(style.unit) == units[u]) {
                 figures.emplace_back(style.figureText);
             }
         }
         for (std::size_t i = 0; i < figures.size(); ++i) {
             tip += (i == 0 ? "" : i + 1 == figures.size() ? "和" : "、") + figures[i];
         }
-        tip += std::string("的") + UnitText(units[u]) + (u + 1 < units.size() ? "，" : "");
+        tip += "的" + units[u] + (u + 1 < units.size() ? "，" : "");
         if (u == 0) {
             tip += std::string(kMoireText) + "的一遍" + (u + 1 < units.size() ? "，" : "");
         }

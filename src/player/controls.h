@@ -67,8 +67,8 @@ inline constexpr std::array kControls{
 
 const ControlText& TextOf(Control control);
 // The control's tooltip. The unit step's names what each figure's unit is, from the style table,
-// and the moire's pass: "画完下一段，然后停住：C 曲线的一层，莫尔图案的一遍，雪花的一种颜色，
-// 树叶、灌木和树的一根枝（Shift+S）".
+// and the moire's pass: "画完下一段，然后停住：C 曲线的一层，莫尔图案的一遍，树叶、灌木、树和雪花
+// 的当前子图形（Shift+S）".
 std::string TipOf(Control control);
 
 // The short help: what the mouse does, and every key, in UTF-8.

@@ -142,8 +142,10 @@ struct Calls {
     // with the call after it (or with the last call).
     std::vector<int> top;
     std::vector<int> own;
-    // The depth of the call each operation belongs to.
+    // The depth of the call each operation belongs to, and where that call ends: the count of
+    // operations once it has returned.
     std::vector<int> depth;
+    std::vector<std::uint32_t> end;
     // How many calls each call from the start-up makes, itself included.
     std::vector<int> calls;
 };
@@ -172,29 +174,51 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
     int top = -1;
     int own = -1;
     int depth = 0;
+    // The calls open, innermost last, and where each call entered so far ends.
+    std::vector<int> open;
+    std::vector<std::uint32_t> ends;
+    std::vector<int> innermost(n, -1);
     std::size_t m = 0;
+    const auto take = [&](const CallMark& mark) {
+        if (mark.entered && mark.depth == 1) {
+            ++top;
+            c.calls.push_back(0);
+        }
+        if (mark.entered && top >= 0) {
+            ++c.calls[std::size_t(top)];
+        }
+        if (mark.entered) {
+            open.push_back(int(ends.size()));
+            ends.push_back(std::uint32_t(n));
+        } else if (!open.empty()) {
+            ends[std::size_t(open.back())] = mark.at;
+            open.pop_back();
+        }
+        depth = mark.entered ? mark.depth : mark.depth - 1;
+        ++own;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         for (; m < marks.size() && marks[m].at <= i; ++m) {
-            const CallMark& mark = marks[m];
-            if (mark.entered && mark.depth == 1) {
-                ++top;
-                c.calls.push_back(0);
-            }
-            if (mark.entered && top >= 0) {
-                ++c.calls[std::size_t(top)];
-            }
-            depth = mark.entered ? mark.depth : mark.depth - 1;
-            ++own;
+            take(marks[m]);
         }
         if (depth > 0) {
             c.top[i] = top;
             c.own[i] = own;
             c.depth[i] = depth;
+            innermost[i] = open.empty() ? -1 : open.back();
         }
+    }
+    for (; m < marks.size(); ++m) {
+        take(marks[m]);
     }
     joinTheNext(c.top);
     joinTheNext(c.own);
     joinTheNext(c.depth);
+    joinTheNext(innermost);
+    c.end.assign(n, std::uint32_t(n));
+    for (std::size_t i = 0; i < n && !ends.empty(); ++i) {
+        c.end[i] = ends[std::size_t(innermost[i])];
+    }
     return c;
 }
 
@@ -429,6 +453,9 @@ Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const
     }
     // Where the recursion stands, and the strokes: each line, box or circle that draws
     // something new.
+    if (unit != FigureUnit::Pass && !marks.empty()) {
+        t.callEnd_ = calls.end;
+    }
     t.parts_ = int(calls.calls.size());
     t.part_ = calls.top;
     t.depth_ = marks.empty() ? std::vector<int>(n, 0) : calls.depth;
@@ -478,6 +505,9 @@ std::size_t Timeline::throughNextUnit(std::size_t shown) const {
     }
     if (i == size()) {
         return size();
+    }
+    if (!callEnd_.empty()) {
+        return std::max<std::size_t>(i + 1, callEnd_[i]);
     }
     const std::int32_t unit = unit_[i];
     while (i < size() && unit_[i] == unit) {

@@ -53,8 +53,9 @@ struct FigureProgress {
 //
 // The figure's parts and units come from the marks of its calls: a part is a call from the
 // start-up, with what the start-up draws before it; a unit is a level of the C figure (its
-// passes that make the same calls), a colour step, or what one call draws itself between the
-// calls it makes.
+// passes that make the same calls), and on the other figures the call that draws the next
+// stroke, whole: a side of the snowflake or a tree from the start, a side leaf or a sub-crown
+// from within.
 //
 // Times are counted at speed 1 from the start of the showing; the showing divides them by its
 // speed.
@@ -91,7 +92,8 @@ public:
 
     // How many operations are shown once, from `shown`, the next stroke (a line, box or
     // circle that draws something new) is, with whatever comes before it; and once the unit
-    // of that stroke is complete: its level, its colour step or its call's own strokes.
+    // of that stroke is complete: its level, or the call that draws it, to its return (step
+    // over). Without marks: its pass, colour step or the whole figure.
     std::size_t throughNextStroke(std::size_t shown) const;
     std::size_t throughNextUnit(std::size_t shown) const;
 
@@ -105,6 +107,9 @@ private:
     std::vector<std::int32_t> number_;
     std::vector<std::int32_t> segments_;
     std::vector<std::int32_t> part_;
+    // Where the call that draws each operation ends, for a step over it; empty where the unit
+    // is a level.
+    std::vector<std::uint32_t> callEnd_;
     std::vector<std::int32_t> depth_;
     std::vector<std::int32_t> strokes_;
     // For passes: each pass's level and its place in the level, and each level's passes.

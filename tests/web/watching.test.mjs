@@ -499,7 +499,9 @@ describe("the learner's controls", { skip: !trace && "FRACTAL_TRACE is not set" 
             const point = await pressBox(page, 200, 380);
             const leaf = picture(`style 1\n${pressLine(point)}`);
             await panelWhen(page, 'p.progress.startsWith("树叶")');
-            await sleep(800);
+            // Past the first call's own strokes, so that a step over the call drawing next
+            // leaves more of the leaf to show.
+            await sleep(1600);
             await page.click("#Pause");
             let panel = await panelWhen(page, 'p.pause === "继续"');
             assert.equal(panel.status, "速度：正常，暂停");
