@@ -466,7 +466,8 @@ void TestForm1::textsFitAtAnyDesktopFont() {
     linesFit(learner->status(), QStringLiteral("速度：最慢，暂停"));
     for (const char* text :
          {"\"C\"图形\n第 12/12 层\n这层第 27/27 遍\n每遍 8192 段",
-          "高大的树\n第 2 棵树 第 7 层\n10934/10934 笔", "灌木丛\n第 6 丛 第 15 层\n32767/99999 笔",
+          "高大的树\n第 2 棵树 第 7 层\n10934/10934 笔", "树叶\n第 13 层 右枝\n6560/6560 笔",
+          "灌木丛\n第 6 丛 第 15 层\n32767/99999 笔",
           "雪花\n第 3 条边 第 5 层\n颜色 777/777\n4662/4662 笔",
           "莫尔图案\n30/30 遍\n套了 64 层"}) {
         linesFit(learner->progress(), QString::fromUtf8(text));

@@ -565,6 +565,7 @@ private slots:
     void stepShowsExactlyOneUnit();
     void stepOverFinishesTheCall_data();
     void stepOverFinishesTheCall();
+    void leafSaysWhichBranch();
     void replayShowsTheSameFrames();
     void progressSaysWhatIsDrawn_data();
     void progressSaysWhatIsDrawn();
@@ -1174,6 +1175,33 @@ void TestPlayer::stepOverFinishesTheCall() {
         p.player.advance();
     }
     QCOMPARE(p.box.texts(), all.mid(0, shown));
+}
+
+// The leaf's progress line names the call being drawn: the rib going on from a piece's tip,
+// then the side leaves turned to the right and to the left of it.
+void TestPlayer::leafSaysWhichBranch() {
+    PacedPlayer p;
+    p.press(1, 400, 300);
+    const auto line = [&] {
+        return QString::fromStdString(p.player.progressText()).section('\n', 1, 1);
+    };
+    QCOMPARE(line(), QStringLiteral("第 1 层"));
+    // The first call's five strokes, then the first of the rib's.
+    for (int i = 0; i < 6; ++i) {
+        p.player.stepStroke();
+    }
+    QCOMPARE(line(), QStringLiteral("第 2 层 主脉"));
+    p.player.stepUnit();
+    p.player.stepStroke();
+    QCOMPARE(line(), QStringLiteral("第 2 层 右枝"));
+    p.player.stepUnit();
+    p.player.stepStroke();
+    QCOMPARE(line(), QStringLiteral("第 2 层 左枝"));
+    // Within a side leaf, its own rib goes straight on.
+    for (int i = 0; i < 5; ++i) {
+        p.player.stepStroke();
+    }
+    QCOMPARE(line(), QStringLiteral("第 3 层 主脉"));
 }
 
 void TestPlayer::replayShowsTheSameFrames() {

@@ -51,25 +51,34 @@ struct Style {
     int tabPlace;
     // How a learner's player counts and steps the figure.
     FigureUnit unit;
+    // What a call is, in UTF-8, by how far it turns from the call that made it, for a figure
+    // whose calls have names ("左枝"); null for the others.
+    const char* (*callText)(int turn);
     // Draws the style's figure for a press at (x, y) user units.
     void (*start)(FigureContext& ctx, float x, float y);
 };
+
+// The leaf's calls: a side leaf turns 50 degrees off its rib piece, to the left (counter-clockwise
+// on the screen) or to the right; the rib goes on bending 2 degrees.
+constexpr const char* LeafCallText(int turn) {
+    return turn < 0 ? "左枝" : turn > 2 ? "右枝" : "主脉";
+}
 
 // Adding a style takes its figure and one row here: the window, the dispatch, the trace tool
 // and the benchmark all read this table.
 inline constexpr std::array kStyles{
     Style{"0", "\"C\"图形", "C 曲线：在固定位置画 101 遍，一遍比一遍细", "ccurve", "C 曲线",
-          nullptr, TwipsRect{300, 360, 975, 315}, 0, FigureUnit::Pass,
+          nullptr, TwipsRect{300, 360, 975, 315}, 0, FigureUnit::Pass, nullptr,
           [](FigureContext& ctx, float, float) { StartCCurve(ctx); }},
     Style{"1", "树叶", "树叶：从按下的位置向上长出的绿色树叶", "leaf", "树叶", nullptr,
-          TwipsRect{300, 780, 795, 315}, 1, FigureUnit::Branch, &StartLeaf},
+          TwipsRect{300, 780, 795, 315}, 1, FigureUnit::Branch, &LeafCallText, &StartLeaf},
     Style{"2", "灌木丛", "灌木丛：随机位置的六丛灌木", "shrub", "灌木", "丛",
-          TwipsRect{300, 1200, 915, 315}, 2, FigureUnit::Branch,
+          TwipsRect{300, 1200, 915, 315}, 2, FigureUnit::Branch, nullptr,
           [](FigureContext& ctx, float, float) { StartShrub(ctx); }},
     Style{"3", "高大的树", "高大的树：按下的位置及其左上方的两棵树", "tree", "树", "棵树",
-          TwipsRect{300, 1620, 1035, 315}, 4, FigureUnit::Branch, &StartTallTree},
+          TwipsRect{300, 1620, 1035, 315}, 4, FigureUnit::Branch, nullptr, &StartTallTree},
     Style{"4", "雪花", "雪花：每按一次转 15 度、颜色循环变化的雪花", "snowflake", "雪花", "条边",
-          TwipsRect{300, 2040, 795, 315}, 3, FigureUnit::ColourStep, &StartSnowflake},
+          TwipsRect{300, 2040, 795, 315}, 3, FigureUnit::ColourStep, nullptr, &StartSnowflake},
 };
 
 inline constexpr int kStyleCount = int(kStyles.size());

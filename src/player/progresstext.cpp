@@ -37,6 +37,9 @@ std::string FigureProgressText(const Style& figure, const FigureProgress& progre
     if (progress.depth > 0) {
         where += (where.empty() ? "第 " : " 第 ") + std::to_string(progress.depth) + " 层";
     }
+    if (figure.callText != nullptr && progress.depth > 1) {
+        where += std::string(" ") + figure.callText(progress.turn);
+    }
     if (!where.empty()) {
         text += "\n" + where;
     }

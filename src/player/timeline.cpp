@@ -146,6 +146,8 @@ struct Calls {
     // operations once it has returned.
     std::vector<int> depth;
     std::vector<std::uint32_t> end;
+    // How far that call turns from the call that made it, in degrees (0 for the start-up's).
+    std::vector<int> turn;
     // How many calls each call from the start-up makes, itself included.
     std::vector<int> calls;
 };
@@ -177,6 +179,8 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
     // The calls open, innermost last, and where each call entered so far ends.
     std::vector<int> open;
     std::vector<std::uint32_t> ends;
+    std::vector<int> angles;
+    std::vector<int> turns;
     std::vector<int> innermost(n, -1);
     std::size_t m = 0;
     const auto take = [&](const CallMark& mark) {
@@ -188,6 +192,9 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
             ++c.calls[std::size_t(top)];
         }
         if (mark.entered) {
+            const int angle = mark.call.angle.value();
+            turns.push_back(open.empty() ? 0 : angle - angles[std::size_t(open.back())]);
+            angles.push_back(angle);
             open.push_back(int(ends.size()));
             ends.push_back(std::uint32_t(n));
         } else if (!open.empty()) {
@@ -216,8 +223,10 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
     joinTheNext(c.depth);
     joinTheNext(innermost);
     c.end.assign(n, std::uint32_t(n));
+    c.turn.assign(n, 0);
     for (std::size_t i = 0; i < n && !ends.empty(); ++i) {
         c.end[i] = ends[std::size_t(innermost[i])];
+        c.turn[i] = turns[std::size_t(innermost[i])];
     }
     return c;
 }
@@ -459,6 +468,7 @@ Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const
     t.parts_ = int(calls.calls.size());
     t.part_ = calls.top;
     t.depth_ = marks.empty() ? std::vector<int>(n, 0) : calls.depth;
+    t.turn_ = calls.turn;
     t.strokes_.assign(n, 0);
     int strokes = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -536,6 +546,7 @@ FigureProgress Timeline::progressAt(std::size_t shown) const {
         const std::size_t i = at > 0 ? at - 1 : 0;
         p.part = part_[i] + 1;
         p.depth = depth_[i];
+        p.turn = turn_[i];
         if (!passLevel_.empty()) {
             const auto pass = std::size_t(part_[i]);
             p.level = passLevel_[pass] + 1;

@@ -30,6 +30,8 @@ struct FigureProgress {
     int part = 0;
     int parts = 0;
     int depth = 0;
+    // How far that call turns from the call that made it, in degrees.
+    int turn = 0;
     // For passes: the level reached (its passes make the same calls) and how many there are,
     // and the pass reached within its level and how many the level has.
     int level = 0;
@@ -111,6 +113,7 @@ private:
     // is a level.
     std::vector<std::uint32_t> callEnd_;
     std::vector<std::int32_t> depth_;
+    std::vector<std::int32_t> turn_;
     std::vector<std::int32_t> strokes_;
     // For passes: each pass's level and its place in the level, and each level's passes.
     std::vector<std::int32_t> passLevel_;
