@@ -104,9 +104,10 @@ private slots:
 };
 
 // A click on option button i records i as the style tag, which must find row i of the table;
-// the rows' tab places are each place once, in the window's order 0, 1, 2, 4, 3.
+// the rows' tab places are each place once, and the seed's five styles keep their order 0, 1,
+// 2, 4, 3 among them, wherever a later style goes.
 void TestDispatch::styleTable() {
-    QCOMPARE(kStyleCount, 5);
+    QVERIFY(kStyleCount >= 5);
     std::vector<int> places;
     for (int i = 0; i < kStyleCount; ++i) {
         WindowState state;
@@ -119,9 +120,14 @@ void TestDispatch::styleTable() {
     for (int i = 0; i < kStyleCount; ++i) {
         QCOMPARE(places[i], i);
     }
-    const auto order = StylesInTabOrder();
-    QCOMPARE(std::vector<int>(order.begin(), order.end()), std::vector<int>({0, 1, 2, 4, 3}));
-    QCOMPARE(FindStyle("5"), nullptr);
+    std::vector<int> seedOrder;
+    for (const int row : StylesInTabOrder()) {
+        if (row < 5) {
+            seedOrder.push_back(row);
+        }
+    }
+    QCOMPARE(seedOrder, std::vector<int>({0, 1, 2, 4, 3}));
+    QCOMPARE(FindStyle(std::to_string(kStyleCount)), nullptr);
 }
 
 void TestDispatch::styleTagIsComparedAsText_data() {
@@ -137,8 +143,7 @@ void TestDispatch::styleTagIsComparedAsText_data() {
                        << "SetPenColor 0x00018000";
     QTest::newRow("4") << "4"
                        << "SetPoint 400 300";
-    QTest::newRow("5") << "5"
-                       << "";
+    QTest::newRow("one past the table") << QString::number(kStyleCount) << "";
     QTest::newRow("empty") << ""
                            << "";
     QTest::newRow("00") << "00"
@@ -201,7 +206,7 @@ void TestDispatch::windowEvents() {
     QCOMPARE(state.ColorR, Int16(255));
     QCOMPARE(state.ColorG, Int16(255));
     QCOMPARE(state.ColorB, Int16(255));
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kStyleCount; ++i) {
         OptStyleClick(state, i);
         QCOMPARE(state.StyleTag, std::to_string(i));
     }

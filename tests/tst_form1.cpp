@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The main window under the offscreen platform: layout, texts, fonts and events.
+#include "core/boxgeometry.h"
 #include "core/canvas.h"
 #include "dispatch/styles.h"
 #include "player/controls.h"
@@ -247,8 +248,10 @@ void TestForm1::controls_data() {
                               << "" << QRect(0, 0, 565, 425);
     QTest::newRow("Label1") << "Label1"
                             << "请点击图片框" << QRect(14, 10, 101, 17);
+    // As high as its buttons need: 2655 twips, 177 pixels, for the seed's five.
     QTest::newRow("Frame1") << "Frame1"
-                            << "选择式样：" << QRect(568, 4, 105, 177);
+                            << "选择式样："
+                            << QRect(568, 4, 105, box::twipsToPixels(StyleFrameHeightTwips()));
     QTest::newRow("optStyle0") << "optStyle0"
                                << "\"C\"图形" << QRect(20, 24, 65, 21);
     QTest::newRow("optStyle1") << "optStyle1"
@@ -327,18 +330,14 @@ void TestForm1::maximisingIsRefused() {
 
 void TestForm1::tabOrder() {
     const LearnerPanel* learner = form_->learner();
-    const QList<QWidget*> expected = {form_->picture(),
-                                      form_->optStyle(0),
-                                      form_->optStyle(1),
-                                      form_->optStyle(2),
-                                      form_->optStyle(4),
-                                      form_->optStyle(3),
-                                      form_->command(),
-                                      learner->speed(),
-                                      learner->button(Control::Pause),
-                                      learner->button(Control::Replay),
-                                      learner->button(Control::StepStroke),
-                                      learner->button(Control::StepUnit)};
+    // The option buttons in the style table's tab order: 0, 1, 2, 4, 3 for the seed's five.
+    QList<QWidget*> expected = {form_->picture()};
+    for (const int index : StylesInTabOrder()) {
+        expected.append(form_->optStyle(index));
+    }
+    expected.append({form_->command(), learner->speed(), learner->button(Control::Pause),
+                     learner->button(Control::Replay), learner->button(Control::StepStroke),
+                     learner->button(Control::StepUnit)});
     QWidget* w = form_->picture();
     for (int i = 1; i < expected.size(); ++i) {
         do {
@@ -465,8 +464,12 @@ void TestForm1::textsFitAtAnyDesktopFont() {
                 QStringLiteral("%1 needs %2x%3").arg(text).arg(needs.width()).arg(needs.height())));
     };
     linesFit(learner->status(), QStringLiteral("速度：最慢，暂停"));
-    for (const char* text : {"\"C\"图形\n101/101 遍\n这一遍 8192 段", "高大的树\n10934/10934 笔",
-                             "雪花\n颜色 777/777", "莫尔图案\n30/30 遍\n套了 64 层"}) {
+    for (const char* text :
+         {"\"C\"图形\n第 12/12 层\n这层第 27/27 遍\n每遍 8192 段",
+          "高大的树\n第 2 棵树 第 7 层\n10934/10934 笔", "树叶\n第 13 层 右枝\n6560/6560 笔",
+          "灌木丛\n第 6 丛 第 15 层\n32767/99999 笔",
+          "雪花\n第 3 条边 第 5 层\n颜色 777/777\n4662/4662 笔",
+          "莫尔图案\n30/30 遍\n套了 64 层"}) {
         linesFit(learner->progress(), QString::fromUtf8(text));
     }
 }
@@ -654,12 +657,12 @@ void TestForm1::pressOnTheBorder() {
     }
 }
 
-// The tab order inside the frame is 0, 1, 2, 4, 3; the arrow keys walk it round.
+// The arrow keys walk the style table's tab order round (0, 1, 2, 4, 3 for the seed's five).
 void TestForm1::arrowKeysFollowTabOrder_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("to");
-    const int order[] = {0, 1, 2, 4, 3};
+    const auto order = StylesInTabOrder();
     for (int place = 0; place < kStyleCount; ++place) {
         const int from = order[place];
         const int next = order[(place + 1) % kStyleCount];
@@ -669,8 +672,9 @@ void TestForm1::arrowKeysFollowTabOrder_data() {
         QTest::addRow("up from %d", from) << from << "U" << previous;
         QTest::addRow("left from %d", from) << from << "L" << previous;
     }
-    QTest::newRow("three downs from the C figure") << 0 << "DDD" << 4;
-    QTest::newRow("five downs come round again") << 2 << "DDDDD" << 2;
+    QTest::newRow("three downs from the C figure") << 0 << "DDD" << order[3];
+    QTest::newRow("a down for every style comes round again")
+        << 2 << QString(kStyleCount, 'D') << 2;
     QTest::newRow("down then up") << 4 << "DU" << 4;
 }
 
@@ -807,8 +811,9 @@ void TestForm1::learnerControls_data() {
                                             << "" << false << kInstantSpeedStep << "速度：立即";
 }
 
-// Each of the learner's controls, by its key and by a click, in a watching window a little into
-// a leaf's showing.
+// Each of the learner's controls, by its key and by a click, in a watching window two seconds
+// into a leaf's showing: past its first call's own strokes, so that a step over the call that
+// draws next still leaves more to show.
 void TestForm1::learnerControls() {
     QFETCH(QString, key);
     QFETCH(QString, button);
@@ -822,7 +827,7 @@ void TestForm1::learnerControls() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.optStyle(1)->click();
     QTest::mouseClick(form.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 120; ++i) {
         now += box::kFrameTime;
         form.player().advance();
     }

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
+#include "player/controls.h"
 #include "player/player.h"
 #include "player/speeds.h"
 #include "support/pixelbox.h"
@@ -540,6 +541,7 @@ class TestPlayer : public QObject {
     Q_OBJECT
 
 private slots:
+    void stepUnitTipNamesEveryFigure();
     void queueDrawsTheSameOperationsInOrder();
     void pixelsWaitForTheQueue();
     void touchedPixelsCoverEverySetPixel_data();
@@ -561,6 +563,9 @@ private slots:
     void pauseHoldsEveryPixelAndFrame();
     void stepShowsExactlyOneUnit_data();
     void stepShowsExactlyOneUnit();
+    void stepOverFinishesTheCall_data();
+    void stepOverFinishesTheCall();
+    void leafSaysWhichBranch();
     void replayShowsTheSameFrames();
     void progressSaysWhatIsDrawn_data();
     void progressSaysWhatIsDrawn();
@@ -671,17 +676,38 @@ void TestPlayer::touchedPixelsCoverEverySetPixel() {
     QVERIFY(queue.takeTouchedPixels().empty());
 }
 
+// The unit step's tooltip says, for every figure of the table, what its unit is: each figure
+// is named in the clause of its own unit, each unit has one clause, and the key ends it.
+void TestPlayer::stepUnitTipNamesEveryFigure() {
+    const QString tip = QString::fromStdString(TipOf(Control::StepUnit));
+    QVERIFY2(tip.startsWith(QStringLiteral("画完下一段，然后停住：")), qPrintable(tip));
+    QVERIFY2(tip.endsWith(QStringLiteral("（Shift+S）")), qPrintable(tip));
+    const QString clauses =
+        tip.section(QStringLiteral("："), 1).section(QStringLiteral("（"), 0, 0);
+    const QStringList parts = clauses.split(QStringLiteral("，"));
+    for (const Style& style : kStyles) {
+        const QString unit = QStringLiteral("的") + QString::fromUtf8(UnitText(style.unit));
+        const auto own = std::find_if(parts.begin(), parts.end(),
+                                      [&](const QString& part) { return part.endsWith(unit); });
+        QVERIFY2(own != parts.end(), style.name);
+        QVERIFY2(own->contains(QString::fromUtf8(style.figureText)), style.name);
+        QCOMPARE(parts.count(*own), 1);
+    }
+    QVERIFY(parts.contains(QStringLiteral("莫尔图案的一遍")));
+    QVERIFY(
+        QString::fromStdString(LearnerHelp()).contains(tip.section(QStringLiteral("（"), 0, 0)));
+}
+
 void TestPlayer::figureTimesAtEachSpeed_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("speedStep");
     QTest::addColumn<int>("operations");
-    // Clear, the pen colour and the figure's own operations; the shrubs' count is their own.
-    const int counts[] = {2 + 101 + 20988, 2 + 1312 + 2624 + 3936, 0, 2 + 2 + 6558 + 2 * 2187,
-                          1 + 6993};
+    // What the same press draws straight on a canvas, with the generator in the same state.
     for (int style = 0; style < kStyleCount; ++style) {
+        const int operations = int(directOperations(style, 400, 300).size());
         for (int speed = 0; speed < kInstantSpeedStep; ++speed) {
             QTest::addRow("%s at %s", kStyles[style].name, kSpeedSteps[speed].name)
-                << style << speed << counts[style];
+                << style << speed << operations;
         }
     }
 }
@@ -701,9 +727,7 @@ void TestPlayer::figureTimesAtEachSpeed() {
     const int frames = p.frames();
     QVERIFY(!p.ticking);
     QVERIFY(!p.player.active());
-    if (operations > 0) {
-        QCOMPARE(qint64(p.box.total()), qint64(operations));
-    }
+    QCOMPARE(qint64(p.box.total()), qint64(operations));
     const double shown = frames * 0.016;
     qInfo("%s at %s: %.2f s", kStyles[style].name, kSpeedSteps[speedStep].name, shown);
     QVERIFY2(shown >= length / speed - 1e-9 && shown < length / speed + 0.016,
@@ -929,7 +953,7 @@ void TestPlayer::timelineRules() {
     QFETCH(std::vector<CanvasOperation>, ops);
     QFETCH(FigureUnit, unit);
     QFETCH(std::vector<double>, ends);
-    const Timeline t = Timeline::ofFigure(ops, unit);
+    const Timeline t = Timeline::ofCalls(ops, {}, unit);
     QCOMPARE(t.size(), ends.size());
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const double ms = std::chrono::duration<double, std::milli>(t.end(i)).count();
@@ -941,17 +965,20 @@ void TestPlayer::timelineRules() {
 void TestPlayer::largeFiguresSpeedUpWithinTheBudget() {
     // A thousand lines would take fifty seconds at the pen's speed: the pen keeps its speed for
     // the slow start, then speeds up steadily, so that the figure ends within the budget; a
-    // second part, begun by a line as long as the longest after shorter ones, starts slowly
-    // again.
+    // second part, the start-up's second call, starts slowly again.
     using K = CanvasOperation::Kind;
     std::vector<CanvasOperation> ops;
+    std::vector<CallMark> marks;
+    const FigureCall call{"DrawPart", 10, 10, 100, 0};
     for (int part = 0; part < 2; ++part) {
+        marks.push_back({std::uint32_t(ops.size()), 1, true, call});
         ops.push_back({K::DrawLine, 10, 10, 110, 10});
         for (int i = 0; i < 500; ++i) {
             ops.push_back({K::DrawLine, 10, 20, 50, 20});
         }
+        marks.push_back({std::uint32_t(ops.size()), 1, false, call});
     }
-    const Timeline t = Timeline::ofFigure(ops, FigureUnit::Branch);
+    const Timeline t = Timeline::ofCalls(ops, marks, FigureUnit::Branch);
     const double budget = Timeline::kBudgetSeconds;
     QVERIFY(std::abs(std::chrono::duration<double>(t.length()).count() - budget) < 1e-6);
     const auto seconds = [&](std::size_t i) {
@@ -1036,17 +1063,10 @@ void TestPlayer::stepShowsExactlyOneUnit_data() {
     // Clear, the pen, then the first pass: its SetPoint and four LineTo, the first of no length,
     // which goes with the line after it.
     QTest::newRow("C figure, a stroke: its first line") << 0 << false << 0 << 5;
-    QTest::newRow("C figure, a pass: the first") << 0 << true << 0 << 7;
-    // From the first pass's end: the 26 passes that repeat it and the new pass of 8 lines.
-    QTest::newRow("C figure, a pass: the repeats and the next new pass")
-        << 0 << true << 1 << 7 + 26 * 5 + 9;
-    // The first colour step: the SetPoint in the entry colour, the colour and its lines, up to
-    // the next call's SetPoint, which is plotted in it too; then the next, of the same size.
-    QTest::newRow("snowflake, a colour step") << 4 << true << 0 << 11;
-    QTest::newRow("snowflake, the second colour step") << 4 << true << 1 << 20;
-    // The pen, the first rib piece and the tip branch drawn on from it; then a side branch.
-    QTest::newRow("leaf, a branch") << 1 << true << 0 << 5;
-    QTest::newRow("leaf, the next branch") << 1 << true << 1 << 6;
+    // A level: the 27 passes of 4 lines (a SetPoint and four LineTo each) that make the same
+    // calls; then the 22 passes of 8 lines.
+    QTest::newRow("C figure, a level: the first") << 0 << true << 0 << 2 + 27 * 5;
+    QTest::newRow("C figure, a level: the next") << 0 << true << 1 << 2 + 27 * 5 + 22 * 9;
     QTest::newRow("leaf, a stroke") << 1 << false << 0 << 4;
 }
 
@@ -1076,6 +1096,112 @@ void TestPlayer::stepShowsExactlyOneUnit() {
         p.player.advance();
     }
     QCOMPARE(p.box.texts(), all.mid(0, shown));
+}
+
+// A unit step on the figures other than the C figure finishes the call that draws the next
+// stroke (step over): from the start a whole snowflake side or tree, from within a sub-figure.
+// Which call, by its depth and its place among the calls at that depth; the step shows exactly
+// the operations up to its return, and holds there.
+void TestPlayer::stepOverFinishesTheCall_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("strokesFirst");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("place");
+    QTest::newRow("snowflake, the first side") << 4 << 0 << 1 << 1 << 0;
+    QTest::newRow("snowflake, the second side") << 4 << 0 << 2 << 1 << 1;
+    // The side's own six lines, then the call that draws its first third.
+    QTest::newRow("snowflake, within a side") << 4 << 6 << 1 << 2 << 0;
+    QTest::newRow("snowflake, the next third") << 4 << 6 << 2 << 2 << 1;
+    // The first call's five strokes, then the rib from its tip, DrawLeaf(400, 180, 86, 272),
+    // and the side leaf DrawLeaf(431, 154, 40, 320).
+    QTest::newRow("leaf, the rib") << 1 << 5 << 1 << 2 << 0;
+    QTest::newRow("leaf, a side leaf") << 1 << 5 << 2 << 2 << 1;
+    QTest::newRow("leaf, from the start the whole leaf") << 1 << 0 << 1 << 1 << 0;
+    // The trunk goes with the crown it carries.
+    QTest::newRow("tall tree, the first tree") << 3 << 0 << 1 << 1 << 0;
+    QTest::newRow("tall tree, the second tree") << 3 << 0 << 2 << 1 << 1;
+    QTest::newRow("tall tree, a sub-crown") << 3 << 2 << 1 << 2 << 0;
+    QTest::newRow("shrubs, the first") << 2 << 0 << 1 << 1 << 0;
+}
+
+void TestPlayer::stepOverFinishesTheCall() {
+    QFETCH(int, style);
+    QFETCH(int, strokesFirst);
+    QFETCH(int, steps);
+    QFETCH(int, depth);
+    QFETCH(int, place);
+    // The same press straight on a canvas, with its marks.
+    RecordingCanvas direct;
+    CallRecorder calls([&] { return direct.ops.size(); });
+    {
+        WindowState state;
+        FormLoad(state);
+        OptStyleClick(state, style);
+        Random random(Random::kDefaultSeed, [] { return std::uint64_t(0); });
+        Picture1MouseDown(state, direct, random, 400, 300, nullptr, &calls);
+    }
+    const QStringList all = direct.texts();
+    std::vector<std::uint32_t> ends;
+    std::vector<std::size_t> open;
+    std::vector<CallMark> marks = calls.take();
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        if (marks[m].entered) {
+            open.push_back(m);
+        } else if (marks[open.back()].depth == depth) {
+            ends.push_back(marks[m].at);
+            open.pop_back();
+        } else {
+            open.pop_back();
+        }
+    }
+    // The calls at that depth, in the order they return.
+    const qsizetype shown = qsizetype(ends.at(std::size_t(place)));
+
+    PacedPlayer p;
+    p.box.recording = true;
+    p.press(style, 400, 300);
+    for (int i = 0; i < strokesFirst; ++i) {
+        p.player.stepStroke();
+    }
+    for (int i = 0; i < steps; ++i) {
+        p.player.stepUnit();
+    }
+    QCOMPARE(p.box.texts(), all.mid(0, shown));
+    // Paused there, unless the step has shown the whole figure.
+    QCOMPARE(p.player.paused(), shown < all.size());
+    for (int i = 0; i < 20 && shown < all.size(); ++i) {
+        p.clock.now += kFrame;
+        p.player.advance();
+    }
+    QCOMPARE(p.box.texts(), all.mid(0, shown));
+}
+
+// The leaf's progress line names the call being drawn: the rib going on from a piece's tip,
+// then the side leaves turned to the right and to the left of it.
+void TestPlayer::leafSaysWhichBranch() {
+    PacedPlayer p;
+    p.press(1, 400, 300);
+    const auto line = [&] {
+        return QString::fromStdString(p.player.progressText()).section('\n', 1, 1);
+    };
+    QCOMPARE(line(), QStringLiteral("第 1 层"));
+    // The first call's five strokes, then the first of the rib's.
+    for (int i = 0; i < 6; ++i) {
+        p.player.stepStroke();
+    }
+    QCOMPARE(line(), QStringLiteral("第 2 层 主脉"));
+    p.player.stepUnit();
+    p.player.stepStroke();
+    QCOMPARE(line(), QStringLiteral("第 2 层 右枝"));
+    p.player.stepUnit();
+    p.player.stepStroke();
+    QCOMPARE(line(), QStringLiteral("第 2 层 左枝"));
+    // Within a side leaf, its own rib goes straight on.
+    for (int i = 0; i < 5; ++i) {
+        p.player.stepStroke();
+    }
+    QCOMPARE(line(), QStringLiteral("第 3 层 主脉"));
 }
 
 void TestPlayer::replayShowsTheSameFrames() {
@@ -1124,15 +1250,27 @@ void TestPlayer::progressSaysWhatIsDrawn_data() {
     QTest::addColumn<int>("frames");
     // The progress line then, as a pattern.
     QTest::addColumn<QString>("text");
-    QTest::newRow("C figure at its start") << 0 << 0 << "\"C\"图形\n1/101 遍\n这一遍 4 段";
+    // The C figure counts its twelve levels, each the passes that draw the same curve, and the
+    // repeats within the level.
+    QTest::newRow("C figure at its start")
+        << 0 << 0 << "\"C\"图形\n第 1/12 层\n这层第 1/27 遍\n每遍 4 段";
     // Its first pass is drawn within 0.8 s; the 26 that repeat it go by during the hold.
     QTest::newRow("C figure among the repeats of its first level")
-        << 0 << 56 << "\"C\"图形\n([2-9]|1[0-9]|2[0-7])/101 遍\n这一遍 4 段";
-    QTest::newRow("C figure at its end") << 0 << 343 << "\"C\"图形\n101/101 遍\n这一遍 8192 段";
-    QTest::newRow("snowflake at its start") << 4 << 0 << "雪花\n颜色 0/777";
-    QTest::newRow("snowflake on its way") << 4 << 150 << "雪花\n颜色 [1-9][0-9]*/777";
-    QTest::newRow("leaf at its start") << 1 << 0 << "树叶\n0/6560 笔";
-    QTest::newRow("tall tree after a second") << 3 << 62 << "高大的树\n[1-9][0-9]*/10934 笔";
+        << 0 << 56 << "\"C\"图形\n第 1/12 层\n这层第 ([2-9]|1[0-9]|2[0-7])/27 遍\n每遍 4 段";
+    QTest::newRow("C figure at its end")
+        << 0 << 343 << "\"C\"图形\n第 12/12 层\n这层第 1/1 遍\n每遍 8192 段";
+    // The others say the part being drawn, when there are several, the depth of the call that
+    // draws, and the strokes; the snowflake its colour steps too.
+    QTest::newRow("snowflake at its start")
+        << 4 << 0 << "雪花\n第 1 条边 第 1 层\n颜色 0/777\n0/4662 笔";
+    QTest::newRow("snowflake on its way")
+        << 4 << 150 << "雪花\n第 [1-3] 条边 第 [1-5] 层\n颜色 [1-9][0-9]*/777\n[1-9][0-9]*/4662 笔";
+    QTest::newRow("leaf at its start") << 1 << 0 << "树叶\n第 1 层\n0/6560 笔";
+    QTest::newRow("tall tree after a second")
+        << 3 << 62 << "高大的树\n第 1 棵树 第 [1-7] 层\n[1-9][0-9]*/10934 笔";
+    // The second tree begins with its trunk, which the start-up draws before its call.
+    QTest::newRow("tall tree at its second tree")
+        << 3 << 300 << "高大的树\n第 2 棵树 第 [1-7] 层\n[1-9][0-9]*/10934 笔";
 }
 
 void TestPlayer::progressSaysWhatIsDrawn() {

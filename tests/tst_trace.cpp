@@ -4,6 +4,7 @@
 
 // The fractal-trace tool: its input language, its output format and its errors.
 #include "dispatch/dispatch.h"
+#include "dispatch/styles.h"
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
 #include "support/pixelcount.h"
@@ -166,6 +167,8 @@ private slots:
     void everyLineKind();
     void exactLines_data();
     void exactLines();
+    void callMarks_data();
+    void callMarks();
     void malformedLines_data();
     void malformedLines();
     void png_data();
@@ -262,12 +265,76 @@ void TestTrace::exactLines() {
     QCOMPARE(run.lines.mid(0, head.size()), head);
 }
 
+// With --calls the figures' call marks come between the operations, each return closing the
+// call last entered; without them the output is exactly the trace without --calls.
+void TestTrace::callMarks_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("head");
+    QTest::newRow("C figure") << QByteArray("press 12.5 7\n")
+                              << QStringList{"Clear",
+                                             "SetPenColor 0x003264C8",
+                                             "SetPoint 500 360",
+                                             "Call 1 DrawCCurve 500 360 150 135",
+                                             "Call 2 DrawCCurve 500 360 106 105",
+                                             "Call 3 DrawCCurve 500 360 75 75",
+                                             "LineTo 500 360",
+                                             "Return 3 DrawCCurve 500 360 75 75",
+                                             "Call 3 DrawCCurve 473 462 75 135",
+                                             "LineTo 473 462"};
+    QTest::newRow("leaf") << QByteArray("style 1\npress 400 300\n")
+                          << QStringList{"Clear",
+                                         "SetPenColor 0x0010D010",
+                                         "Call 1 DrawLeaf 400 300 120 270",
+                                         "SetPoint 400 300",
+                                         "LineTo 400 180",
+                                         "LineTo 431 154",
+                                         "DrawLine 400 260 369 234",
+                                         "DrawLine 400 260 431 234",
+                                         "DrawLine 400 180 369 154",
+                                         "Call 2 DrawLeaf 400 180 86 272"};
+    // The tall tree's calls carry their mode, and the trunk is the start-up's own.
+    QTest::newRow("tall tree") << QByteArray("style 3\npress 400 300\n")
+                               << QStringList{"Clear", "SetPenColor 0x00018000",
+                                              "DrawLine 400 300 400 420",
+                                              "Call 1 DrawTree 400 300 50 -90 2"};
+    QTest::newRow("snowflake twice, then a moire")
+        << QByteArray("style 4\npress 400 300\npress 400 300\nbox 150 150 15 15\nmoire\n")
+        << QStringList{"Clear", "Call 1 DrawSnowflake 400 300 360 300", "SetPoint 400 300"};
+}
+
+void TestTrace::callMarks() {
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, head);
+    const TraceRun marked = runTraceTool(script, {"--calls"});
+    QCOMPARE(marked.status, 0);
+    QCOMPARE(marked.lines.mid(0, head.size()), head);
+    QStringList operations;
+    QStringList open;
+    for (const QString& line : marked.lines) {
+        const QStringList w = line.split(' ');
+        if (w[0] == "Call") {
+            QCOMPARE(w[1].toInt(), open.size() + 1);
+            open << w.mid(2).join(' ');
+        } else if (w[0] == "Return") {
+            QVERIFY(!open.isEmpty());
+            QCOMPARE(w[1].toInt(), open.size());
+            QCOMPARE(w.mid(2).join(' '), open.takeLast());
+        } else {
+            operations << line;
+        }
+    }
+    QVERIFY(open.isEmpty());
+    QCOMPARE(operations, runTraceTool(script).lines);
+}
+
 void TestTrace::malformedLines_data() {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("linesBefore");
     QTest::newRow("unknown event") << QByteArray("style 1\nfrobnicate\n") << 2 << 0;
-    QTest::newRow("style out of range") << QByteArray("style 5\n") << 1 << 0;
+    QTest::newRow("style out of range")
+        << QByteArray("style ") + QByteArray::number(kStyleCount) + "\n"
+        << 1 << 0;
     QTest::newRow("style not a number") << QByteArray("style x\n") << 1 << 0;
     QTest::newRow("press with one value") << QByteArray("press 1\n") << 1 << 0;
     QTest::newRow("press not a number") << QByteArray("press a b\n") << 1 << 0;
@@ -431,6 +498,8 @@ void TestTrace::failures_data() {
         << leaf << QStringList{"--png"} << Plumbing::Pipes << 2 << "--png needs a file name";
     QTest::newRow("png twice") << leaf << QStringList{"--png", "/dev/null", "--png", "/dev/null"}
                                << Plumbing::Pipes << 2 << "--png given twice";
+    QTest::newRow("calls twice") << leaf << QStringList{"--calls", "--calls"} << Plumbing::Pipes
+                                 << 2 << "--calls given twice";
     QTest::newRow("scale twice") << leaf << QStringList{"--png", "/dev/null", "--scale",
                                                         "1",     "--scale",   "2"}
                                  << Plumbing::Pipes << 2 << "--scale given twice";

@@ -8,7 +8,8 @@
 // and help in the player's own words: each control's text, accessible name, tooltip and keys,
 // the speeds' texts, and the help's text; and the places of the window's controls, in the
 // page's CSS custom properties. Writes beside it the script that the page and its worker share,
-// with the kinds of message, the panel's flags and the box's size.
+// with the kinds of message, the panel's flags and the box's size, and the style table and the
+// unit step's tooltip, which the page's tests check the page against.
 //
 // usage: fractal-page TEMPLATE HTML SCRIPT
 #include "core/boxgeometry.h"
@@ -62,6 +63,18 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// A script's string literal.
+std::string jsString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::string pixels(int twips) {
     return std::to_string(box::twipsToPixels(twips)) + "px";
 }
@@ -111,7 +124,8 @@ std::string sharedScript() {
                       "// SPDX-License-Identifier: MIT\n"
                       "\n"
                       "// Written by fractal-page (web/pagemain.cpp) from web/pagemessages.h,\n"
-                      "// core/boxgeometry.h and core/canvas.h when the site is built.\n"
+                      "// core/boxgeometry.h, core/canvas.h, the style table and the player's\n"
+                      "// controls when the site is built.\n"
                       "\"use strict\";\n"
                       "\n"
                       "const FractalShared = Object.freeze({\n";
@@ -125,6 +139,22 @@ std::string sharedScript() {
     entry("kClientHeight", box::kClientHeight);
     entry("kUserWidth", int(Canvas::kUserWidth));
     entry("kUserHeight", int(Canvas::kUserHeight));
+    // The style table as the page shows it, for the page's tests to check the page against.
+    out += "    kStyles: Object.freeze([\n";
+    for (const Style& style : kStyles) {
+        out += "        Object.freeze({ name: " + jsString(style.name) +
+               ", text: " + jsString(style.text) + ", description: " + jsString(style.description) +
+               ", tabPlace: " + std::to_string(style.tabPlace) +
+               ", top: " + std::to_string(box::twipsToPixels(style.button.top)) + " }),\n";
+    }
+    out += "    ]),\n";
+    std::string order;
+    for (const int index : StylesInTabOrder()) {
+        order += (order.empty() ? "" : ", ") + std::to_string(index);
+    }
+    out += "    kStyleTabOrder: Object.freeze([" + order + "]),\n";
+    entry("kStyleFrameHeight", box::twipsToPixels(StyleFrameHeightTwips()));
+    out += "    kStepUnitTip: " + jsString(TipOf(Control::StepUnit)) + ",\n";
     out += "});\n";
     return out;
 }
@@ -191,8 +221,8 @@ std::string keysOf(const ControlText& c) {
 std::string described(Control control) {
     const ControlText& c = TextOf(control);
     return "data-control=\"" + std::string(controlName(control)) + "\" data-keys=\"" +
-           escaped(keysOf(c)) + "\" title=\"" + escaped(c.tip) + "\" aria-label=\"" +
-           escaped(c.name) + "\" aria-description=\"" + escaped(c.tip) + "\"";
+           escaped(keysOf(c)) + "\" title=\"" + escaped(TipOf(control)) + "\" aria-label=\"" +
+           escaped(c.name) + "\" aria-description=\"" + escaped(TipOf(control)) + "\"";
 }
 
 std::string button(Control control, const char* id, int left, int top,
@@ -216,7 +246,7 @@ std::string learner(const std::string& indent) {
     ticks += "</datalist>\n";
     std::string out =
         indent + "<div id=\"LearnerPanel\" " + place(kLeft, kTop, kWidth, kHeight) + ">\n";
-    out += in + "<p id=\"Status\" title=\"" + escaped(TextOf(Control::Help).tip) + "\" " +
+    out += in + "<p id=\"Status\" title=\"" + escaped(TipOf(Control::Help)) + "\" " +
            place(kInset, 0, kFullWidth, kLineHeight) + "></p>\n";
     out += in + "<input id=\"Speed\" type=\"range\" min=\"0\" max=\"" +
            std::to_string(kSpeedStepCount - 1) + "\" step=\"1\" value=\"" +

@@ -45,12 +45,12 @@ void OptStyleClick(WindowState& state, int index) {
 }
 
 void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y,
-                       std::string* stopped) {
+                       std::string* stopped, CallListener* calls) {
     if (state.Closing == -1) {
         return;
     }
     canvas.Clear();
-    FigureContext ctx{canvas, state, random};
+    FigureContext ctx{canvas, state, random, calls};
     const Style* style = FindStyle(state.StyleTag);
     RunGuarded("figure", stopped, [&] {
         if (style) {

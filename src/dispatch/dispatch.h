@@ -8,6 +8,7 @@
 #include "core/canvas.h"
 #include "core/randomsource.h"
 #include "core/windowstate.h"
+#include "figures/figures.h"
 #include "moire/moire.h"
 
 #include <functional>
@@ -23,9 +24,10 @@ void OptStyleClick(WindowState& state, int index);
 
 // A press of any button in the drawing box at (x, y) user units: clears the box and draws
 // the chosen figure. An overflow ends the figure and is reported as RunGuarded does. Once the
-// window is closing a press, even one queued before the close, does nothing.
+// window is closing a press, even one queued before the close, does nothing. The figure's calls
+// are marked to `calls` when given.
 void Picture1MouseDown(WindowState& state, Canvas& canvas, RandomSource& random, float x, float y,
-                       std::string* stopped = nullptr);
+                       std::string* stopped = nullptr, CallListener* calls = nullptr);
 
 // Runs one handler's drawing; an unexpected numeric failure ends only that drawing and is not
 // rethrown into the toolkit. The failure ("<what> stopped: <reason>") goes into *stopped when

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Looking up a style by its tag.
+// Looking up a style by its tag, and the words for its unit.
 #include "dispatch/styles.h"
 
 const Style* FindStyle(const std::string& tag) {
@@ -12,4 +12,15 @@ const Style* FindStyle(const std::string& tag) {
         }
     }
     return nullptr;
+}
+
+const char* UnitText(FigureUnit unit) {
+    switch (unit) {
+    case FigureUnit::Pass:
+        return "一层";
+    case FigureUnit::ColourStep:
+    case FigureUnit::Branch:
+        break;
+    }
+    return "当前子图形";
 }

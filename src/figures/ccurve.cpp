@@ -32,12 +32,14 @@ void StartCCurve(FigureContext& ctx) {
 }
 
 void DrawCCurve(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
-    if (length < ctx.state.MinLength) {
-        ctx.canvas.LineTo(x.value(), y.value());
-        return;
-    }
-    const Point end = PolarStep({x, y}, length.toDouble(), angle);
-    const Int16 child = RoundToInt16(length.toDouble() * kRatio);
-    DrawCCurve(ctx, x, y, child, angle - kTurn);
-    DrawCCurve(ctx, end.x, end.y, child, angle + kTurn);
+    MarkedCall(ctx, {"DrawCCurve", x, y, length, angle}, [&] {
+        if (length < ctx.state.MinLength) {
+            ctx.canvas.LineTo(x.value(), y.value());
+            return;
+        }
+        const Point end = PolarStep({x, y}, length.toDouble(), angle);
+        const Int16 child = RoundToInt16(length.toDouble() * kRatio);
+        DrawCCurve(ctx, x, y, child, angle - kTurn);
+        DrawCCurve(ctx, end.x, end.y, child, angle + kTurn);
+    });
 }

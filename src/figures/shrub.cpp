@@ -56,54 +56,57 @@ void StartShrub(FigureContext& ctx) {
 }
 
 void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
-    Canvas& c = ctx.canvas;
-    RandomSource& rnd = ctx.random;
-    const double len = length.toDouble();
+    MarkedCall(ctx, {"DrawShrub", x, y, length, angle}, [&] {
+        Canvas& c = ctx.canvas;
+        RandomSource& rnd = ctx.random;
+        const double len = length.toDouble();
 
-    // The angle is held as a single: a double would move some tips, 9 units at 240 degrees
-    // among them, by a unit.
-    const float theta = static_cast<float>(Radians(angle));
-    const Int16 x2 = RoundToInt16(len * std::cos(double(theta)) + x.toDouble());
-    const Int16 y2 = RoundToInt16(len * std::sin(double(theta)) + y.toDouble());
-    c.DrawLine(x.value(), y.value(), x2.value(), y2.value());
+        // The angle is held as a single: a double would move some tips, 9 units at 240 degrees
+        // among them, by a unit.
+        const float theta = static_cast<float>(Radians(angle));
+        const Int16 x2 = RoundToInt16(len * std::cos(double(theta)) + x.toDouble());
+        const Int16 y2 = RoundToInt16(len * std::sin(double(theta)) + y.toDouble());
+        c.DrawLine(x.value(), y.value(), x2.value(), y2.value());
 
-    const Int16 fx = RoundToInt16((x2 - x).toDouble() / kForkDivisor + x.toDouble());
-    const Int16 fy = RoundToInt16((y2 - y).toDouble() / kForkDivisor + y.toDouble());
-    // The side-box directions are sums of two singles formed in double, never rounded back.
-    const double thetaPlus = double(theta) + double(kSixtyDegrees);
-    const Int16 ax = RoundToInt16(len * std::cos(thetaPlus) / kBoxDivisor + fx.toDouble());
-    const Int16 ay = RoundToInt16(len * std::sin(thetaPlus) / kBoxDivisor + fy.toDouble());
-    const double thetaMinus = double(theta) - double(kSixtyDegrees);
-    const Int16 bx = RoundToInt16(len * std::cos(thetaMinus) / kBoxDivisor + fx.toDouble());
-    const Int16 by = RoundToInt16(len * std::sin(thetaMinus) / kBoxDivisor + fy.toDouble());
-    c.DrawBox(fx.value(), fy.value(), ax.value(), ay.value());
-    c.DrawBox(fx.value(), fy.value(), bx.value(), by.value());
+        const Int16 fx = RoundToInt16((x2 - x).toDouble() / kForkDivisor + x.toDouble());
+        const Int16 fy = RoundToInt16((y2 - y).toDouble() / kForkDivisor + y.toDouble());
+        // The side-box directions are sums of two singles formed in double, never rounded back.
+        const double thetaPlus = double(theta) + double(kSixtyDegrees);
+        const Int16 ax = RoundToInt16(len * std::cos(thetaPlus) / kBoxDivisor + fx.toDouble());
+        const Int16 ay = RoundToInt16(len * std::sin(thetaPlus) / kBoxDivisor + fy.toDouble());
+        const double thetaMinus = double(theta) - double(kSixtyDegrees);
+        const Int16 bx = RoundToInt16(len * std::cos(thetaMinus) / kBoxDivisor + fx.toDouble());
+        const Int16 by = RoundToInt16(len * std::sin(thetaMinus) / kBoxDivisor + fy.toDouble());
+        c.DrawBox(fx.value(), fy.value(), ax.value(), ay.value());
+        c.DrawBox(fx.value(), fy.value(), bx.value(), by.value());
 
-    // Every call reseeds, then always draws these four, whether it forks or not.
-    rnd.ReseedFromClock();
-    const Int16 cwSwitch = FloorToInt16(rnd.NextRandom() * kChildChoices);
-    const Int16 ccwSwitch = FloorToInt16(rnd.NextRandom() * kChildChoices);
-    const Int16 tipSwitch = FloorToInt16(rnd.NextRandom() * kTipChoices);
-    const Int16 shrink = RoundToInt16(Floor(rnd.NextRandom() * kShrinkChoices) + kLeastShrink);
+        // Every call reseeds, then always draws these four, whether it forks or not.
+        rnd.ReseedFromClock();
+        const Int16 cwSwitch = FloorToInt16(rnd.NextRandom() * kChildChoices);
+        const Int16 ccwSwitch = FloorToInt16(rnd.NextRandom() * kChildChoices);
+        const Int16 tipSwitch = FloorToInt16(rnd.NextRandom() * kTipChoices);
+        const Int16 shrink = RoundToInt16(Floor(rnd.NextRandom() * kShrinkChoices) + kLeastShrink);
 
-    if (length > kForkLength) {
-        if (cwSwitch != 0) {
-            const float r5 = rnd.NextRandom();
-            const float r6 = rnd.NextRandom();
-            // The inner sum is held as a single; its terms are whole, so nothing is lost.
-            const float sum = static_cast<float>(angle.toDouble() + Floor(r5 * kTurnStepSpread));
-            const Int16 cwAngle = RoundToInt16(sum + Floor(r6 * kTurnStepSpread));
-            DrawShrub(ctx, x2, y2, length - shrink, cwAngle);
+        if (length > kForkLength) {
+            if (cwSwitch != 0) {
+                const float r5 = rnd.NextRandom();
+                const float r6 = rnd.NextRandom();
+                // The inner sum is held as a single; its terms are whole, so nothing is lost.
+                const float sum =
+                    static_cast<float>(angle.toDouble() + Floor(r5 * kTurnStepSpread));
+                const Int16 cwAngle = RoundToInt16(sum + Floor(r6 * kTurnStepSpread));
+                DrawShrub(ctx, x2, y2, length - shrink, cwAngle);
+            }
+            if (ccwSwitch != 0) {
+                const float r7 = rnd.NextRandom();
+                const float r8 = rnd.NextRandom();
+                const float difference =
+                    static_cast<float>(angle.toDouble() - Floor(r7 * kTurnStepSpread));
+                const Int16 ccwAngle = RoundToInt16(difference - Floor(r8 * kTurnStepSpread));
+                DrawShrub(ctx, x2, y2, length - shrink, ccwAngle);
+            }
+        } else if (tipSwitch != 0) {
+            c.DrawCircle(x2.value(), y2.value(), kTipRadius);
         }
-        if (ccwSwitch != 0) {
-            const float r7 = rnd.NextRandom();
-            const float r8 = rnd.NextRandom();
-            const float difference =
-                static_cast<float>(angle.toDouble() - Floor(r7 * kTurnStepSpread));
-            const Int16 ccwAngle = RoundToInt16(difference - Floor(r8 * kTurnStepSpread));
-            DrawShrub(ctx, x2, y2, length - shrink, ccwAngle);
-        }
-    } else if (tipSwitch != 0) {
-        c.DrawCircle(x2.value(), y2.value(), kTipRadius);
-    }
+    });
 }

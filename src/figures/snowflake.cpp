@@ -51,38 +51,40 @@ void StartSnowflake(FigureContext& ctx, float x, float y) {
 }
 
 void DrawSnowflake(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
-    const Int16 t = RoundToInt16(length.toDouble() / 3);
-    const Int16 t2 = t * 2;
-    if (t < kMinThird) {
-        return;
-    }
-    const Point start{x, y};
-    const Point p1 = PolarStep(start, t.toDouble(), angle);
-    const Point p2 = PolarStep(start, t2.toDouble(), angle);
-    const Point p3 = PolarStep(start, length.toDouble(), angle);
-    const Point p4 = PolarStep(p1, t.toDouble(), angle - kPeak);
-    const Point p5 = PolarStep(p1, t.toDouble(), angle + kPeak);
+    MarkedCall(ctx, {"DrawSnowflake", x, y, length, angle}, [&] {
+        const Int16 t = RoundToInt16(length.toDouble() / 3);
+        const Int16 t2 = t * 2;
+        if (t < kMinThird) {
+            return;
+        }
+        const Point start{x, y};
+        const Point p1 = PolarStep(start, t.toDouble(), angle);
+        const Point p2 = PolarStep(start, t2.toDouble(), angle);
+        const Point p3 = PolarStep(start, length.toDouble(), angle);
+        const Point p4 = PolarStep(p1, t.toDouble(), angle - kPeak);
+        const Point p5 = PolarStep(p1, t.toDouble(), angle + kPeak);
 
-    Canvas& c = ctx.canvas;
-    WindowState& state = ctx.state;
-    c.SetPoint(x.value(), y.value());
-    state.ColorR = (state.ColorR - 3) % kColorCycle;
-    state.ColorG = (state.ColorG - 2) % kColorCycle;
-    state.ColorB = (state.ColorB - 1) % kColorCycle;
-    c.SetPenColor(Rgb(std::abs(state.ColorR.value()), std::abs(state.ColorG.value()),
-                      std::abs(state.ColorB.value())));
-    lineTo(c, p1);
-    lineTo(c, p4);
-    lineTo(c, p2);
-    lineTo(c, p3);
-    c.SetPoint(p1.x.value(), p1.y.value());
-    lineTo(c, p5);
-    lineTo(c, p2);
+        Canvas& c = ctx.canvas;
+        WindowState& state = ctx.state;
+        c.SetPoint(x.value(), y.value());
+        state.ColorR = (state.ColorR - 3) % kColorCycle;
+        state.ColorG = (state.ColorG - 2) % kColorCycle;
+        state.ColorB = (state.ColorB - 1) % kColorCycle;
+        c.SetPenColor(Rgb(std::abs(state.ColorR.value()), std::abs(state.ColorG.value()),
+                          std::abs(state.ColorB.value())));
+        lineTo(c, p1);
+        lineTo(c, p4);
+        lineTo(c, p2);
+        lineTo(c, p3);
+        c.SetPoint(p1.x.value(), p1.y.value());
+        lineTo(c, p5);
+        lineTo(c, p2);
 
-    DrawSnowflake(ctx, x, y, t, angle);
-    DrawSnowflake(ctx, p1.x, p1.y, t, angle - kPeak);
-    DrawSnowflake(ctx, p1.x, p1.y, t, angle + kPeak);
-    DrawSnowflake(ctx, p2.x, p2.y, t, angle - kBack);
-    DrawSnowflake(ctx, p2.x, p2.y, t, angle + kBack);
-    DrawSnowflake(ctx, p2.x, p2.y, t, angle);
+        DrawSnowflake(ctx, x, y, t, angle);
+        DrawSnowflake(ctx, p1.x, p1.y, t, angle - kPeak);
+        DrawSnowflake(ctx, p1.x, p1.y, t, angle + kPeak);
+        DrawSnowflake(ctx, p2.x, p2.y, t, angle - kBack);
+        DrawSnowflake(ctx, p2.x, p2.y, t, angle + kBack);
+        DrawSnowflake(ctx, p2.x, p2.y, t, angle);
+    });
 }

@@ -48,34 +48,37 @@ void StartTallTree(FigureContext& ctx, float x, float y) {
 }
 
 void DrawTree(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, Int16 mode) {
-    Canvas& c = ctx.canvas;
-    RandomSource& rnd = ctx.random;
-    const double len = length.toDouble();
-    for (Int16 i = -1; i <= 1; i += 1) {
-        const double side = i.toDouble();
-        const double d1 =
-            (Floor(rnd.NextRandom() * kTurnSpread) + kLeastSideTurn) * side + angle.toDouble();
-        const Int16 x1 = RoundToInt16(len * std::cos(Radians(RoundToInt16(d1))) + x.toDouble());
-        const double d2 =
-            (Floor(rnd.NextRandom() * kTurnSpread) + kLeastSideTurn) * side + angle.toDouble();
-        const Int16 y1 = RoundToInt16(len * std::sin(Radians(RoundToInt16(d2))) + y.toDouble());
-        c.DrawLine(x.value(), y.value(), x1.value(), y1.value());
+    MarkedCall(ctx, {"DrawTree", x, y, length, angle, mode, true}, [&] {
+        Canvas& c = ctx.canvas;
+        RandomSource& rnd = ctx.random;
+        const double len = length.toDouble();
+        for (Int16 i = -1; i <= 1; i += 1) {
+            const double side = i.toDouble();
+            const double d1 =
+                (Floor(rnd.NextRandom() * kTurnSpread) + kLeastSideTurn) * side + angle.toDouble();
+            const Int16 x1 = RoundToInt16(len * std::cos(Radians(RoundToInt16(d1))) + x.toDouble());
+            const double d2 =
+                (Floor(rnd.NextRandom() * kTurnSpread) + kLeastSideTurn) * side + angle.toDouble();
+            const Int16 y1 = RoundToInt16(len * std::sin(Radians(RoundToInt16(d2))) + y.toDouble());
+            c.DrawLine(x.value(), y.value(), x1.value(), y1.value());
 
-        if (length >= kGrowingLength) {
-            const Int16 a1 = RoundToInt16(Floor(rnd.NextRandom() * kTurnSpread) * side +
-                                          angle.toDouble() + kLevelTurn);
-            DrawTree(ctx, x1, y1, length - kLevelStep, a1, mode);
-            continue;
+            if (length >= kGrowingLength) {
+                const Int16 a1 = RoundToInt16(Floor(rnd.NextRandom() * kTurnSpread) * side +
+                                              angle.toDouble() + kLevelTurn);
+                DrawTree(ctx, x1, y1, length - kLevelStep, a1, mode);
+                continue;
+            }
+            if (mode == kTreeCircles) {
+                c.DrawCircle(x1.value(), y1.value(), kCircleRadius, kCircleColor);
+            }
+            if (mode == kTreeStrands) {
+                const double r4 = rnd.NextRandom();
+                const double r5 = rnd.NextRandom();
+                const double endX = x1.toDouble() + side * Floor(r4 * kStrandSwaySpread);
+                const double endY =
+                    y1.toDouble() + Floor(r5 * kStrandDropSpread) + kLeastStrandDrop;
+                c.DrawLine(x1.value(), y1.value(), float(endX), float(endY), kStrandColor);
+            }
         }
-        if (mode == kTreeCircles) {
-            c.DrawCircle(x1.value(), y1.value(), kCircleRadius, kCircleColor);
-        }
-        if (mode == kTreeStrands) {
-            const double r4 = rnd.NextRandom();
-            const double r5 = rnd.NextRandom();
-            const double endX = x1.toDouble() + side * Floor(r4 * kStrandSwaySpread);
-            const double endY = y1.toDouble() + Floor(r5 * kStrandDropSpread) + kLeastStrandDrop;
-            c.DrawLine(x1.value(), y1.value(), float(endX), float(endY), kStrandColor);
-        }
-    }
+    });
 }

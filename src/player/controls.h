@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 enum class Control {
@@ -31,7 +32,8 @@ struct ControlText {
     // Its keys, in the portable text of key sequences ("Shift+S"); the first is the one
     // the tooltip and the help name.
     std::array<const char*, 2> keys;
-    // The tooltip, which names the key, and the accessible description.
+    // The tooltip, which names the key, and the accessible description; null where TipOf()
+    // builds it.
     const char* tip;
 };
 
@@ -45,12 +47,7 @@ inline constexpr const char* kVersionText = "版本 ";
 inline constexpr std::array kControls{
     ControlText{Control::Pause, "暂停", "暂停", {"P", nullptr}, "暂停或继续画（P）"},
     ControlText{Control::StepStroke, "一笔", "一笔", {"S", nullptr}, "画下一笔，然后停住（S）"},
-    ControlText{Control::StepUnit,
-                "一段",
-                "一段",
-                {"Shift+S", nullptr},
-                "画完下一段，然后停住：C 曲线或莫尔图案的一遍，雪花的一种颜色，"
-                "树叶、灌木和树的一根枝（Shift+S）"},
+    ControlText{Control::StepUnit, "一段", "一段", {"Shift+S", nullptr}, nullptr},
     ControlText{Control::Replay, "重放", "重放", {"R", nullptr}, "从头再画一遍刚才的图形（R）"},
     ControlText{Control::Speed,
                 "",
@@ -69,6 +66,10 @@ inline constexpr std::array kControls{
 };
 
 const ControlText& TextOf(Control control);
+// The control's tooltip. The unit step's names what each figure's unit is, from the style table,
+// and the moire's pass: "画完下一段，然后停住：C 曲线的一层，莫尔图案的一遍，树叶、灌木、树和雪花
+// 的当前子图形（Shift+S）".
+std::string TipOf(Control control);
 
 // The short help: what the mouse does, and every key, in UTF-8.
 std::string LearnerHelp();

@@ -60,6 +60,8 @@ public:
         recorded_.clear();
         recording_ = true;
     }
+    // How many operations the recording has kept so far.
+    std::size_t recordedCount() const { return recorded_.size(); }
     // Ends the recording and hands over what it kept.
     std::vector<Operation> stopRecording() {
         recording_ = false;

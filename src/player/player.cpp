@@ -84,14 +84,14 @@ void Player::toggleInstant() {
     setSpeedStep(mode_ == Mode::Instant ? watchingStep_ : kInstantSpeedStep);
 }
 
-void Player::showQueued(const Style* figure) {
+void Player::showQueued(const Style* figure, std::span<const CallMark> marks) {
     if (mode_ != Mode::Watching || !showing_.active()) {
         return;
     }
     const FigureUnit unit = figure ? figure->unit : FigureUnit::Branch;
     // Pressed into a paced run, the figure is shown from the frame it was pressed in: the
     // present that shows its clear holds its first frame of operations too.
-    showing_.start(Timeline::ofFigure(queue_.pendingOperations(), unit), figure,
+    showing_.start(Timeline::ofCalls(queue_.pendingOperations(), marks, unit), figure,
                    pacer_.frameBegan());
     notify(true);
 }
@@ -179,11 +179,13 @@ void Player::press(WindowState& state, RandomSource& random, float x, float y) {
     const Style* style = FindStyle(state.StyleTag);
     const Color pen = queue_.penColor();
     queue_.startRecording();
-    Picture1MouseDown(state, queue_, random, x, y);
+    CallRecorder calls([this] { return queue_.recordedCount(); });
+    Picture1MouseDown(state, queue_, random, x, y, nullptr, &calls);
     figure_ = queue_.stopRecording();
+    figureCalls_ = calls.take();
     figureStyle_ = style;
     figurePen_ = pen;
-    showQueued(style);
+    showQueued(style, figureCalls_);
     notify(true);
 }
 
@@ -199,7 +201,7 @@ void Player::replay() {
     for (const DeferredCanvas::Operation& op : figure_) {
         op.drawOn(queue_);
     }
-    showQueued(figureStyle_);
+    showQueued(figureStyle_, figureCalls_);
     notify(true);
 }
 

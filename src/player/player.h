@@ -11,6 +11,7 @@
 #include "core/windowstate.h"
 #include "dispatch/dispatch.h"
 #include "dispatch/styles.h"
+#include "player/callrecorder.h"
 #include "player/deferredcanvas.h"
 #include "player/figureshowing.h"
 #include "player/playerclock.h"
@@ -101,8 +102,9 @@ public:
     // The picture should be repainted, as at the end of every handler: at once through the
     // repaint hook, or by the next frame of a paced run.
     void repaintSoon();
-    // Shows what a handler has just queued as the operations of that figure (or of none).
-    void showQueued(const Style* figure = nullptr);
+    // Shows what a handler has just queued as the operations of that figure (or of none), with
+    // the marks of its calls.
+    void showQueued(const Style* figure = nullptr, std::span<const CallMark> marks = {});
     // Draws the operations that are due by now; called every frame while ticking.
     void advance();
     // Draws everything still queued at once: called before a handler that draws on or reads
@@ -203,8 +205,10 @@ private:
     // A repaint of the whole box waits for the next frame of a paced run.
     bool wholeWanted_ = false;
     PlayerClock::time_point notified_{};
-    // The latest pressed figure: its operations, its style and the pen colour it began in.
+    // The latest pressed figure: its operations, the marks of its calls, its style and the pen
+    // colour it began in.
     std::vector<DeferredCanvas::Operation> figure_;
+    std::vector<CallMark> figureCalls_;
     const Style* figureStyle_ = nullptr;
     Color figurePen_ = 0;
 };

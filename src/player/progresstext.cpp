@@ -19,19 +19,34 @@ std::string ofTotal(int number, int total) {
 
 std::string FigureProgressText(const Style& figure, const FigureProgress& progress) {
     std::string text = figure.text;
-    switch (progress.unit) {
-    case FigureUnit::Pass:
-        text += "\n" + ofTotal(std::max(progress.number, 1), progress.total) + " 遍\n这一遍 " +
-                std::to_string(progress.segments) + " 段";
-        break;
-    case FigureUnit::ColourStep:
-        text += "\n颜色 " + ofTotal(progress.number, progress.total);
-        break;
-    case FigureUnit::Branch:
-        text += "\n" + ofTotal(progress.number, progress.total) + " 笔";
-        break;
+    if (progress.unit == FigureUnit::Pass && progress.levels > 0) {
+        // The passes that draw the same curve are one level; the repeats count within it.
+        return text + "\n第 " + ofTotal(progress.level, progress.levels) + " 层\n这层第 " +
+               ofTotal(progress.levelPass, progress.levelPasses) + " 遍\n每遍 " +
+               std::to_string(progress.segments) + " 段";
     }
-    return text;
+    if (progress.unit == FigureUnit::Pass) {
+        return text + "\n" + ofTotal(std::max(progress.number, 1), progress.total) +
+               " 遍\n这一遍 " + std::to_string(progress.segments) + " 段";
+    }
+    // Which part of several is drawn, and how deep its call is.
+    std::string where;
+    if (figure.partText != nullptr && progress.parts > 1) {
+        where = "第 " + std::to_string(progress.part) + " " + figure.partText;
+    }
+    if (progress.depth > 0) {
+        where += (where.empty() ? "第 " : " 第 ") + std::to_string(progress.depth) + " 层";
+    }
+    if (figure.callText != nullptr && progress.depth > 1) {
+        where += std::string(" ") + figure.callText(progress.turn);
+    }
+    if (!where.empty()) {
+        text += "\n" + where;
+    }
+    if (progress.unit == FigureUnit::ColourStep) {
+        text += "\n颜色 " + ofTotal(progress.number, progress.total);
+    }
+    return text + "\n" + ofTotal(progress.strokes, progress.totalStrokes) + " 笔";
 }
 
 std::string RunProgressText(const RunProgress& progress) {

@@ -11,8 +11,12 @@
 
 #include <string>
 
-// The figure and how far its showing has come: "\"C\"图形\n28/101 遍\n这一遍 8 段", "雪花\n颜色
-// 300/777", "树叶\n1234/6560 笔". Lines are short, so that a narrow panel shows them whole.
+// The figure and how far its showing has come: its level and its passes within the level
+// ("\"C\"图形\n第 2/12 层\n这层第 3/22 遍\n每遍 8 段"), or the part of several being drawn,
+// the depth of the call drawing, what that call is where the figure names its calls, and the
+// strokes ("高大的树\n第 2 棵树 第 3 层\n5678/10934 笔", "树叶\n第 4 层 左枝\n1234/6560 笔",
+// "雪花\n第 1 条边 第 4 层\n颜色 300/777\n1234/4662 笔"). Lines are short, so that a narrow
+// panel shows them whole.
 std::string FigureProgressText(const Style& figure, const FigureProgress& progress);
 // The moire run and how far the innermost has come: its fans, its pass of 30, and how many
 // runs are nested.

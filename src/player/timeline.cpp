@@ -13,10 +13,6 @@ namespace {
 
 using Kind = CanvasOperation::Kind;
 
-// A stroke is as long as the longest so far within this share of it, and the stroke before
-// it was shorter below this share: together they begin a new part of the figure.
-constexpr double kAsLong = 0.999;
-constexpr double kShorter = 0.9;
 constexpr double kSlowStartsShare = 0.4;
 constexpr double kTwoPi = 6.283185307179586;
 // Where the scale of the speeding up is looked for, in seconds, and how closely.
@@ -90,9 +86,155 @@ double warped(double tau, std::optional<double> scale, double slowStart) {
     return slowStart + *scale * std::log1p((tau - slowStart) / *scale);
 }
 
+// The chains: each SetPoint begins one, which runs to the next SetPoint or clear. A chain that
+// repeats the one just before it, in the same pen colour, draws nothing new.
+struct Chains {
+    std::vector<std::size_t> start;
+    std::vector<std::size_t> end;
+    std::vector<std::uint8_t> repeat;
+};
+
+Chains chainsOf(std::span<const CanvasOperation> ops) {
+    const std::size_t n = ops.size();
+    Chains chains;
+    chains.repeat.assign(n, 0);
+    std::optional<Color> pen;
+    std::vector<std::optional<Color>> chainPen;
+    int chain = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ops[i].kind == Kind::SetPoint || ops[i].kind == Kind::Clear) {
+            if (chain >= 0) {
+                chains.end.push_back(i);
+            }
+            chain = -1;
+        }
+        if (ops[i].kind == Kind::SetPoint) {
+            chain = int(chains.start.size());
+            chains.start.push_back(i);
+            chainPen.push_back(pen);
+        }
+        if (ops[i].kind == Kind::SetPenColor) {
+            pen = ops[i].color;
+        }
+    }
+    if (chain >= 0) {
+        chains.end.push_back(n);
+    }
+    for (std::size_t c = 1; c < chains.start.size(); ++c) {
+        const std::size_t a = chains.start[c - 1];
+        const std::size_t b = chains.start[c];
+        const std::size_t length = chains.end[c] - b;
+        if (chains.end[c - 1] == b && chains.end[c - 1] - a == length &&
+            chainPen[c - 1] == chainPen[c] &&
+            std::equal(ops.begin() + std::ptrdiff_t(a), ops.begin() + std::ptrdiff_t(b),
+                       ops.begin() + std::ptrdiff_t(b))) {
+            std::fill(chains.repeat.begin() + std::ptrdiff_t(b),
+                      chains.repeat.begin() + std::ptrdiff_t(chains.end[c]), 1);
+        }
+    }
+    return chains;
+}
+
+// Where each operation stands in the figure's recursion, from the marks of its calls.
+struct Calls {
+    // For each operation, the call from the start-up it belongs to, and the stretch of one
+    // call's own operations between the marks. What the start-up draws outside every call goes
+    // with the call after it (or with the last call).
+    std::vector<int> top;
+    std::vector<int> own;
+    // The depth of the call each operation belongs to, and where that call ends: the count of
+    // operations once it has returned.
+    std::vector<int> depth;
+    std::vector<std::uint32_t> end;
+    // How far that call turns from the call that made it, in degrees (0 for the start-up's).
+    std::vector<int> turn;
+    // How many calls each call from the start-up makes, itself included.
+    std::vector<int> calls;
+};
+
+// Gives operations outside every call (marked -1) the value of the next one inside a call.
+void joinTheNext(std::vector<int>& values) {
+    int next = -1;
+    for (std::size_t i = values.size(); i-- > 0;) {
+        if (values[i] >= 0) {
+            next = values[i];
+        } else {
+            values[i] = next;
+        }
+    }
+    int last = 0;
+    for (int& v : values) {
+        last = v = v >= 0 ? v : last;
+    }
+}
+
+Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
+    Calls c;
+    c.top.assign(n, -1);
+    c.own.assign(n, -1);
+    c.depth.assign(n, -1);
+    int top = -1;
+    int own = -1;
+    int depth = 0;
+    // The calls open, innermost last, and where each call entered so far ends.
+    std::vector<int> open;
+    std::vector<std::uint32_t> ends;
+    std::vector<int> angles;
+    std::vector<int> turns;
+    std::vector<int> innermost(n, -1);
+    std::size_t m = 0;
+    const auto take = [&](const CallMark& mark) {
+        if (mark.entered && mark.depth == 1) {
+            ++top;
+            c.calls.push_back(0);
+        }
+        if (mark.entered && top >= 0) {
+            ++c.calls[std::size_t(top)];
+        }
+        if (mark.entered) {
+            const int angle = mark.call.angle.value();
+            turns.push_back(open.empty() ? 0 : angle - angles[std::size_t(open.back())]);
+            angles.push_back(angle);
+            open.push_back(int(ends.size()));
+            ends.push_back(std::uint32_t(n));
+        } else if (!open.empty()) {
+            ends[std::size_t(open.back())] = mark.at;
+            open.pop_back();
+        }
+        depth = mark.entered ? mark.depth : mark.depth - 1;
+        ++own;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        for (; m < marks.size() && marks[m].at <= i; ++m) {
+            take(marks[m]);
+        }
+        if (depth > 0) {
+            c.top[i] = top;
+            c.own[i] = own;
+            c.depth[i] = depth;
+            innermost[i] = open.empty() ? -1 : open.back();
+        }
+    }
+    for (; m < marks.size(); ++m) {
+        take(marks[m]);
+    }
+    joinTheNext(c.top);
+    joinTheNext(c.own);
+    joinTheNext(c.depth);
+    joinTheNext(innermost);
+    c.end.assign(n, std::uint32_t(n));
+    c.turn.assign(n, 0);
+    for (std::size_t i = 0; i < n && !ends.empty(); ++i) {
+        c.end[i] = ends[std::size_t(innermost[i])];
+        c.turn[i] = turns[std::size_t(innermost[i])];
+    }
+    return c;
+}
+
 } // namespace
 
-Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit unit) {
+Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const CallMark> marks,
+                           FigureUnit unit) {
     const std::size_t n = ops.size();
     Timeline t;
     t.unitKind_ = unit;
@@ -101,55 +243,12 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
     t.unit_.assign(n, 0);
     t.number_.assign(n, 0);
 
-    // The chains: each SetPoint begins one, which runs to the next SetPoint or clear. A chain
-    // that repeats the one just before it, in the same pen colour, draws nothing new.
-    std::vector<std::size_t> chainStart;
-    std::vector<std::size_t> chainEnd;
-    std::vector<int> chainOf(n, -1);
-    std::vector<std::uint8_t> repeat(n, 0);
-    {
-        std::optional<Color> pen;
-        std::vector<std::optional<Color>> chainPen;
-        int chain = -1;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (ops[i].kind == Kind::SetPoint || ops[i].kind == Kind::Clear) {
-                if (chain >= 0) {
-                    chainEnd.push_back(i);
-                }
-                chain = -1;
-            }
-            if (ops[i].kind == Kind::SetPoint) {
-                chain = int(chainStart.size());
-                chainStart.push_back(i);
-                chainPen.push_back(pen);
-            }
-            if (ops[i].kind == Kind::SetPenColor) {
-                pen = ops[i].color;
-            }
-            chainOf[i] = chain;
-        }
-        if (chain >= 0) {
-            chainEnd.push_back(n);
-        }
-        for (std::size_t c = 1; c < chainStart.size(); ++c) {
-            const std::size_t a = chainStart[c - 1];
-            const std::size_t b = chainStart[c];
-            const std::size_t length = chainEnd[c] - b;
-            if (chainEnd[c - 1] == b && chainEnd[c - 1] - a == length &&
-                chainPen[c - 1] == chainPen[c] &&
-                std::equal(ops.begin() + std::ptrdiff_t(a), ops.begin() + std::ptrdiff_t(b),
-                           ops.begin() + std::ptrdiff_t(b))) {
-                std::fill(repeat.begin() + std::ptrdiff_t(b),
-                          repeat.begin() + std::ptrdiff_t(chainEnd[c]), 1);
-            }
-        }
-    }
+    const Chains chains = chainsOf(ops);
+    const std::vector<std::uint8_t>& repeat = chains.repeat;
+    const Calls calls = callsOf(n, marks);
 
     // What each operation draws inside the box, and the pen's time for it.
     std::vector<double> length(n, 0.0);
-    // The whole length, inside the box or not, which tells the figure's parts apart wherever it
-    // is pressed.
-    std::vector<double> whole(n, 0.0);
     std::vector<double> natural(n, 0.0);
     {
         double x = 0.0;
@@ -163,25 +262,21 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
                 break;
             case Kind::LineTo:
                 length[i] = visibleLength(x, y, op.a, op.b);
-                whole[i] = std::hypot(double(op.a) - x, double(op.b) - y);
                 x = op.a;
                 y = op.b;
                 break;
             case Kind::DrawLine:
             case Kind::DrawLineColored:
                 length[i] = visibleLength(op.a, op.b, op.c, op.d);
-                whole[i] = std::hypot(double(op.c) - op.a, double(op.d) - op.b);
                 break;
             case Kind::DrawBox:
                 length[i] =
                     visibleLength(op.a, op.b, op.c, op.b) + visibleLength(op.c, op.b, op.c, op.d) +
                     visibleLength(op.c, op.d, op.a, op.d) + visibleLength(op.a, op.d, op.a, op.b);
-                whole[i] = 2.0 * (std::abs(double(op.c) - op.a) + std::abs(double(op.d) - op.b));
                 break;
             case Kind::DrawCircle:
             case Kind::DrawCircleColored:
                 length[i] = visibleCircle(op.a, op.b, op.c);
-                whole[i] = kTwoPi * std::abs(double(op.c));
                 break;
             case Kind::Clear:
             case Kind::SetPenColor:
@@ -197,35 +292,27 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
         }
     }
 
-    // The parts, each with its own slow start, and the pen's time within the part.
+    // The parts, each with its own slow start, and the pen's time within the part. A figure
+    // drawn in passes is one part: each new pass is held instead.
     std::vector<int> partOf(n, 0);
     std::vector<double> tau(n, 0.0);
     std::vector<double> partLength;
     {
-        int part = -1;
-        double longest = 0.0;
-        double previous = 0.0;
         double inPart = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (isShape(ops[i].kind) && !repeat[i] && whole[i] > 0.0) {
-                if (part < 0 || (whole[i] >= kAsLong * longest && previous < kShorter * longest &&
-                                 inPart >= kSlowStartSeconds)) {
-                    // What comes before the first stroke belongs to the first part.
-                    if (part >= 0) {
-                        partLength.push_back(inPart);
-                        inPart = 0.0;
-                    }
-                    ++part;
-                }
-                longest = std::max(longest, whole[i]);
-                previous = whole[i];
+            if (i > 0 && unit != FigureUnit::Pass && calls.top[i] != calls.top[i - 1]) {
+                partLength.push_back(inPart);
+                inPart = 0.0;
             }
             inPart += natural[i];
-            partOf[i] = std::max(part, 0);
+            partOf[i] = int(partLength.size());
             tau[i] = inPart;
         }
         partLength.push_back(inPart);
     }
+    // Parts that take no pen time (passes that only repeat the one before) need no slow start.
+    const auto drawingParts = std::max<std::ptrdiff_t>(
+        1, std::count_if(partLength.begin(), partLength.end(), [](double t) { return t > 0.0; }));
 
     // The colour steps: a pen colour other than the one before begins one.
     std::vector<int> runOf(n, 0);
@@ -253,7 +340,7 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
             waiting.clear();
         };
         bool first = true;
-        for (std::size_t start : chainStart) {
+        for (std::size_t start : chains.start) {
             if (!repeat[start] && first) {
                 first = false;
                 continue;
@@ -272,7 +359,7 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
 
     // The slow starts of many parts together take at most a share of the budget.
     const double slowStart =
-        std::min(kSlowStartSeconds, kSlowStartsShare * kBudgetSeconds / double(partLength.size()));
+        std::min(kSlowStartSeconds, kSlowStartsShare * kBudgetSeconds / double(drawingParts));
 
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < n; ++i) {
@@ -330,33 +417,33 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
     // The counting and the units of stepping.
     switch (unit) {
     case FigureUnit::Pass: {
-        t.total_ = int(chainStart.size());
+        // A pass is a call from the start-up; a level, the passes after one another that make
+        // the same calls, and so draw the same curve.
+        const std::size_t passes = calls.calls.size();
+        t.total_ = int(passes);
         t.segments_.assign(n, 0);
-        std::vector<int> lines(chainStart.size(), 0);
+        std::vector<int> lines(passes, 0);
+        std::vector<int> level(passes, 0);
+        for (std::size_t p = 1; p < passes; ++p) {
+            level[p] = level[p - 1] + (calls.calls[p] != calls.calls[p - 1]);
+        }
         for (std::size_t i = 0; i < n; ++i) {
-            if (chainOf[i] >= 0 && ops[i].kind == Kind::LineTo) {
-                ++lines[std::size_t(chainOf[i])];
+            if (passes > 0 && ops[i].kind == Kind::LineTo) {
+                ++lines[std::size_t(calls.top[i])];
             }
         }
-        // A repeating pass belongs to the new pass that follows it.
-        std::vector<int> level(chainStart.size(), 0);
-        int next = int(std::count_if(chainStart.begin(), chainStart.end(),
-                                     [&](std::size_t s) { return !repeat[s]; }));
-        for (std::size_t c = chainStart.size(); c-- > 0;) {
-            if (!repeat[chainStart[c]]) {
-                --next;
-            }
-            level[c] = next;
+        for (std::size_t i = 0; i < n && passes > 0; ++i) {
+            const auto pass = std::size_t(calls.top[i]);
+            t.number_[i] = int(pass) + 1;
+            t.segments_[i] = lines[pass];
+            t.unit_[i] = level[pass];
         }
-        // What comes before the first pass counts with it.
-        int chain = chainStart.empty() ? -1 : 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            chain = chainOf[i] >= 0 ? chainOf[i] : chain;
-            if (chain >= 0) {
-                t.number_[i] = chain + 1;
-                t.segments_[i] = lines[std::size_t(chain)];
-                t.unit_[i] = level[std::size_t(chain)];
+        for (std::size_t p = 0; p < passes; ++p) {
+            if (p == 0 || level[p] != level[p - 1]) {
+                t.levelPasses_.push_back(0);
             }
+            t.passLevel_.push_back(level[p]);
+            t.passInLevel_.push_back(++t.levelPasses_.back());
         }
         break;
     }
@@ -367,56 +454,31 @@ Timeline Timeline::ofFigure(std::span<const CanvasOperation> ops, FigureUnit uni
             t.unit_[i] = std::max(runOf[i], 1);
         }
         break;
-    case FigureUnit::Branch: {
-        // A branch is drawn without lifting the pen: a SetPoint, a line that does not start
-        // where the last one ended, or a new pen colour begins the next.
-        int strokes = 0;
-        int branch = 0;
-        bool down = false;
-        float endX = 0;
-        float endY = 0;
+    case FigureUnit::Branch:
         for (std::size_t i = 0; i < n; ++i) {
-            const CanvasOperation& op = ops[i];
-            switch (op.kind) {
-            case Kind::SetPoint:
-                ++branch;
-                down = true;
-                endX = op.a;
-                endY = op.b;
-                break;
-            case Kind::LineTo:
-                branch += !down;
-                down = true;
-                endX = op.a;
-                endY = op.b;
-                break;
-            case Kind::DrawLine:
-            case Kind::DrawLineColored:
-                branch += !down || op.a != endX || op.b != endY;
-                down = true;
-                endX = op.c;
-                endY = op.d;
-                break;
-            case Kind::DrawBox:
-            case Kind::DrawCircle:
-            case Kind::DrawCircleColored:
-                branch += !down;
-                down = true;
-                break;
-            case Kind::Clear:
-                down = false;
-                break;
-            case Kind::SetPenColor:
-                down = down && (i == 0 || runOf[i] == runOf[i - 1]);
-                break;
-            }
-            strokes += isShape(op.kind) && !repeat[i];
-            t.number_[i] = strokes;
-            t.unit_[i] = branch;
+            t.unit_[i] = calls.own[i];
         }
-        t.total_ = strokes;
         break;
     }
+    // Where the recursion stands, and the strokes: each line, box or circle that draws
+    // something new.
+    if (unit != FigureUnit::Pass && !marks.empty()) {
+        t.callEnd_ = calls.end;
+    }
+    t.parts_ = int(calls.calls.size());
+    t.part_ = calls.top;
+    t.depth_ = marks.empty() ? std::vector<int>(n, 0) : calls.depth;
+    t.turn_ = calls.turn;
+    t.strokes_.assign(n, 0);
+    int strokes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        strokes += isShape(ops[i].kind) && !repeat[i];
+        t.strokes_[i] = strokes;
+    }
+    t.totalStrokes_ = strokes;
+    if (unit == FigureUnit::Branch) {
+        t.number_ = t.strokes_;
+        t.total_ = strokes;
     }
     return t;
 }
@@ -432,6 +494,8 @@ Timeline Timeline::even(std::size_t count, double seconds) {
         t.number_[i] = int(i + 1);
     }
     t.total_ = int(count);
+    t.strokes_ = t.number_;
+    t.totalStrokes_ = t.total_;
     return t;
 }
 
@@ -452,6 +516,9 @@ std::size_t Timeline::throughNextUnit(std::size_t shown) const {
     if (i == size()) {
         return size();
     }
+    if (!callEnd_.empty()) {
+        return std::max<std::size_t>(i + 1, callEnd_[i]);
+    }
     const std::int32_t unit = unit_[i];
     while (i < size() && unit_[i] == unit) {
         ++i;
@@ -463,10 +530,28 @@ FigureProgress Timeline::progressAt(std::size_t shown) const {
     FigureProgress p;
     p.unit = unitKind_;
     p.total = total_;
-    if (shown > 0 && shown <= size()) {
-        p.number = number_[shown - 1];
+    p.parts = parts_;
+    p.totalStrokes = totalStrokes_;
+    p.levels = int(levelPasses_.size());
+    // Before anything is shown, the figure stands at the start of its first call.
+    const std::size_t at = std::min(shown, size());
+    if (at > 0) {
+        p.number = number_[at - 1];
+        p.strokes = strokes_[at - 1];
         if (!segments_.empty()) {
-            p.segments = segments_[shown - 1];
+            p.segments = segments_[at - 1];
+        }
+    }
+    if (parts_ > 0 && size() > 0) {
+        const std::size_t i = at > 0 ? at - 1 : 0;
+        p.part = part_[i] + 1;
+        p.depth = depth_[i];
+        p.turn = turn_[i];
+        if (!passLevel_.empty()) {
+            const auto pass = std::size_t(part_[i]);
+            p.level = passLevel_[pass] + 1;
+            p.levelPass = passInLevel_[pass];
+            p.levelPasses = levelPasses_[std::size_t(passLevel_[pass])];
         }
     }
     return p;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dispatch/styles.h"
+#include "player/callrecorder.h"
 #include "player/operation.h"
 
 #include <chrono>
@@ -23,17 +24,40 @@ struct FigureProgress {
     int total = 0;
     // For passes: how many lines the pass reached draws.
     int segments = 0;
+    // Where the recursion stands, from the marks of the figure's calls (0 where there are
+    // none): the call from the start-up reached and how many there are, and the depth of the
+    // call that drew the operation reached.
+    int part = 0;
+    int parts = 0;
+    int depth = 0;
+    // How far that call turns from the call that made it, in degrees.
+    int turn = 0;
+    // For passes: the level reached (its passes make the same calls) and how many there are,
+    // and the pass reached within its level and how many the level has.
+    int level = 0;
+    int levels = 0;
+    int levelPass = 0;
+    int levelPasses = 0;
+    // The strokes shown, and how many the figure has.
+    int strokes = 0;
+    int totalStrokes = 0;
 };
 
 // A figure is shown as a pen would draw it: each stroke takes a small floor and then time for
 // its length inside the box at a steady speed, so long strokes take longer than short ones. A
 // pass that draws exactly what the pass before it drew takes no pen time, and a change of pen
 // colour stays on the screen for a step of its own. The pen keeps its steady speed for the
-// first moments of the figure and of each new part of it (a stroke as long as the longest so
-// far, after shorter ones: the second tree, the next side of the snowflake), then speeds up
-// steadily, so that a large figure still ends within the budget; a figure drawn in passes holds
-// each new pass on the screen before the next one. Operations reach the screen at the end of
-// their time, as the pen arrives.
+// first moments of each part of the figure (each call from its start-up: a shrub, a tree, a
+// side of the snowflake; a figure drawn in passes is one part), then speeds up steadily, so that a
+// large figure still ends within the budget; a figure drawn in passes holds each new pass on the
+// screen before the next one. Operations reach the screen at the end of their time, as the pen
+// arrives.
+//
+// The figure's parts and units come from the marks of its calls: a part is a call from the
+// start-up, with what the start-up draws before it; a unit is a level of the C figure (its
+// passes that make the same calls), and on the other figures the call that draws the next
+// stroke, whole: a side of the snowflake or a tree from the start, a side leaf or a sub-crown
+// from within.
 //
 // Times are counted at speed 1 from the start of the showing; the showing divides them by its
 // speed.
@@ -54,8 +78,10 @@ public:
     static constexpr double kColourStepSeconds = 0.00405;
 
     Timeline() = default;
-    // The operations of a figure, from its clear on, counted and stepped in the given unit.
-    static Timeline ofFigure(std::span<const CanvasOperation> ops, FigureUnit unit);
+    // The operations of a figure, from its clear on, with the marks of its calls, counted and
+    // stepped in the given unit. Without marks the figure is one part and one unit.
+    static Timeline ofCalls(std::span<const CanvasOperation> ops, std::span<const CallMark> marks,
+                            FigureUnit unit);
     // count operations evenly over seconds, such as a moire run's fans: each is a stroke, and
     // all of them one unit.
     static Timeline even(std::size_t count, double seconds);
@@ -68,7 +94,8 @@ public:
 
     // How many operations are shown once, from `shown`, the next stroke (a line, box or
     // circle that draws something new) is, with whatever comes before it; and once the unit
-    // of that stroke is complete: its pass, its colour step or its branch.
+    // of that stroke is complete: its level, or the call that draws it, to its return (step
+    // over). Without marks: its pass, colour step or the whole figure.
     std::size_t throughNextStroke(std::size_t shown) const;
     std::size_t throughNextUnit(std::size_t shown) const;
 
@@ -81,6 +108,19 @@ private:
     std::vector<std::int32_t> unit_;
     std::vector<std::int32_t> number_;
     std::vector<std::int32_t> segments_;
+    std::vector<std::int32_t> part_;
+    // Where the call that draws each operation ends, for a step over it; empty where the unit
+    // is a level.
+    std::vector<std::uint32_t> callEnd_;
+    std::vector<std::int32_t> depth_;
+    std::vector<std::int32_t> turn_;
+    std::vector<std::int32_t> strokes_;
+    // For passes: each pass's level and its place in the level, and each level's passes.
+    std::vector<std::int32_t> passLevel_;
+    std::vector<std::int32_t> passInLevel_;
+    std::vector<std::int32_t> levelPasses_;
+    int parts_ = 0;
+    int totalStrokes_ = 0;
     FigureUnit unitKind_ = FigureUnit::Branch;
     int total_ = 0;
 };

@@ -44,6 +44,12 @@ TraceLog& TraceLog::integer(int value) {
     return *this;
 }
 
+TraceLog& TraceLog::word(const char* text) {
+    buffer_ += ' ';
+    buffer_ += text;
+    return *this;
+}
+
 TraceLog& TraceLog::color(Color value) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto bits = static_cast<std::uint32_t>(value);

@@ -23,6 +23,8 @@ public:
     // A single in the shortest form that reads back as the same single.
     TraceLog& number(float value);
     TraceLog& integer(int value);
+    // A word of its own, such as a routine's name.
+    TraceLog& word(const char* text);
     // 0x and eight upper-case hex digits of the 32-bit value.
     TraceLog& color(Color value);
     void end();

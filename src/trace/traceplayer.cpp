@@ -140,7 +140,7 @@ bool expectFields(const std::vector<std::string>& w, std::size_t count, std::str
 } // namespace
 
 TracePlayer::TracePlayer(TraceLog& log, Canvas* forward)
-    : canvas_(log, forward), random_(log, generator_) {
+    : canvas_(log, forward), calls_(log), random_(log, generator_) {
     FormLoad(state_);
 }
 
@@ -200,7 +200,8 @@ TracePlayer::Outcome TracePlayer::play(const std::string& rawLine, std::string& 
         if (!expectFields(w, 2, message) || !parseFloats(w, at, 2, message)) {
             return Outcome::Malformed;
         }
-        Picture1MouseDown(state_, canvas_, random_, at[0], at[1], &message);
+        Picture1MouseDown(state_, canvas_, random_, at[0], at[1], &message,
+                          loggingCalls_ ? &calls_ : nullptr);
         return message.empty() ? Outcome::Played : Outcome::Stopped;
     }
     if (command == "moire") {

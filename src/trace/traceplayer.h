@@ -7,6 +7,7 @@
 
 #include "core/random.h"
 #include "core/windowstate.h"
+#include "trace/tracecalls.h"
 #include "trace/tracecanvas.h"
 #include "trace/tracerandom.h"
 
@@ -36,6 +37,8 @@ public:
     Outcome play(const std::string& line, std::string& message);
 
     WindowState& state() { return state_; }
+    // Whether the figures' call marks are logged between their operations.
+    void setLoggingCalls(bool on) { loggingCalls_ = on; }
 
     // A token as messages show it, in quotes: a short prefix of a long one, and control
     // bytes such as NUL and the invisible byte-order mark as escapes.
@@ -43,6 +46,8 @@ public:
 
 private:
     TraceCanvas canvas_;
+    TraceCalls calls_;
+    bool loggingCalls_ = false;
     Random generator_;
     TraceRandom random_;
     WindowState state_;

@@ -24,6 +24,10 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
 void setTextIfChanged(QLabel* label, const QString& value) {
     if (label->text() != value) {
         label->setText(value);
@@ -40,7 +44,7 @@ LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
 
     status_->setObjectName("Status");
     status_->setGeometry(twipsRect(kInset, kStatusTop, kFullWidth, kLineHeight));
-    status_->setToolTip(text(TextOf(Control::Help).tip));
+    status_->setToolTip(text(TipOf(Control::Help)));
 
     const ControlText& speed = TextOf(Control::Speed);
     speed_->setObjectName("Speed");
@@ -50,9 +54,9 @@ LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
     speed_->setTickPosition(QSlider::TicksBelow);
     speed_->setTickInterval(1);
     speed_->setGeometry(twipsRect(kInset, kSpeedTop, kFullWidth, kSpeedHeight));
-    speed_->setToolTip(text(speed.tip));
+    speed_->setToolTip(text(TipOf(Control::Speed)));
     speed_->setAccessibleName(text(speed.name));
-    speed_->setAccessibleDescription(text(speed.tip));
+    speed_->setAccessibleDescription(text(TipOf(Control::Speed)));
     speed_->installEventFilter(this);
     connect(speed_, &QSlider::valueChanged, this, [this](int step) {
         if (step != player_.speedStep()) {
@@ -91,9 +95,9 @@ QPushButton* LearnerPanel::addButton(Control control, const char* objectName, in
     auto* button = new QPushButton(text(c.text), this);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setGeometry(twipsRect(left, top, kButtonWidth, kButtonHeight));
-    button->setToolTip(text(c.tip));
+    button->setToolTip(text(TipOf(c.control)));
     button->setAccessibleName(text(c.name));
-    button->setAccessibleDescription(text(c.tip));
+    button->setAccessibleDescription(text(TipOf(c.control)));
     return button;
 }
 

@@ -571,7 +571,8 @@ done
 
 # The desktop's font, KDE's 10 points or a large 14, read from kdeglobals as Qt reads a KDE
 # desktop's settings: the window's texts stay whole in their places, the same at both sizes.
-# The colours of the same file show that the desktop's settings reach the program.
+# The colours of the same file show that the desktop's settings reach the program, in the
+# window's background beside the moire button, where no option button of the frame reaches.
 readonly DESKTOP_BACKGROUND=C8DCF0
 # Window-relative rectangles of the texts: the five option buttons, the button, the hint, the
 # frame's title line and the learner's status line.
@@ -604,7 +605,7 @@ KDE
     settle
     shot "font$points"
     expect "$points pt desktop font: the desktop's background reaches the window" \
-        "$(probe count "$work/font$points.ppm" "$DESKTOP_BACKGROUND" --in 620,186,660,226)" eq 1681
+        "$(probe count "$work/font$points.ppm" "$DESKTOP_BACKGROUND" --in 568,232,582,256)" eq 375
     probe close "$wid"
     await_exit "close at a $points pt desktop font" 10
 done

@@ -178,7 +178,7 @@ async function pressFrames(ratio, watching) {
         const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
         await frame();
         const byStyle = [];
-        for (let style = 0; style < 5; ++style) {
+        for (let style = 0; style < FractalShared.kStyles.length; ++style) {
             document.getElementById(`optStyle${style}`).click();
             const latencies = [];
             for (let i = 0; i < presses; ++i) {
@@ -201,7 +201,7 @@ async function pressFrames(ratio, watching) {
                     await frame();
                 }
             }
-            byStyle.push(latencies);
+            byStyle.push({ name: FractalShared.kStyles[style].name, latencies });
         }
         return byStyle;
     }, presses, watching);
@@ -273,7 +273,6 @@ function measurePasses() {
     }
 }
 
-const styleNames = ["ccurve", "leaf", "shrub", "tree", "snowflake"];
 const haveNative = existsSync(values.native);
 for (let round = 0; round < rounds; ++round) {
     for (const ratio of kRatios) {
@@ -299,9 +298,9 @@ for (let round = 0; round < rounds; ++round) {
         note(`load${suffix}: navigation to the worker ready, ms`, page.ready);
         for (const watching of [false, true]) {
             const byStyle = await pressFrames(ratio, watching);
-            byStyle.forEach((latencies, style) => {
+            byStyle.forEach(({ name: style, latencies }) => {
                 const mode = watching ? "watching, during a showing" : "instant";
-                const name = `press ${styleNames[style]}${suffix} (${mode})`;
+                const name = `press ${style}${suffix} (${mode})`;
                 const presented = latencies.map((l) => l.presented);
                 const shown = latencies.map((l) => l.ms);
                 note(`${name} -> first present, median ms`, median(presented));

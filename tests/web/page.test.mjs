@@ -169,21 +169,33 @@ describe("the page", () => {
                         return [id, [r.left - form.left, r.top - form.top, r.width, r.height]];
                     })),
                 status: document.getElementById("status").hidden,
+                table: FractalShared,
             }));
-            assert.deepEqual(texts, {
+            const { table, ...shown } = texts;
+            // The seed's five styles keep their texts, descriptions, places (the buttons 360,
+            // 780, 1200, 1620 and 2040 twips from the frame's top) and their order 0, 1, 2, 4,
+            // 3 among the rest; every style is shown as the style table has it.
+            assert.deepEqual(shown.options.slice(0, 5),
+                             ['"C"图形', "树叶", "灌木丛", "高大的树", "雪花"]);
+            assert.deepEqual(shown.descriptions.slice(0, 5),
+                             ["C 曲线：在固定位置画 101 遍，一遍比一遍细",
+                              "树叶：从按下的位置向上长出的绿色树叶",
+                              "灌木丛：随机位置的六丛灌木",
+                              "高大的树：按下的位置及其左上方的两棵树",
+                              "雪花：每按一次转 15 度、颜色循环变化的雪花"]);
+            assert.deepEqual(shown.tops.slice(0, 5), [24, 52, 80, 108, 136]);
+            assert.deepEqual(shown.tabOrder.split(" ").map(Number).filter((i) => i < 5),
+                             [0, 1, 2, 4, 3]);
+            assert.deepEqual(shown, {
                 title: "分形图形演示",
                 isolated: true,
                 legend: "选择式样：",
-                options: ['"C"图形', "树叶", "灌木丛", "高大的树", "雪花"],
-                descriptions: ["C 曲线：在固定位置画 101 遍，一遍比一遍细",
-                               "树叶：从按下的位置向上长出的绿色树叶",
-                               "灌木丛：随机位置的六丛灌木",
-                               "高大的树：按下的位置及其左上方的两棵树",
-                               "雪花：每按一次转 15 度、颜色循环变化的雪花"],
-                tabOrder: "0 1 2 4 3",
-                // 2655 twips, and the buttons 360, 780, 1200, 1620 and 2040 twips from the top.
-                frameHeight: 177,
-                tops: [24, 52, 80, 108, 136],
+                options: table.kStyles.map((style) => style.text),
+                descriptions: table.kStyles.map((style) => style.description),
+                tabOrder: table.kStyleTabOrder.join(" "),
+                // As high as the buttons need: 2655 twips for the seed's five.
+                frameHeight: table.kStyleFrameHeight,
+                tops: table.kStyles.map((style) => style.top),
                 command: "莫尔图案",
                 hint: "请点击图片框",
                 checked: "0",
@@ -191,7 +203,7 @@ describe("the page", () => {
                 // 10110 x 6390 twips; the frame at 8520, 60, 1575 wide; the moire button at 8760,
                 // 3480, 1035 x 375; the hint at 180, 120 twips inside the box's 2-pixel border,
                 // 1515 x 255; the learner's panel at 8520, 3915, 1575 x 2460.
-                places: { Form1: [0, 0, 674, 426], Frame1: [568, 4, 105, 177],
+                places: { Form1: [0, 0, 674, 426], Frame1: [568, 4, 105, table.kStyleFrameHeight],
                           Command1: [584, 232, 69, 25], Label1: [14, 10, 101, 17],
                           LearnerPanel: [568, 261, 105, 164] },
                 status: true,
@@ -315,19 +327,24 @@ describe("a browser that lacks", () => {
 });
 
 describe("the keyboard", () => {
-    const order = [0, 1, 2, 4, 3];
-    const cases = [];
-    order.forEach((from, place) => {
-        const next = order[(place + 1) % 5];
-        const previous = order[(place + 4) % 5];
-        cases.push([from, ["ArrowDown"], next], [from, ["ArrowRight"], next],
-                   [from, ["ArrowUp"], previous], [from, ["ArrowLeft"], previous]);
-    });
-    cases.push([0, ["ArrowDown", "ArrowDown", "ArrowDown"], 4],
-               [2, Array(5).fill("ArrowDown"), 2], [4, ["ArrowDown", "ArrowUp"], 4]);
+    // The style table's tab order, 0, 1, 2, 4, 3 for the seed's five, walked round.
+    function casesOf(order) {
+        const n = order.length;
+        const cases = [];
+        order.forEach((from, place) => {
+            const next = order[(place + 1) % n];
+            const previous = order[(place + n - 1) % n];
+            cases.push([from, ["ArrowDown"], next], [from, ["ArrowRight"], next],
+                       [from, ["ArrowUp"], previous], [from, ["ArrowLeft"], previous]);
+        });
+        cases.push([0, ["ArrowDown", "ArrowDown", "ArrowDown"], order[3]],
+                   [2, Array(n).fill("ArrowDown"), 2], [4, ["ArrowDown", "ArrowUp"], 4]);
+        return cases;
+    }
 
     it("walks the option buttons in tab order with the arrow keys", () =>
         withPage({}, async (page) => {
+            const cases = casesOf(await page.evaluate(() => [...FractalShared.kStyleTabOrder]));
             for (const [from, keys, to] of cases) {
                 await page.click(`#optStyle${from}`);
                 for (const key of keys) {

@@ -460,17 +460,21 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
 describe("the learner's controls", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
     it("have the window's texts, tooltips, accessible names and tab order", () =>
         withPage({}, async (page) => {
-            const controls = await page.evaluate(() =>
-                ["Speed", "Pause", "Replay", "StepStroke", "StepUnit"].map((id) => {
+            const { controls, stepUnitTip } = await page.evaluate(() => ({
+                controls: ["Speed", "Pause", "Replay", "StepStroke", "StepUnit"].map((id) => {
                     const c = document.getElementById(id);
                     return [c.textContent, c.title, c.getAttribute("aria-label")];
-                }));
+                }),
+                // Built from the style table, as the window builds it.
+                stepUnitTip: FractalShared.kStepUnitTip,
+            }));
+            assert.match(stepUnitTip, /^画完下一段，然后停住：.*莫尔图案的一遍.*（Shift\+S）$/);
             assert.deepEqual(controls, [
                 ["", "画的速度，从最慢到立即（- 慢一档，+ 快一档，Ctrl+I 立即或观看）", "速度"],
                 ["暂停", "暂停或继续画（P）", "暂停"],
                 ["重放", "从头再画一遍刚才的图形（R）", "重放"],
                 ["一笔", "画下一笔，然后停住（S）", "一笔"],
-                ["一段", "画完下一段，然后停住：C 曲线或莫尔图案的一遍，雪花的一种颜色，树叶、灌木和树的一根枝（Shift+S）", "一段"],
+                ["一段", stepUnitTip, "一段"],
             ]);
             const panel = await panelWhen(page, 'p.status === "速度：正常"');
             assert.deepEqual(panel, { status: "速度：正常", progress: "", pause: "暂停",
@@ -495,7 +499,9 @@ describe("the learner's controls", { skip: !trace && "FRACTAL_TRACE is not set" 
             const point = await pressBox(page, 200, 380);
             const leaf = picture(`style 1\n${pressLine(point)}`);
             await panelWhen(page, 'p.progress.startsWith("树叶")');
-            await sleep(800);
+            // Past the first call's own strokes, so that a step over the call drawing next
+            // leaves more of the leaf to show.
+            await sleep(1600);
             await page.click("#Pause");
             let panel = await panelWhen(page, 'p.pause === "继续"');
             assert.equal(panel.status, "速度：正常，暂停");

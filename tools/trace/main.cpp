@@ -41,7 +41,7 @@ using trace_exit::kUsageError;
 constexpr double kMinScale = 0.1;
 constexpr double kMaxScale = 8;
 
-constexpr char kHelp[] = R"(usage: fractal-trace [--png FILE [--scale S]] < events
+constexpr char kHelp[] = R"(usage: fractal-trace [--calls] [--png FILE [--scale S]] < events
 
 Replays events from standard input through the window's own logic and prints
 every drawing operation on standard output, one a line.
@@ -56,6 +56,12 @@ Events, one a line; '#' starts a comment:
 Numbers are decimals such as 400, -1.5, +2 or 3e-2.
 
 Options:
+  --calls         also print the figures' call marks between the operations:
+                  "Call D R X Y LENGTH ANGLE" as routine R is entered at depth
+                  D (1 for a call from the start-up), "Return D R X Y LENGTH
+                  ANGLE" as it returns, with the routine's own parameters;
+                  the tall tree's calls end with their mode. The operations
+                  and their order are the same as without it
   --png FILE      also draw into a picture, written to FILE as a PNG once
                   every line has been played; FILE is replaced whole, never
                   truncated, and may not be where standard output goes
@@ -340,6 +346,7 @@ int run(int argc, char* argv[]) {
     const char* pngPath = nullptr;
     const char* scaleText = nullptr;
     double scale = 1.0;
+    bool calls = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -350,7 +357,12 @@ int run(int argc, char* argv[]) {
             }
             return 0;
         }
-        if (arg == "--png") {
+        if (arg == "--calls") {
+            if (calls) {
+                return usage("--calls given twice");
+            }
+            calls = true;
+        } else if (arg == "--png") {
             if (pngPath) {
                 return usage("--png given twice");
             }
@@ -408,6 +420,7 @@ int run(int argc, char* argv[]) {
 
     TraceLog log(stdout);
     TracePlayer player(log, raster.get());
+    player.setLoggingCalls(calls);
     const int status = PlayScript(stdin, player, log, report);
     if (status != 0 && status != kStopped) {
         return status;
