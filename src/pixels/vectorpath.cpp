@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 bool processorHasAvx2() {
@@ -18,6 +22,32 @@ bool processorHasAvx2() {
 #else
     return false;
 #endif
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+bool processorHasAvx() {
+    return __builtin_cpu_supports("avx");
+}
+
+// The 128-bit tiles after clearing the upper halves of the 256-bit registers. Code elsewhere in
+// the process (the libraries' own vector loops among it) may leave them in use; the processor
+// then makes every 128-bit instruction of the older encoding, which the SSE2 tiles are, merge
+// with them, and the tiles run at a third of their speed.
+[[gnu::target("avx")]] void sse2AfterZeroUpper(const VectorTile& tile) {
+    static const TileWriter sse2 = Sse2TileWriter();
+    _mm256_zeroupper();
+    sse2(tile);
+}
+#endif
+
+// The 128-bit tiles as this processor takes them best.
+TileWriter sse2Writer() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Sse2TileWriter() != nullptr && processorHasAvx()) {
+        return &sse2AfterZeroUpper;
+    }
+#endif
+    return Sse2TileWriter();
 }
 
 bool available(VectorPath path) {
@@ -89,7 +119,7 @@ TileWriting ChosenTileWriting() {
     case VectorPath::Scalar:
         return {};
     case VectorPath::Sse2:
-        return {Sse2TileWriter(), 4};
+        return {sse2Writer(), 4};
     case VectorPath::Avx2:
         return {Avx2TileWriter(), 8};
     }

@@ -54,9 +54,24 @@ constexpr int kPasses = 30;
 }
 #endif
 
+#if defined(__x86_64__)
+[[gnu::target("avx")]] void zeroUpper() {
+    _mm256_zeroupper();
+}
+#endif
+
 } // namespace
 
+void ClearUpperRegisters() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx")) {
+        zeroUpper();
+    }
+#endif
+}
+
 void FillFloor(QImage& image) {
+    ClearUpperRegisters();
     auto* const bits = reinterpret_cast<std::uint32_t*>(image.bits());
     const std::ptrdiff_t stride = image.bytesPerLine() / std::ptrdiff_t(sizeof(std::uint32_t));
 #if defined(__x86_64__)
@@ -77,6 +92,7 @@ void FillFloor(QImage& image) {
 }
 
 void StoreOnly(QImage& image, int cx, int cy) {
+    ClearUpperRegisters();
     auto* const bits = reinterpret_cast<std::uint32_t*>(image.bits());
     const std::ptrdiff_t stride = image.bytesPerLine() / std::ptrdiff_t(sizeof(std::uint32_t));
     const int width = image.width();

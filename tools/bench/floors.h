@@ -9,6 +9,12 @@
 
 #include <QImage>
 
+// Clears the upper halves of the 256-bit registers where the processor has them. Qt's own vector
+// loops may leave them in use, and the processor then makes every 128-bit instruction of the
+// older encoding merge with them: the baselines, compiled for any x86-64, call this first so
+// that they run at their own speed, as the program's 128-bit tiles do.
+void ClearUpperRegisters();
+
 // Fills the whole image thirty times, each time with another value, in the widest stores the
 // processor has (256-bit where it has AVX2, 128-bit otherwise).
 void FillFloor(QImage& image);

@@ -6,6 +6,8 @@
 // that an image equal to the window's says both follow them.
 #include "bench/tightmoire.h"
 
+#include "bench/floors.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -158,6 +160,7 @@ template <typename Sum>
 } // namespace
 
 void TightFans(QImage& image) {
+    ClearUpperRegisters();
     const Pixels p = pixelsOf(image);
     const double sx = p.width / double(kUserWidth);
     const double sy = p.height / double(kUserHeight);
@@ -172,6 +175,7 @@ void TightFans(QImage& image) {
 }
 
 void TightPasses(QImage& image, int cx, int cy, int firstPass, int lastPass) {
+    ClearUpperRegisters();
     const std::int64_t x = cx + 1;
     const std::int64_t y = cy + 1;
     if (std::int64_t(kPasses) * kPasses * (x * x + y * y) <= INT32_MAX) {
