@@ -28,7 +28,10 @@
         stepStroke: document.getElementById("StepStroke"),
         stepUnit: document.getElementById("StepUnit"),
         progress: document.getElementById("Progress"),
+        announcement: document.getElementById("Announcement"),
     };
+    // A screen reader hears the panel's lines at most once this many milliseconds.
+    const kAnnounceInterval = 1000;
     const speedTexts = panel.speed.dataset.texts.split(" ");
     const help = document.getElementById("Help");
     const utf8 = new TextDecoder();
@@ -51,6 +54,8 @@
     let lastPress = null;
     let panelSequence = 0;
     let panelShown = 0;
+    // What the live region told last and when, and what waits for the interval's end.
+    const heard = { at: -Infinity, held: null, heldStatus: false, timer: null };
     // Whether the program has stopped, or cannot run here.
     let stopped = false;
 
@@ -188,16 +193,54 @@
         }
     }
 
+    function tell(text) {
+        heard.at = performance.now();
+        heard.held = null;
+        heard.heldStatus = false;
+        setText(panel.announcement, text);
+    }
+
+    // The live region says a line's change at once when it has said nothing for an interval,
+    // else the latest change at the interval's end, a change of the status line before one of
+    // the progress line: a screen reader hears a showing's progress once a second, and the
+    // learner's own changes of speed and pause.
+    function announce(text, isStatus) {
+        if (heard.timer === null) {
+            const wait = heard.at + kAnnounceInterval - performance.now();
+            if (wait <= 0) {
+                tell(text);
+                return;
+            }
+            heard.timer = setTimeout(() => {
+                heard.timer = null;
+                tell(heard.held);
+            }, wait);
+        } else if (heard.heldStatus && !isStatus) {
+            return;
+        }
+        heard.held = text;
+        heard.heldStatus = isStatus;
+    }
+
     function describePanel(statusText, progressText, flags, speed) {
         ++panelShown;
+        // The first words of the panel are on the page before anyone can hear them.
+        if (panelShown > 1 && panel.status.textContent !== statusText) {
+            announce(statusText, true);
+        } else if (panelShown > 1 && panel.progress.textContent !== progressText) {
+            announce(progressText, false);
+        }
         setText(panel.status, statusText);
         setText(panel.progress, progressText);
         if (Number(panel.speed.value) !== speed) {
             panel.speed.value = String(speed);
         }
         panel.speed.setAttribute("aria-valuetext", speedTexts[speed] ?? "");
-        setText(panel.pause, (flags & S.kPaused) !== 0 ? panel.pause.dataset.resume
-                                                       : panel.pause.dataset.pauseText);
+        // A control is called what it shows.
+        const pauseText = (flags & S.kPaused) !== 0 ? panel.pause.dataset.resume
+                                                    : panel.pause.dataset.pauseText;
+        setText(panel.pause, pauseText);
+        panel.pause.setAttribute("aria-label", pauseText);
         panel.pause.disabled = (flags & S.kCanPause) === 0;
         panel.stepStroke.disabled = (flags & S.kCanStep) === 0;
         panel.stepUnit.disabled = (flags & S.kCanStep) === 0;
