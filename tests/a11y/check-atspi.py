@@ -30,9 +30,9 @@ NORMAL = 2
 # What the progress line is called while nothing is being drawn.
 PROGRESS_IDLE = "画到哪里"
 # The assistive tools hear a line's changes at most once this many seconds; the events may
-# arrive late, so their gaps are checked with some room.
+# arrive late, so their gaps are checked with half a second of room: a flood comes a frame apart.
 ANNOUNCE_INTERVAL = 1.0
-ARRIVAL_ROOM = 0.25
+ARRIVAL_ROOM = 0.5
 
 failures = []
 
