@@ -20,8 +20,11 @@ const chromiumPath = chromiumOrSkip();
 const site = join(sourceDir, "build-web", "site");
 const kSpeeds = ["最慢", "慢", "正常", "快", "最快", "立即"];
 const kNormal = 2;
-// The live region tells at most once this many milliseconds; the page's own clock times it.
+// The live region tells at most once this many milliseconds. The test's observer sees each
+// change once the task that made it has run its course, a little later; a flood of changes
+// would come a frame apart.
 const kInterval = 1000;
+const kObserverRoom = 100;
 
 let served;
 let chromium;
@@ -182,8 +185,8 @@ describe("the page's accessibility tree", () => {
             assert.ok(progress.length >= 3, `the live region told ${JSON.stringify(changes)}`);
             assert.ok(changes.some(([, text]) => text === "速度：正常，暂停"));
             for (let i = 1; i < changes.length; ++i) {
-                assert.ok(changes[i][0] - changes[i - 1][0] >= kInterval - 1,
-                          `two changes ${changes[i][0] - changes[i - 1][0]} ms apart`);
+                assert.ok(changes[i][0] - changes[i - 1][0] >= kInterval - kObserverRoom,
+                          `changes ${JSON.stringify(changes)}`);
             }
             assert.equal(changes.at(-1)[1], "", "the last change tells the empty line");
             assert.deepEqual(errors, [], "the page logged errors");

@@ -240,7 +240,9 @@
         const pauseText = (flags & S.kPaused) !== 0 ? panel.pause.dataset.resume
                                                     : panel.pause.dataset.pauseText;
         setText(panel.pause, pauseText);
-        panel.pause.setAttribute("aria-label", pauseText);
+        if (panel.pause.getAttribute("aria-label") !== pauseText) {
+            panel.pause.setAttribute("aria-label", pauseText);
+        }
         panel.pause.disabled = (flags & S.kCanPause) === 0;
         panel.stepStroke.disabled = (flags & S.kCanStep) === 0;
         panel.stepUnit.disabled = (flags & S.kCanStep) === 0;
