@@ -136,10 +136,11 @@ def run(app_process):
     status, progress = labels[0], labels[1]
 
     # At the start: the normal speed, nothing shown, nothing to pause.
-    value = slider.get_value_iface()
-    check((value.get_minimum_value(), value.get_maximum_value(), value.get_current_value())
+    # The value is the step's number; its speed's name is the slider's text, as Qt's bridge
+    # gives the Value interface no text of its own.
+    check((slider.get_minimum_value(), slider.get_maximum_value(), slider.get_current_value())
           == (0, len(SPEEDS) - 1, NORMAL), "the slider goes from 0 to 5 and stands at 2")
-    check(slider.get_text_iface().get_text(0, -1) == "正常", "the slider's value reads 正常")
+    check(Atspi.Text.get_text(slider, 0, -1) == "正常", "the slider's value reads 正常")
     check(wait_for(lambda: status.get_name() == "速度：正常", 5),
           f"the status line is named by its text: {status.get_name()!r}")
     check(progress.get_name() == PROGRESS_IDLE, f"the empty progress line: {progress.get_name()!r}")
@@ -147,12 +148,12 @@ def run(app_process):
 
     # Every speed, set as a screen reader's user sets it, through the value.
     for step, text in enumerate(SPEEDS):
-        value.set_current_value(step)
+        slider.set_current_value(step)
         told = wait_for(lambda: status.get_name() == f"速度：{text}", 5)
-        check(value.get_current_value() == step and
-              slider.get_text_iface().get_text(0, -1) == text and told,
+        check(slider.get_current_value() == step and
+              Atspi.Text.get_text(slider, 0, -1) == text and told,
               f"the slider at {step} reads {text}, the status line {status.get_name()!r}")
-    value.set_current_value(NORMAL)
+    slider.set_current_value(NORMAL)
     wait_for(lambda: status.get_name() == "速度：正常", 5)
 
     # A leaf pressed into the box is shown over some five seconds.
