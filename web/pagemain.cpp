@@ -235,12 +235,15 @@ std::string learner(const std::string& indent) {
     out += in + button(Control::StepStroke, "StepStroke", kInset, kSecondRow) + "\n";
     out += in + button(Control::StepUnit, "StepUnit", kSecondColumn, kSecondRow) + "\n";
     // The progress line is read by what it says. A screen reader hears the status and progress
-    // lines' changes from a live region of their own, which the page tells at most once a
-    // second: the lines themselves change at every frame.
+    // lines' changes from live regions of their own, which the program tells at most once a
+    // second each: the lines themselves change at every frame.
     out += in + "<p id=\"Progress\" " + place(kInset, kProgressTop, kFullWidth, kProgressHeight) +
            "></p>\n";
-    out += in + "<p id=\"Announcement\" class=\"heard\" role=\"status\" aria-live=\"polite\" "
-                "aria-atomic=\"true\"></p>\n";
+    for (const char* id : {"HeardStatus", "HeardProgress"}) {
+        out +=
+            in + "<p id=\"" + id +
+            "\" class=\"heard\" role=\"status\" aria-live=\"polite\" aria-atomic=\"true\"></p>\n";
+    }
     // The keys that have no control of their own.
     for (const Control control :
          {Control::Slower, Control::Faster, Control::Instant, Control::Copy, Control::Help}) {

@@ -5,8 +5,8 @@
 // The browser edition's page as a screen reader reads it, from Chromium's accessibility tree
 // over the DevTools protocol: the window's and the learner's panel's names, roles and values at
 // the start, with the slider at every speed, while a leaf is shown, paused and playing again,
-// and once it has been shown; and the live region that tells the panel's lines, politely and at
-// most once a second.
+// and once it has been shown; and the live regions that tell the panel's lines, politely and at
+// most once a second each.
 //
 // usage: node --test accessibility.test.mjs; the site is build-web/site (cmake --build --preset
 // web). Exits 77, a skip, without Chromium.
@@ -20,9 +20,9 @@ const chromiumPath = chromiumOrSkip();
 const site = join(sourceDir, "build-web", "site");
 const kSpeeds = ["最慢", "慢", "正常", "快", "最快", "立即"];
 const kNormal = 2;
-// The live region tells at most once this many milliseconds. The test's observer sees each
-// change once the task that made it has run its course, a little later; a flood of changes
-// would come a frame apart.
+// A live region tells at most once this many milliseconds. The test's observer sees each
+// change once the page's task that made it has run its course, and the worker's message may
+// come a little late; a flood of changes would come a frame apart.
 const kInterval = 1000;
 const kObserverRoom = 100;
 
@@ -128,9 +128,12 @@ describe("the page's accessibility tree", () => {
             assert.deepEqual([pause.role, pause.name, pause.properties.disabled],
                              ["button", "暂停", true]);
             assert.equal(byDomId(nodes, "Progress").text, "");
-            const live = byDomId(nodes, "Announcement");
-            assert.deepEqual([live.role, live.properties.live, live.properties.atomic],
-                             ["status", "polite", true]);
+            for (const id of ["HeardStatus", "HeardProgress"]) {
+                const live = byDomId(nodes, id);
+                assert.deepEqual([live.role, live.properties.live, live.properties.atomic],
+                                 ["status", "polite", true], id);
+            }
+            assert.equal(byDomId(nodes, "HeardStatus").text, "速度：正常");
 
             // Every speed, from the keyboard on the slider.
             await page.focus("#Speed");
@@ -146,13 +149,13 @@ describe("the page's accessibility tree", () => {
                 await page.keyboard.press("ArrowLeft");
             }
             await treeWhen(page, speedAt(kNormal), "the slider back at the normal speed");
-            await treeWhen(page, (n) => byDomId(n, "Announcement").text === "速度：正常",
+            await treeWhen(page, (n) => byDomId(n, "HeardStatus").text === "速度：正常",
                            "the live region tells the last speed");
 
-            // The live region's every change, timed by the page's own clock.
+            // The progress region's every change, timed by the page's own clock.
             await page.evaluate(() => {
                 self.heardChanges = [];
-                const region = document.getElementById("Announcement");
+                const region = document.getElementById("HeardProgress");
                 new MutationObserver(() => heardChanges.push([performance.now(), region.textContent]))
                     .observe(region, { childList: true, characterData: true, subtree: true });
             });
@@ -170,7 +173,7 @@ describe("the page's accessibility tree", () => {
             await page.click("#Pause");
             nodes = await treeWhen(page, pauseNamed("继续"), "the pause button named 继续");
             assert.equal(byDomId(nodes, "Status").text, "速度：正常，暂停");
-            await treeWhen(page, (n) => byDomId(n, "Announcement").text === "速度：正常，暂停",
+            await treeWhen(page, (n) => byDomId(n, "HeardStatus").text === "速度：正常，暂停",
                            "the live region tells the pause");
             await page.click("#Pause");
             await treeWhen(page, pauseNamed("暂停"), "the pause button named 暂停 again");
@@ -183,7 +186,6 @@ describe("the page's accessibility tree", () => {
             const changes = await page.evaluate(() => heardChanges);
             const progress = changes.filter(([, text]) => text.startsWith("树叶"));
             assert.ok(progress.length >= 3, `the live region told ${JSON.stringify(changes)}`);
-            assert.ok(changes.some(([, text]) => text === "速度：正常，暂停"));
             for (let i = 1; i < changes.length; ++i) {
                 assert.ok(changes[i][0] - changes[i - 1][0] >= kInterval - kObserverRoom,
                           `changes ${JSON.stringify(changes)}`);

@@ -28,10 +28,9 @@
         stepStroke: document.getElementById("StepStroke"),
         stepUnit: document.getElementById("StepUnit"),
         progress: document.getElementById("Progress"),
-        announcement: document.getElementById("Announcement"),
+        heardStatus: document.getElementById("HeardStatus"),
+        heardProgress: document.getElementById("HeardProgress"),
     };
-    // A screen reader hears the panel's lines at most once this many milliseconds.
-    const kAnnounceInterval = 1000;
     const speedTexts = panel.speed.dataset.texts.split(" ");
     const help = document.getElementById("Help");
     const utf8 = new TextDecoder();
@@ -54,8 +53,6 @@
     let lastPress = null;
     let panelSequence = 0;
     let panelShown = 0;
-    // What the live region told last and when, and what waits for the interval's end.
-    const heard = { at: -Infinity, held: null, heldStatus: false, timer: null };
     // Whether the program has stopped, or cannot run here.
     let stopped = false;
 
@@ -177,6 +174,7 @@
         if (described && described.sequence !== panelSequence) {
             panelSequence = described.sequence;
             describePanel(utf8.decode(described.status), utf8.decode(described.progress),
+                          utf8.decode(described.heardStatus), utf8.decode(described.heardProgress),
                           described.flags, described.speed);
         }
     }
@@ -193,45 +191,14 @@
         }
     }
 
-    function tell(text) {
-        heard.at = performance.now();
-        heard.held = null;
-        heard.heldStatus = false;
-        setText(panel.announcement, text);
-    }
-
-    // The live region says a line's change at once when it has said nothing for an interval,
-    // else the latest change at the interval's end, a change of the status line before one of
-    // the progress line: a screen reader hears a showing's progress once a second, and the
-    // learner's own changes of speed and pause.
-    function announce(text, isStatus) {
-        if (heard.timer === null) {
-            const wait = heard.at + kAnnounceInterval - performance.now();
-            if (wait <= 0) {
-                tell(text);
-                return;
-            }
-            heard.timer = setTimeout(() => {
-                heard.timer = null;
-                tell(heard.held);
-            }, wait);
-        } else if (heard.heldStatus && !isStatus) {
-            return;
-        }
-        heard.held = text;
-        heard.heldStatus = isStatus;
-    }
-
-    function describePanel(statusText, progressText, flags, speed) {
+    // The live regions say what the program has told a screen reader of the lines, which it
+    // tells at most once a second each, as the window's names.
+    function describePanel(statusText, progressText, heardStatus, heardProgress, flags, speed) {
         ++panelShown;
-        // The first words of the panel are on the page before anyone can hear them.
-        if (panelShown > 1 && panel.status.textContent !== statusText) {
-            announce(statusText, true);
-        } else if (panelShown > 1 && panel.progress.textContent !== progressText) {
-            announce(progressText, false);
-        }
         setText(panel.status, statusText);
         setText(panel.progress, progressText);
+        setText(panel.heardStatus, heardStatus);
+        setText(panel.heardProgress, heardProgress);
         if (Number(panel.speed.value) !== speed) {
             panel.speed.value = String(speed);
         }
