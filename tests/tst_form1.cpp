@@ -6,6 +6,7 @@
 #include "core/boxgeometry.h"
 #include "core/canvas.h"
 #include "dispatch/styles.h"
+#include "player/announcement.h"
 #include "player/controls.h"
 #include "player/speeds.h"
 #include "support/pixelcount.h"
@@ -196,6 +197,8 @@ private slots:
     void closingSetsClosing();
     void accessibleNames_data();
     void accessibleNames();
+    void screenReaderHearsThePanel();
+    void styleToggledByAnAssistiveTool();
     void ctrlCCopiesThePicture();
     void screenScaledBelowOne_data();
     void screenScaledBelowOne();
@@ -771,6 +774,103 @@ void TestForm1::accessibleNames() {
     QCOMPARE(iface->text(QAccessible::Name), accessibleName);
     QCOMPARE(iface->role(), role);
     QVERIFY2(iface->text(QAccessible::Description).size() > 4, qPrintable(name));
+}
+
+// What a screen reader hears in a watching window, on a clock of the test's own: the window is
+// a frame, the slider's value reads as its speed, the pause button is called what it shows, and
+// the status and progress lines are called by their texts, which reach it at most once a second
+// while a leaf is shown, and its end. Each change of a name is an event of its own to the
+// assistive tools, which the test under AT-SPI receives.
+void TestForm1::screenReaderHearsThePanel() {
+    Form1 form(Player::Mode::Watching);
+    auto now = PlayerClock::time_point(std::chrono::hours(1));
+    form.player().setClock([&] { return now; });
+    // The panel's names start over on the test's clock while it is not shown yet.
+    form.learner()->refresh();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("分形图形演示"));
+    LearnerPanel* learner = form.learner();
+    QLabel* status = learner->status();
+    QLabel* progress = learner->progress();
+    QCOMPARE(progress->accessibleName(), QString::fromUtf8(kProgressName));
+    QCOMPARE(status->accessibleName(), QStringLiteral("速度：正常"));
+
+    QAccessibleInterface* speed = QAccessible::queryAccessibleInterface(learner->speed());
+    QCOMPARE(speed->role(), QAccessible::Slider);
+    QVERIFY(speed->valueInterface() && speed->textInterface());
+    QCOMPARE(speed->valueInterface()->minimumValue().toInt(), 0);
+    QCOMPARE(speed->valueInterface()->maximumValue().toInt(), kSpeedStepCount - 1);
+    for (int step = 0; step < kSpeedStepCount; ++step) {
+        now += Announcement::kInterval;
+        speed->valueInterface()->setCurrentValue(step);
+        const QString name = QString::fromUtf8(kSpeedSteps[std::size_t(step)].text);
+        QCOMPARE(form.player().speedStep(), step);
+        QCOMPARE(speed->valueInterface()->currentValue().toInt(), step);
+        QCOMPARE(speed->text(QAccessible::Value), name);
+        QCOMPARE(speed->textInterface()->text(0, -1), name);
+        QCOMPARE(status->accessibleName(), QStringLiteral("速度：") + name);
+    }
+    // Two changes within a second: the second waits for the second's end.
+    now += Announcement::kInterval;
+    form.player().setSpeedStep(1);
+    form.player().setSpeedStep(kNormalSpeedStep);
+    QCOMPARE(status->text(), QStringLiteral("速度：正常"));
+    QCOMPARE(status->accessibleName(), QStringLiteral("速度：慢"));
+    now += Announcement::kInterval;
+    learner->refresh();
+    QCOMPARE(status->accessibleName(), QStringLiteral("速度：正常"));
+
+    // A leaf, shown frame by frame: the progress line's first text is told at once, and then
+    // its latest once a second.
+    now += Announcement::kInterval;
+    form.optStyle(1)->click();
+    QTest::mouseClick(form.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
+    QVERIFY(progress->text().startsWith(QStringLiteral("树叶\n")));
+    QCOMPARE(progress->accessibleName(), progress->text());
+    const auto pressed = now;
+    int told = 1;
+    QString name = progress->accessibleName();
+    while (form.player().active()) {
+        now += box::kFrameTime;
+        form.player().advance();
+        if (progress->accessibleName() != name) {
+            name = progress->accessibleName();
+            QCOMPARE(name, progress->text());
+            ++told;
+        }
+        if (now - pressed == 30 * box::kFrameTime) {
+            QVERIFY(progress->text() != name);
+            // Paused, the button is called what it shows; resumed, again.
+            QPushButton* pause = learner->button(Control::Pause);
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(pause);
+            pause->click();
+            QCOMPARE(pause->text(), QString::fromUtf8(kResumeText));
+            QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8(kResumeText));
+            pause->click();
+            QCOMPARE(button->text(QAccessible::Name),
+                     QString::fromUtf8(TextOf(Control::Pause).text));
+        }
+    }
+    const auto shown = now - pressed;
+    QVERIFY2(told >= 3 && told <= 1 + int(shown / Announcement::kInterval),
+             qPrintable(QString::number(told)));
+    // Its end, the empty line, is called by what the line is for within a second.
+    QCOMPARE(progress->text(), QString());
+    now += Announcement::kInterval;
+    learner->refresh();
+    QCOMPARE(progress->accessibleName(), QString::fromUtf8(kProgressName));
+}
+
+// A screen reader's toggle action on an option button chooses the style as a click does.
+void TestForm1::styleToggledByAnAssistiveTool() {
+    QAccessibleInterface* leaf = QAccessible::queryAccessibleInterface(form_->optStyle(1));
+    QVERIFY(leaf->actionInterface());
+    leaf->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(form_->optStyle(1)->isChecked());
+    QCOMPARE(form_->state().StyleTag, std::string("1"));
 }
 
 void TestForm1::learnerControls_data() {

@@ -14,6 +14,7 @@
 #include "dispatch/styles.h"
 #include "moire/moire.h"
 #include "pixels/mirrorsteps.h"
+#include "player/announcement.h"
 #include "player/player.h"
 #include "player/speeds.h"
 #include "web/pagemessages.h"
@@ -22,6 +23,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -45,10 +47,13 @@ void fractal_host_present(const std::uint8_t* rgba, int width, int height, int c
 // One event has been handled to its end, a moire click once its run has ended; runs moire runs
 // are still going on.
 void fractal_host_handled(int runs);
-// What the learner's panel shows: the status and progress lines (UTF-8, of the given lengths),
-// which controls can be used (the Panel bits) and the speed step.
+// What the learner's panel shows: the status and progress lines and what a screen reader has
+// been told of them (UTF-8, of the given lengths), which controls can be used (the Panel bits)
+// and the speed step.
 void fractal_host_panel(const char* status, int statusLength, const char* progress,
-                        int progressLength, int flags, int speedStep);
+                        int progressLength, const char* heardStatus, int heardStatusLength,
+                        const char* heardProgress, int heardProgressLength, int flags,
+                        int speedStep);
 }
 
 namespace {
@@ -79,11 +84,15 @@ void handleEvents();
 void endedRuns();
 void present(int copy);
 void publishPanel();
+PlayerClock::time_point heardDue();
 
 struct Session {
     Session(int width, int height, double ratio, int speedStep)
         : canvas(width, height, ratio), player(canvas),
-          showing(player, canvas, {fractal_host_sleep, handleEvents, present, endedRuns}) {
+          showing(player, canvas,
+                  {fractal_host_sleep, handleEvents, present, endedRuns, heardDue, publishPanel}),
+          statusHeard([this] { return player.now(); }),
+          progressHeard([this] { return player.now(); }) {
         FormLoad(state);
         player.setChanged(publishPanel);
         player.setSpeedStep(speedStep);
@@ -93,6 +102,10 @@ struct Session {
     WebCanvas canvas;
     Player player;
     WebShowing showing;
+    // What a screen reader hears of the status and progress lines, at most once a second each,
+    // as in the window.
+    Announcement statusHeard;
+    Announcement progressHeard;
     // The clicks whose runs go on, innermost last, each as the number of runs there were once
     // its run had begun: the page counts a click as handled only once its run has ended.
     std::vector<int> clicks;
@@ -117,14 +130,27 @@ void publishPanel() {
     if (!session) {
         return;
     }
-    const Player& player = session->player;
-    const Player::Controls c = player.controls();
-    const std::string status = player.statusText();
-    const std::string progress = player.progressText();
+    Session& s = *session;
+    const Player::Controls c = s.player.controls();
+    const std::string status = s.player.statusText();
+    const std::string progress = s.player.progressText();
+    // A held change is told once its second is over, when the showing asks again (heardDue).
+    s.statusHeard.update(status);
+    s.progressHeard.update(progress);
+    const std::string& heardStatus = s.statusHeard.told();
+    const std::string& heardProgress = s.progressHeard.told();
     const int flags = (c.pause ? page::kCanPause : 0) | (c.paused ? page::kPaused : 0) |
                       (c.step ? page::kCanStep : 0) | (c.replay ? page::kCanReplay : 0);
     fractal_host_panel(status.data(), int(status.size()), progress.data(), int(progress.size()),
-                       flags, c.speedStep);
+                       heardStatus.data(), int(heardStatus.size()), heardProgress.data(),
+                       int(heardProgress.size()), flags, c.speedStep);
+}
+
+PlayerClock::time_point heardDue() {
+    if (!session) {
+        return PlayerClock::time_point::max();
+    }
+    return std::min(session->statusHeard.due(), session->progressHeard.due());
 }
 
 void resize(Session& s, int width, int height, double ratio) {
@@ -225,7 +251,9 @@ void warmUp() {
     Random random;
     WebCanvas canvas(box::kClientWidth, box::kClientHeight, 1.0);
     Player player(canvas);
-    WebShowing showing(player, canvas, {[](double) {}, [] {}, [](int) {}, [] {}});
+    WebShowing showing(player, canvas,
+                       {[](double) {}, [] {}, [](int) {}, [] {},
+                        [] { return PlayerClock::time_point::max(); }, [] {}});
     for (int i = 0; i < kStyleCount; ++i) {
         OptStyleClick(state, i);
         player.press(state, random, Canvas::kUserWidth / 2, Canvas::kUserHeight / 2);

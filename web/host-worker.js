@@ -20,8 +20,13 @@ mergeInto(LibraryManager.library, {
     fractal_host_handled: function (runs) {
         FractalHost.handled(runs);
     },
-    fractal_host_panel: function (status, statusLength, progress, progressLength, flags, speed) {
+    fractal_host_panel: function (status, statusLength, progress, progressLength, heardStatus,
+                                  heardStatusLength, heardProgress, heardProgressLength, flags,
+                                  speed) {
         FractalHost.panel(HEAPU8.subarray(status, status + statusLength),
-                          HEAPU8.subarray(progress, progress + progressLength), flags, speed);
+                          HEAPU8.subarray(progress, progress + progressLength),
+                          HEAPU8.subarray(heardStatus, heardStatus + heardStatusLength),
+                          HEAPU8.subarray(heardProgress, heardProgress + heardProgressLength),
+                          flags, speed);
     },
 });

@@ -248,11 +248,14 @@ std::string learner(const std::string& indent) {
         indent + "<div id=\"LearnerPanel\" " + place(kLeft, kTop, kWidth, kHeight) + ">\n";
     out += in + "<p id=\"Status\" title=\"" + escaped(TipOf(Control::Help)) + "\" " +
            place(kInset, 0, kFullWidth, kLineHeight) + "></p>\n";
+    // The slider is read by its speed's name, the normal one until the program says which.
     out += in + "<input id=\"Speed\" type=\"range\" min=\"0\" max=\"" +
            std::to_string(kSpeedStepCount - 1) + "\" step=\"1\" value=\"" +
-           std::to_string(kNormalSpeedStep) + "\" list=\"SpeedSteps\" data-texts=\"" +
-           escaped(speeds) + "\" " + described(Control::Speed) + " " +
-           place(kInset, kSpeedTop, kFullWidth, kSpeedHeight) + ">\n";
+           std::to_string(kNormalSpeedStep) + "\" aria-valuetext=\"" +
+           escaped(kSpeedSteps[std::size_t(kNormalSpeedStep)].text) +
+           "\" list=\"SpeedSteps\" data-texts=\"" + escaped(speeds) + "\" " +
+           described(Control::Speed) + " " + place(kInset, kSpeedTop, kFullWidth, kSpeedHeight) +
+           ">\n";
     out += ticks;
     out += in +
            button(Control::Pause, "Pause", kInset, kFirstRow,
@@ -261,8 +264,16 @@ std::string learner(const std::string& indent) {
     out += in + button(Control::Replay, "Replay", kSecondColumn, kFirstRow) + "\n";
     out += in + button(Control::StepStroke, "StepStroke", kInset, kSecondRow) + "\n";
     out += in + button(Control::StepUnit, "StepUnit", kSecondColumn, kSecondRow) + "\n";
-    out += in + "<p id=\"Progress\" aria-label=\"" + escaped(kProgressName) + "\" " +
-           place(kInset, kProgressTop, kFullWidth, kProgressHeight) + "></p>\n";
+    // The progress line is read by what it says. A screen reader hears the status and progress
+    // lines' changes from live regions of their own, which the program tells at most once a
+    // second each: the lines themselves change at every frame.
+    out += in + "<p id=\"Progress\" " + place(kInset, kProgressTop, kFullWidth, kProgressHeight) +
+           "></p>\n";
+    for (const char* id : {"HeardStatus", "HeardProgress"}) {
+        out +=
+            in + "<p id=\"" + id +
+            "\" class=\"heard\" role=\"status\" aria-live=\"polite\" aria-atomic=\"true\"></p>\n";
+    }
     // The keys that have no control of their own.
     for (const Control control :
          {Control::Slower, Control::Faster, Control::Instant, Control::Copy, Control::Help}) {

@@ -116,6 +116,9 @@ void WebShowing::idle() {
     if (stepping) {
         host_.stepped();
     }
+    if (host_.heardDue() <= now()) {
+        host_.tellHeard();
+    }
     const PlayerClock::time_point until = wake();
     if (until == PlayerClock::time_point::max()) {
         host_.sleep(-1.0);
@@ -147,7 +150,7 @@ void WebShowing::tick() {
 }
 
 PlayerClock::time_point WebShowing::wake() const {
-    const PlayerClock::time_point runs = player_.runsWake();
+    const PlayerClock::time_point runs = std::min(player_.runsWake(), host_.heardDue());
     return ticking_ ? std::min(runs, nextFrame_) : runs;
 }
 

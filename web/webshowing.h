@@ -31,6 +31,10 @@ public:
         std::function<void(int copy)> present;
         // The runs have been stepped and what they drew presented: one of them may have ended.
         std::function<void()> stepped;
+        // When a change of the panel's lines that a screen reader is still to hear is due
+        // (max when none is), and the panel's description that tells it.
+        std::function<PlayerClock::time_point()> heardDue;
+        std::function<void()> tellHeard;
     };
 
     // Gives the player the worker's clock and the canvas the presents of the mode; the canvas's
@@ -70,7 +74,8 @@ private:
     void setTicking(bool on);
     // Advances the player if it is ticking and its frame is due, then presents what is wanted.
     void tick();
-    // The earliest of the next frame while ticking and the time the runs want stepping.
+    // The earliest of the next frame while ticking, the time the runs want stepping and the
+    // time a held change of the panel's lines is due.
     PlayerClock::time_point wake() const;
     double millisecondsUntil(PlayerClock::time_point when) const;
 

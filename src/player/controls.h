@@ -39,7 +39,8 @@ struct ControlText {
 
 // The pause control's text while a showing is paused.
 inline constexpr const char* kResumeText = "继续";
-// The progress line's accessible name, the help's button and the start of its version line.
+// The progress line's accessible name while it is empty, the help's button and the start of its
+// version line.
 inline constexpr const char* kProgressName = "画到哪里";
 inline constexpr const char* kHelpCloseText = "关闭";
 inline constexpr const char* kVersionText = "版本 ";

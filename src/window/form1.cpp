@@ -15,6 +15,7 @@
 #include "window/showing.h"
 #include "window/twips.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -47,14 +48,31 @@ QRect buttonGeometry(const Style& style) {
     return twipsRect(r.left, r.top, r.width, r.height);
 }
 
+// Screen readers are told that the window is a frame, a main window of its own, where Qt's own
+// interface for a plain widget says only that it fills space.
+QAccessibleInterface* accessibleFrame(const QString& className, QObject* object) {
+    if (className == QLatin1String(Form1::staticMetaObject.className()) && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+void installAccessibleFrame() {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFrame);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 Form1::Form1(Player::Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      picture_(new PictureBox(this)), frame_(new QGroupBox(this)), styles_(new QButtonGroup(this)),
-      command_(new QPushButton(this)), player_(picture_->canvas()),
+      picture_((installAccessibleFrame(), new PictureBox(this))), frame_(new QGroupBox(this)),
+      styles_(new QButtonGroup(this)), command_(new QPushButton(this)), player_(picture_->canvas()),
       showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
@@ -105,6 +123,12 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
 
     connect(styles_, &QButtonGroup::idClicked, this,
             [this](int index) { OptStyleClick(state_, index); });
+    // A screen reader's toggle action checks a button without clicking it.
+    connect(styles_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked) {
+            OptStyleClick(state_, index);
+        }
+    });
     connect(picture_, &PictureBox::pressed, this, &Form1::onPress);
     connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
     connect(learner_, &LearnerPanel::replayRequested, this, &Form1::replay);

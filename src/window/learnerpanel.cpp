@@ -6,6 +6,7 @@
 #include "window/learnerpanel.h"
 
 #include "player/speeds.h"
+#include "window/stepslideraccessible.h"
 #include "window/twips.h"
 
 #include <QLabel>
@@ -15,6 +16,10 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -34,12 +39,45 @@ void setTextIfChanged(QLabel* label, const QString& value) {
     }
 }
 
+// Each change of an accessible name reaches the assistive tools as an event of its own.
+void setNameIfChanged(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() != name) {
+        widget->setAccessibleName(name);
+    }
+}
+
+// The panel's one slider, the speed, is read by its speeds' names. It is known by its parent,
+// which it has from the start, so that no interface of Qt's own is made for it first.
+QAccessibleInterface* accessibleSpeed(const QString& className, QObject* object) {
+    if (className == QLatin1String(QSlider::staticMetaObject.className()) &&
+        qobject_cast<LearnerPanel*>(object->parent()) != nullptr) {
+        QStringList names;
+        for (const SpeedStep& step : kSpeedSteps) {
+            names << QString::fromUtf8(step.text);
+        }
+        return new StepSliderAccessible(static_cast<QSlider*>(object), names);
+    }
+    return nullptr;
+}
+
+void installAccessibleSpeed() {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleSpeed);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
-    : QWidget(parent), player_(player), status_(new QLabel(this)), speed_(new QSlider(this)),
-      progress_(new QLabel(this)) {
+    : QWidget(parent), player_(player), status_(new QLabel(this)),
+      speed_((installAccessibleSpeed(), new QSlider(this))), progress_(new QLabel(this)),
+      statusTold_([this] { return player_.now(); }),
+      progressTold_([this] { return player_.now(); }), toldLater_(new QTimer(this)) {
     setObjectName("LearnerPanel");
+    toldLater_->setSingleShot(true);
+    connect(toldLater_, &QTimer::timeout, this, &LearnerPanel::tellAssistiveTools);
     setGeometry(twipsRect(kLeftTwips, kTopTwips, kWidthTwips, kHeightTwips));
 
     status_->setObjectName("Status");
@@ -76,7 +114,6 @@ LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
     progress_->setObjectName("Progress");
     progress_->setGeometry(twipsRect(kInset, kProgressTop, kFullWidth, kProgressHeight));
     progress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    progress_->setAccessibleName(text(kProgressName));
 
     addShortcut(Control::Pause, [this] { player_.togglePause(); });
     addShortcut(Control::StepStroke, [this] { player_.stepStroke(); });
@@ -156,8 +193,19 @@ QList<QWidget*> LearnerPanel::tabOrder() const {
 
 void LearnerPanel::refresh() {
     const Player::Controls c = player_.controls();
-    setTextIfChanged(status_, QString::fromStdString(player_.statusText()));
-    setTextIfChanged(progress_, QString::fromStdString(player_.progressText()));
+    const std::string status = player_.statusText();
+    const std::string progress = player_.progressText();
+    // Until the panel is shown nobody hears it: its names follow its texts at once.
+    if (!isVisible()) {
+        statusTold_ = Announcement([this] { return player_.now(); });
+        progressTold_ = Announcement([this] { return player_.now(); });
+    }
+    // The names first: a label without one would tell every change of its text itself.
+    statusTold_.update(status);
+    progressTold_.update(progress);
+    tellAssistiveTools();
+    setTextIfChanged(status_, QString::fromStdString(status));
+    setTextIfChanged(progress_, QString::fromStdString(progress));
     if (speed_->value() != c.speedStep) {
         const QSignalBlocker quiet(speed_);
         speed_->setValue(c.speedStep);
@@ -166,8 +214,28 @@ void LearnerPanel::refresh() {
     if (pause_->text() != pauseText) {
         pause_->setText(pauseText);
     }
+    // A control is called what it shows.
+    setNameIfChanged(pause_, pauseText);
     pause_->setEnabled(c.pause);
     stepStroke_->setEnabled(c.step);
     stepUnit_->setEnabled(c.step);
     replay_->setEnabled(c.replay);
+}
+
+void LearnerPanel::tellAssistiveTools() {
+    statusTold_.poll();
+    progressTold_.poll();
+    setNameIfChanged(status_, QString::fromStdString(statusTold_.told()));
+    // An empty line is called by what it is for.
+    const QString progress = QString::fromStdString(progressTold_.told());
+    setNameIfChanged(progress_, progress.isEmpty() ? text(kProgressName) : progress);
+    const PlayerClock::time_point due = std::min(statusTold_.due(), progressTold_.due());
+    if (due == PlayerClock::time_point::max()) {
+        toldLater_->stop();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - player_.now());
+    toldLater_->start(
+        std::clamp(wait, std::chrono::milliseconds(0),
+                   std::chrono::duration_cast<std::chrono::milliseconds>(Announcement::kInterval)));
 }

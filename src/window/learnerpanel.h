@@ -6,6 +6,7 @@
 // button: they only show what the player says and hand it what the learner asks for.
 #pragma once
 
+#include "player/announcement.h"
 #include "player/controls.h"
 #include "player/panellayout.h"
 #include "player/player.h"
@@ -17,6 +18,7 @@
 class QLabel;
 class QPushButton;
 class QSlider;
+class QTimer;
 
 class LearnerPanel : public QWidget {
     Q_OBJECT
@@ -31,7 +33,9 @@ public:
 
     LearnerPanel(Player& player, QWidget* parent);
 
-    // Shows the player's controls, status and progress as they stand.
+    // Shows the player's controls, status and progress as they stand. The status and progress
+    // lines' accessible names follow their texts at most once a second each (Announcement),
+    // so that a screen reader hears a showing's progress without being flooded by it.
     void refresh();
 
     QLabel* status() const { return status_; }
@@ -52,6 +56,9 @@ signals:
 private:
     QPushButton* addButton(Control control, const char* objectName, int left, int top);
     void addShortcut(Control control, const std::function<void()>& action);
+    // Gives the lines the accessible names that their announcements tell by now, and wakes
+    // again when a held one is due.
+    void tellAssistiveTools();
 
     Player& player_;
     QLabel* status_;
@@ -61,4 +68,7 @@ private:
     QPushButton* stepUnit_;
     QPushButton* replay_;
     QLabel* progress_;
+    Announcement statusTold_;
+    Announcement progressTold_;
+    QTimer* toldLater_;
 };

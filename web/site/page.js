@@ -28,6 +28,8 @@
         stepStroke: document.getElementById("StepStroke"),
         stepUnit: document.getElementById("StepUnit"),
         progress: document.getElementById("Progress"),
+        heardStatus: document.getElementById("HeardStatus"),
+        heardProgress: document.getElementById("HeardProgress"),
     };
     const speedTexts = panel.speed.dataset.texts.split(" ");
     const help = document.getElementById("Help");
@@ -172,6 +174,7 @@
         if (described && described.sequence !== panelSequence) {
             panelSequence = described.sequence;
             describePanel(utf8.decode(described.status), utf8.decode(described.progress),
+                          utf8.decode(described.heardStatus), utf8.decode(described.heardProgress),
                           described.flags, described.speed);
         }
     }
@@ -188,16 +191,25 @@
         }
     }
 
-    function describePanel(statusText, progressText, flags, speed) {
+    // The live regions say what the program has told a screen reader of the lines, which it
+    // tells at most once a second each, as the window's names.
+    function describePanel(statusText, progressText, heardStatus, heardProgress, flags, speed) {
         ++panelShown;
         setText(panel.status, statusText);
         setText(panel.progress, progressText);
+        setText(panel.heardStatus, heardStatus);
+        setText(panel.heardProgress, heardProgress);
         if (Number(panel.speed.value) !== speed) {
             panel.speed.value = String(speed);
         }
         panel.speed.setAttribute("aria-valuetext", speedTexts[speed] ?? "");
-        setText(panel.pause, (flags & S.kPaused) !== 0 ? panel.pause.dataset.resume
-                                                       : panel.pause.dataset.pauseText);
+        // A control is called what it shows.
+        const pauseText = (flags & S.kPaused) !== 0 ? panel.pause.dataset.resume
+                                                    : panel.pause.dataset.pauseText;
+        setText(panel.pause, pauseText);
+        if (panel.pause.getAttribute("aria-label") !== pauseText) {
+            panel.pause.setAttribute("aria-label", pauseText);
+        }
         panel.pause.disabled = (flags & S.kCanPause) === 0;
         panel.stepStroke.disabled = (flags & S.kCanStep) === 0;
         panel.stepUnit.disabled = (flags & S.kCanStep) === 0;

@@ -123,8 +123,10 @@ const FractalHost = {
                       time: performance.timeOrigin + performance.now(), pixels: copied.buffer },
                     [copied.buffer]);
     },
-    panel(status, progress, flags, speed) {
-        postMessage({ panel: { status: status.slice(), progress: progress.slice(), flags, speed } });
+    panel(status, progress, heardStatus, heardProgress, flags, speed) {
+        postMessage({ panel: { status: status.slice(), progress: progress.slice(),
+                               heardStatus: heardStatus.slice(),
+                               heardProgress: heardProgress.slice(), flags, speed } });
     },
     handled(runs) {
         this.tell(runs);
