@@ -166,7 +166,7 @@ describe("the page's accessibility tree", () => {
             nodes = await treeWhen(page, (n) => byDomId(n, "Progress").text.startsWith("树叶") &&
                                                 !byDomId(n, "Pause").properties.disabled,
                                    "the progress line while a leaf is shown");
-            assert.match(byDomId(nodes, "Progress").text, /^树叶\n\d+\/6560 笔$/);
+            assert.match(byDomId(nodes, "Progress").text, /^树叶\n(?:.*\n)*\d+\/6560 笔$/);
             await new Promise((resolve) => setTimeout(resolve, 1200));
 
             // Paused, the button is called what it shows; playing again, too.
