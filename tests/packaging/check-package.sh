@@ -193,7 +193,7 @@ else
     fail "man -l without a locale: $(cat "$work/man.err")"
 fi
 for device in ascii utf8; do
-    zcat "$page" | preconv | groff -ww -man -T"$device" >/dev/null 2>"$work/groff.err"
+    zcat "$page" | preconv -e UTF-8 | groff -ww -man -T"$device" >/dev/null 2>"$work/groff.err"
     [ ! -s "$work/groff.err" ] || fail "groff -ww -man -T$device: $(head -n 5 "$work/groff.err")"
 done
 echo "checked: groff -ww -man -Tascii and -Tutf8 give no warning"
