@@ -16,6 +16,7 @@
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/learnerpanel.h"
+#include "window/penoverlay.h"
 #include "window/picturebox.h"
 #include "window/screencheck.h"
 
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,6 +202,7 @@ private slots:
     void screenReaderHearsThePanel();
     void styleToggledByAnAssistiveTool();
     void ctrlCCopiesThePicture();
+    void penMarksTheFigureOverThePicture();
     void screenScaledBelowOne_data();
     void screenScaledBelowOne();
     void windowAsAtRatioOne();
@@ -1030,6 +1033,55 @@ void TestForm1::ctrlCCopiesThePicture() {
     QVERIFY(clipboard->image().convertToFormat(drawn.format()) != drawn);
     QCOMPARE(clipboard->image().convertToFormat(drawn.format()),
              copied.convertToFormat(drawn.format()));
+}
+
+// While a figure is watched, the pen is drawn over the box where the player says it stands;
+// never into the picture, which a copy takes and in which the figure ends as instant mode draws
+// it; gone when the figure ends or instant mode is chosen.
+void TestForm1::penMarksTheFigureOverThePicture() {
+    Form1 form(Player::Mode::Watching);
+    auto now = PlayerClock::time_point(std::chrono::hours(1));
+    form.player().setClock([&] { return now; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.optStyle(1)->click();
+    QTest::mouseClick(form.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
+    for (int i = 0; i < 60; ++i) {
+        now += box::kFrameTime;
+        form.player().advance();
+    }
+    QVERIFY(form.player().active());
+    const PenOverlay* overlay = form.penOverlay();
+    const PenMarker pen = form.player().pen();
+    QVERIFY(pen.shown);
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->pen(), pen);
+    const QRect marker = overlay->markerRect();
+    QVERIFY(marker.contains(form.picture()->pointOf(pen.x, pen.y).toPoint()));
+    QVERIFY(form.picture()->rect().contains(marker));
+
+    // On the screen the marker covers the picture; the picture itself, and its copy, have
+    // none of it.
+    const QImage& picture = form.picture()->canvas().image();
+    const QImage withPen = form.picture()->grab().toImage();
+    form.penOverlay()->hide();
+    const QImage without = form.picture()->grab().toImage();
+    form.penOverlay()->show();
+    QVERIFY(withPen.copy(marker) != without.copy(marker));
+    QImage outside = withPen;
+    QPainter(&outside).drawImage(marker.topLeft(), without.copy(marker));
+    QCOMPARE(outside, without);
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(picture.format()), picture);
+
+    // Instant mode ends the showing: no pen, and the figure as instant mode draws it.
+    form.toggleShowingMode();
+    QVERIFY(!form.player().pen().shown);
+    QVERIFY(!overlay->isVisible());
+    Form1 instant;
+    instant.optStyle(1)->click();
+    QTest::mouseClick(instant.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
+    QCOMPARE(form.picture()->canvas().image(), instant.picture()->canvas().image());
 }
 
 void TestForm1::screenScaledBelowOne_data() {

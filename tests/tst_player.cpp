@@ -570,6 +570,10 @@ private slots:
     void progressSaysWhatIsDrawn_data();
     void progressSaysWhatIsDrawn();
     void speedStepsAndControls();
+    void penStandsWhereTheStrokesLeaveIt_data();
+    void penStandsWhereTheStrokesLeaveIt();
+    void penShowsOnlyWhileAFigureIsWatched_data();
+    void penShowsOnlyWhileAFigureIsWatched();
     void runFollowsThePace_data();
     void runFollowsThePace();
     void heldUpRunGoesOnAtItsPace_data();
@@ -1770,6 +1774,98 @@ void TestPlayer::switchToInstantInANestedRunEndsTheOuterPace() {
     QVERIFY2(longestWait <= kFrame,
              qPrintable(seconds(std::chrono::duration<double>(longestWait).count())));
     QVERIFY2(p.secondsSince(switchedAt) < 0.1, qPrintable(seconds(p.secondsSince(switchedAt))));
+}
+
+void TestPlayer::penStandsWhereTheStrokesLeaveIt_data() {
+    using Kind = CanvasOperation::Kind;
+    using Ops = QList<CanvasOperation>;
+    QTest::addColumn<Ops>("drawn");
+    QTest::addColumn<Ops>("next");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QPointF>("heading");
+    const CanvasOperation clear{Kind::Clear};
+    const CanvasOperation colour{Kind::SetPenColor, 0, 0, 0, 0, 0x10D010};
+    const auto point = [](float x, float y) { return CanvasOperation{Kind::SetPoint, x, y}; };
+    const auto lineTo = [](float x, float y) { return CanvasOperation{Kind::LineTo, x, y}; };
+    const auto line = [](float x1, float y1, float x2, float y2) {
+        return CanvasOperation{Kind::DrawLine, x1, y1, x2, y2};
+    };
+    QTest::newRow("nothing yet") << Ops{} << Ops{} << false << QPointF() << QPointF(1, 0);
+    QTest::newRow("only a clear and a colour, a point to come")
+        << Ops{clear, colour} << Ops{point(400, 300), lineTo(400, 200)} << true << QPointF(400, 300)
+        << QPointF(1, 0);
+    QTest::newRow("a point set, a stroke up to come")
+        << Ops{clear, point(400, 300)} << Ops{colour, lineTo(400, 200)} << true << QPointF(400, 300)
+        << QPointF(0, -1);
+    QTest::newRow("a stroke drawn, a point elsewhere to come")
+        << Ops{point(0, 0), lineTo(30, 40)} << Ops{point(500, 500)} << true << QPointF(30, 40)
+        << QPointF(0.6, 0.8);
+    QTest::newRow("a line of its own drawn") << Ops{point(0, 0), line(10, 10, 10, 60)} << Ops{}
+                                             << true << QPointF(10, 60) << QPointF(0, 1);
+    QTest::newRow("a colour after the stroke keeps its place and heading")
+        << Ops{point(0, 0), lineTo(-50, 0), colour} << Ops{} << true << QPointF(-50, 0)
+        << QPointF(-1, 0);
+    QTest::newRow("a stroke of no length points on as before")
+        << Ops{point(5, 5), lineTo(5, 5)} << Ops{} << true << QPointF(5, 5) << QPointF(1, 0);
+}
+
+// The marker stands at the current point of the operations drawn, pointing along the stroke
+// about to be drawn from there, or else along the last one; before any point it waits where
+// the first operation to come begins.
+void TestPlayer::penStandsWhereTheStrokesLeaveIt() {
+    using Ops = QList<CanvasOperation>;
+    QFETCH(Ops, drawn);
+    QFETCH(Ops, next);
+    QFETCH(bool, shown);
+    QFETCH(QPointF, at);
+    QFETCH(QPointF, heading);
+    const std::vector<CanvasOperation> done(drawn.begin(), drawn.end());
+    const std::vector<CanvasOperation> coming(next.begin(), next.end());
+    const PenMarker pen = PenAfter(done, coming);
+    QCOMPARE(pen.shown, shown);
+    if (shown) {
+        QCOMPARE(QPointF(pen.x, pen.y), at);
+        QVERIFY2(std::abs(pen.dx - heading.x()) < 1e-6 && std::abs(pen.dy - heading.y()) < 1e-6,
+                 qPrintable(QStringLiteral("(%1, %2)").arg(pen.dx).arg(pen.dy)));
+    }
+}
+
+void TestPlayer::penShowsOnlyWhileAFigureIsWatched_data() {
+    QTest::addColumn<int>("style");
+    for (const Style& style : kStyles) {
+        QTest::newRow(style.name) << int(&style - kStyles.data());
+    }
+}
+
+// In watching mode the pen is shown from the press on, stands where the operations drawn so
+// far leave it as the figure goes on, and is gone once the figure has ended; in instant mode
+// and for a moire run there is none.
+void TestPlayer::penShowsOnlyWhileAFigureIsWatched() {
+    QFETCH(int, style);
+    PacedPlayer p;
+    QVERIFY(!p.player.pen().shown);
+    p.press(style, 400, 300);
+    QVERIFY(p.player.pen().shown);
+    for (int i = 0; i < 20 && p.player.active(); ++i) {
+        p.clock.now += kFrame;
+        p.player.advance();
+        const PenMarker pen = p.player.pen();
+        QVERIFY(pen.shown || !p.player.active());
+        if (pen.shown) {
+            QCOMPARE(pen,
+                     PenAfter(p.player.shownOperations(), p.player.queue().pendingOperations()));
+        }
+    }
+    p.player.finish();
+    QVERIFY(!p.player.pen().shown);
+
+    p.player.setMode(Player::Mode::Instant);
+    p.press(style, 300, 200);
+    QVERIFY(!p.player.pen().shown);
+    p.player.setMode(Player::Mode::Watching);
+    p.runMoire();
+    QVERIFY(!p.player.pen().shown);
 }
 
 QTEST_GUILESS_MAIN(TestPlayer)

@@ -54,6 +54,9 @@ void fractal_host_panel(const char* status, int statusLength, const char* progre
                         int progressLength, const char* heardStatus, int heardStatusLength,
                         const char* heardProgress, int heardProgressLength, int flags,
                         int speedStep);
+// Where the pen of the figure being shown stands, in user units, and the unit vector it points
+// along; shown 0 when there is none to show.
+void fractal_host_pen(int shown, float x, float y, float dx, float dy);
 }
 
 namespace {
@@ -106,6 +109,8 @@ struct Session {
     // as in the window.
     Announcement statusHeard;
     Announcement progressHeard;
+    // The pen as the page last heard of it.
+    PenMarker pen;
     // The clicks whose runs go on, innermost last, each as the number of runs there were once
     // its run had begun: the page counts a click as handled only once its run has ended.
     std::vector<int> clicks;
@@ -144,6 +149,12 @@ void publishPanel() {
     fractal_host_panel(status.data(), int(status.size()), progress.data(), int(progress.size()),
                        heardStatus.data(), int(heardStatus.size()), heardProgress.data(),
                        int(heardProgress.size()), flags, c.speedStep);
+    // The pen follows as the panel does; the page hears of it only when it has moved.
+    const PenMarker pen = s.player.pen();
+    if (pen != s.pen) {
+        s.pen = pen;
+        fractal_host_pen(pen.shown ? 1 : 0, pen.x, pen.y, pen.dx, pen.dy);
+    }
 }
 
 PlayerClock::time_point heardDue() {

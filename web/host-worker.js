@@ -29,4 +29,7 @@ mergeInto(LibraryManager.library, {
                           HEAPU8.subarray(heardProgress, heardProgress + heardProgressLength),
                           flags, speed);
     },
+    fractal_host_pen: function (shown, x, y, dx, dy) {
+        FractalHost.pen(shown !== 0, x, y, dx, dy);
+    },
 });

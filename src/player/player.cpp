@@ -301,3 +301,10 @@ void Player::notify(bool now) {
     notified_ = t;
     changed_();
 }
+
+PenMarker Player::pen() const {
+    if (mode_ != Mode::Watching || !active() || running()) {
+        return {};
+    }
+    return PenAfter(queue_.drawnOperations(), queue_.pendingOperations());
+}

@@ -14,6 +14,7 @@
 #include "player/callrecorder.h"
 #include "player/deferredcanvas.h"
 #include "player/figureshowing.h"
+#include "player/penmarker.h"
 #include "player/playerclock.h"
 #include "player/runpacer.h"
 
@@ -154,6 +155,9 @@ public:
     Controls controls() const;
     std::string statusText() const;
     std::string progressText() const;
+    // Where the pen of the figure being shown stands and which way it points; not shown in
+    // instant mode, once the figure has ended, or for a moire run.
+    PenMarker pen() const;
 
     // What the latest showing has drawn so far, oldest first.
     std::span<const DeferredCanvas::Operation> shownOperations() const {

@@ -11,6 +11,7 @@
 #include "player/controls.h"
 #include "raster/rastercanvas.h"
 #include "window/learnerpanel.h"
+#include "window/penoverlay.h"
 #include "window/picturebox.h"
 #include "window/showing.h"
 #include "window/twips.h"
@@ -73,7 +74,8 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       picture_((installAccessibleFrame(), new PictureBox(this))), frame_(new QGroupBox(this)),
       styles_(new QButtonGroup(this)), command_(new QPushButton(this)), player_(picture_->canvas()),
-      showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)) {
+      showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)),
+      pen_(new PenOverlay(picture_)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
     QFont textFont;
@@ -133,6 +135,8 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
     connect(learner_, &LearnerPanel::replayRequested, this, &Form1::replay);
     connect(learner_, &LearnerPanel::helpRequested, this, &Form1::showHelp);
+    // The pen follows the figure as the panel does, at most once a frame.
+    connect(learner_, &LearnerPanel::refreshed, this, [this] { pen_->follow(player_.pen()); });
 
     // Teachers paste the picture into slides; nothing is written to disk.
     auto* copy = new QShortcut(QKeySequence::Copy, this);

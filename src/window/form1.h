@@ -17,6 +17,7 @@
 #include <array>
 
 class LearnerPanel;
+class PenOverlay;
 class PictureBox;
 class QButtonGroup;
 class QMessageBox;
@@ -48,6 +49,7 @@ public:
     Showing* showing() const { return showing_; }
     // The learner's controls and the progress line.
     LearnerPanel* learner() const { return learner_; }
+    PenOverlay* penOverlay() const { return pen_; }
 
     // Where a window whose frame has that size first goes in the screen's available area:
     // centred when it fits, else at the area's top-left corner, so that what lies nearest the
@@ -85,6 +87,7 @@ private:
     Player player_;
     Showing* showing_;
     LearnerPanel* learner_;
+    PenOverlay* pen_;
     QMessageBox* help_ = nullptr;
     bool centred_ = false;
 };

@@ -220,6 +220,7 @@ void LearnerPanel::refresh() {
     stepStroke_->setEnabled(c.step);
     stepUnit_->setEnabled(c.step);
     replay_->setEnabled(c.replay);
+    emit refreshed();
 }
 
 void LearnerPanel::tellAssistiveTools() {

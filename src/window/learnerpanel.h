@@ -52,6 +52,8 @@ signals:
     // The learner asked for a replay, which draws, or for the help.
     void replayRequested();
     void helpRequested();
+    // The panel has shown the player's state anew: whatever else follows it may follow now.
+    void refreshed();
 
 private:
     QPushButton* addButton(Control control, const char* objectName, int left, int top);

@@ -96,6 +96,14 @@ QRect PictureBox::shownRect(const QRect& devicePixels) const {
     return QRect(left, top, right - left, bottom - top) & rect();
 }
 
+QPointF PictureBox::pointOf(float x, float y) const {
+    const QSize size = canvas_.image().size();
+    const double ratio = canvas_.devicePixelRatio();
+    const double px = double(x) * size.width() / Canvas::kUserWidth;
+    const double py = double(y) * size.height() / Canvas::kUserHeight;
+    return imageOrigin() + QPointF(px, py) / ratio;
+}
+
 void PictureBox::syncDevicePixelRatio() {
     try {
         canvas_.setDevicePixelRatio(devicePixelRatioF());

@@ -32,6 +32,8 @@ public:
     void updatePixels(const QRect& devicePixels) { update(shownRect(devicePixels)); }
     // The part of the box, in logical units, that shows these device pixels of the canvas.
     QRect shownRect(const QRect& devicePixels) const;
+    // Where the point (x, y) of user units lies in the box, in logical units.
+    QPointF pointOf(float x, float y) const;
 
 signals:
     // A press of any mouse button, in user units (800 x 600 across the client area): the

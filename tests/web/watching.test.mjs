@@ -265,6 +265,38 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                 .differing, 0);
         }));
 
+    it("shows the pen over the box while a figure is shown, never in its pixels", () =>
+        withPage({}, async (page) => {
+            await page.click("#optStyle4");
+            const point = await pressBox(page, 300, 200);
+            // The snowflake's first colours are near white: the pen shows where it draws.
+            const pen = await page.waitForFunction(() => {
+                const layer = document.getElementById("PenLayer");
+                return !layer.hidden && layer.dataset.pen ? layer.dataset.pen : false;
+            }, { timeout: 10000, polling: 20 });
+            const [x, y, dx, dy] = (await pen.jsonValue()).split(" ").map(Number);
+            assert.ok(x >= 0 && x <= 800 && y >= 0 && y <= 600, `${x} ${y}`);
+            assert.ok(Math.abs(Math.hypot(dx, dy) - 1) < 1e-6, `${dx} ${dy}`);
+            const layer = await page.evaluate(() => {
+                const l = document.getElementById("PenLayer").getBoundingClientRect();
+                const b = document.getElementById("box").getBoundingClientRect();
+                return { same: l.left === b.left && l.top === b.top && l.width === b.width &&
+                                l.height === b.height,
+                         through: getComputedStyle(document.getElementById("PenLayer")).pointerEvents };
+            });
+            assert.deepEqual(layer, { same: true, through: "none" });
+            // At the end it is gone, and the box holds the trace tool's picture alone.
+            await showingEnded(page);
+            assert.equal(await page.evaluate(() => document.getElementById("PenLayer").hidden), true);
+            assert.equal((await compareWithPicture(page, picture(`style 4\n${pressLine(point)}`)))
+                .differing, 0);
+            // Instant mode shows none.
+            await control(page, "i");
+            await pressBox(page, 100, 100);
+            await shownAll(page);
+            assert.equal(await page.evaluate(() => document.getElementById("PenLayer").hidden), true);
+        }));
+
     it("switches to instant and back with Ctrl+I, finishing the showing at once", () =>
         withPage({}, async (page) => {
             const point = await pressBox(page, 10, 10);

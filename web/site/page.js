@@ -15,6 +15,12 @@
     const kTolerance = 1e-6;
 
     const box = document.getElementById("box");
+    // The pen's layer lies over the box and lets every press through to it.
+    const penLayer = document.createElement("canvas");
+    penLayer.id = "PenLayer";
+    penLayer.hidden = true;
+    penLayer.setAttribute("aria-hidden", "true");
+    box.after(penLayer);
     const picture = document.getElementById("Picture1");
     const frameOfStyles = document.getElementById("Frame1");
     const command = document.getElementById("Command1");
@@ -52,6 +58,7 @@
     let told = null;
     let lastPress = null;
     let panelSequence = 0;
+    let penSequence = 0;
     let panelShown = 0;
     // Whether the program has stopped, or cannot run here.
     let stopped = false;
@@ -170,6 +177,11 @@
             shown = { sequence: shownSequence, taken: present.taken,
                       presented: present.time - performance.timeOrigin, at: performance.now() };
         }
+        const pen = messages.pen;
+        if (pen && pen.sequence !== penSequence) {
+            penSequence = pen.sequence;
+            showPen(pen);
+        }
         const described = messages.panel;
         if (described && described.sequence !== panelSequence) {
             panelSequence = described.sequence;
@@ -177,6 +189,43 @@
                           utf8.decode(described.heardStatus), utf8.decode(described.heardProgress),
                           described.flags, described.speed);
         }
+    }
+
+    // The pen of the figure being shown, an arrow over the box in a canvas of its own: the
+    // box's pixels, which a copy takes, never hold it.
+    function showPen({ shown, x, y, dx, dy }) {
+        penLayer.hidden = !shown;
+        const ratio = devicePixelRatio;
+        const width = Math.round(penLayer.clientWidth * ratio);
+        const height = Math.round(penLayer.clientHeight * ratio);
+        if (penLayer.width !== width || penLayer.height !== height) {
+            penLayer.width = width;
+            penLayer.height = height;
+        }
+        const context = penLayer.getContext("2d");
+        context.clearRect(0, 0, width, height);
+        penLayer.dataset.pen = shown ? `${x} ${y} ${dx} ${dy}` : "";
+        if (!shown) {
+            return;
+        }
+        // From user units (800 x 600 across the box) to the layer's pixels; the arrow's tip at
+        // the pen, its length and width in CSS pixels as the window's.
+        const tipX = (x / 800) * width;
+        const tipY = (y / 600) * height;
+        const length = 14 * ratio;
+        const half = 5 * ratio;
+        const backX = tipX - dx * length;
+        const backY = tipY - dy * length;
+        context.beginPath();
+        context.moveTo(tipX, tipY);
+        context.lineTo(backX - dy * half, backY + dx * half);
+        context.lineTo(backX + dy * half, backY - dx * half);
+        context.closePath();
+        context.fillStyle = "rgba(32, 32, 32, 0.88)";
+        context.fill();
+        context.lineWidth = 2 * ratio;
+        context.strokeStyle = "#fff";
+        context.stroke();
     }
 
     function giveBack(present) {
@@ -445,7 +494,8 @@
         const worker = (globalThis.FractalInline?.makeWorker ?? (() => new Worker("worker.js")))();
         // The tests end the worker through this to see the page stop.
         self.__fractalWorker = worker;
-        messages = { worker, present: null, panel: null, panels: 0, framesWanted: false,
+        messages = { worker, present: null, panel: null, panels: 0, pen: null, pens: 0,
+                     framesWanted: false,
                      counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
                      waiters: [] };
         worker.onerror = (event) => stop(event.message || "the worker failed to load");
@@ -461,6 +511,8 @@
                 messages.framesWanted = event.data.framesWanted;
             } else if (event.data.panel) {
                 messages.panel = { ...event.data.panel, sequence: ++messages.panels };
+            } else if (event.data.pen) {
+                messages.pen = { ...event.data.pen, sequence: ++messages.pens };
             } else if (event.data.counts) {
                 messages.counts = event.data.counts;
                 for (const waiter of messages.waiters.splice(0)) {

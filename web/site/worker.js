@@ -128,6 +128,9 @@ const FractalHost = {
                                heardStatus: heardStatus.slice(),
                                heardProgress: heardProgress.slice(), flags, speed } });
     },
+    pen(shown, x, y, dx, dy) {
+        postMessage({ pen: { shown, x, y, dx, dy } });
+    },
     handled(runs) {
         this.tell(runs);
         if (runs > 0) {
