@@ -579,6 +579,8 @@ private slots:
     void runPresentsOnTheFrames();
     void slowPresentsKeepToAShare();
     void pausedRunSleepsAndSteps();
+    void pausedRunCountsEveryStepPress_data();
+    void pausedRunCountsEveryStepPress();
     void switchToInstantInANestedRunEndsTheOuterPace();
     void figureInARunStartedInstantComesBeforeItsPixels();
     void randomSessionsEndAsTheTraceTool_data();
@@ -1679,6 +1681,86 @@ void TestPlayer::pausedRunSleepsAndSteps() {
     const double took = p.secondsSince(resumedAt);
     QVERIFY2(std::abs(took - expected) < 0.05,
              qPrintable(seconds(took) + " instead of " + seconds(expected)));
+}
+
+// Presses of a step control that come faster than the run draws each count: a burst of them
+// handled together while the run holds, or presses handled where the run gives way for the
+// box's events as it draws what an earlier press let through, take the run as far as the same
+// presses one at a time, each once the run holds again.
+void TestPlayer::pausedRunCountsEveryStepPress_data() {
+    QTest::addColumn<bool>("unit");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<bool>("atPumps");
+    QTest::newRow("S ten times at once: ten rows") << false << 10 << false;
+    QTest::newRow("Shift+S ten times at once: ten passes") << true << 10 << false;
+    QTest::newRow("Shift+S twice at once") << true << 2 << false;
+    QTest::newRow("S while the run draws a row") << false << 10 << true;
+    QTest::newRow("Shift+S while the run draws a pass") << true << 10 << true;
+}
+
+void TestPlayer::pausedRunCountsEveryStepPress() {
+    QFETCH(bool, unit);
+    QFETCH(int, presses);
+    QFETCH(bool, atPumps);
+    enum class Way { OneByOne, Burst, AtPumps };
+    const auto stepped = [&](Way way) {
+        PacedPlayer p;
+        int left = presses;
+        long long held = -1;
+        long long after = -1;
+        const auto stepOnce = [&] {
+            --left;
+            if (unit) {
+                p.player.stepUnit();
+            } else {
+                p.player.stepStroke();
+            }
+        };
+        // The box gives way at every pump; the presses after the first come there.
+        p.box.onPump = [&] {
+            if (way == Way::AtPumps && held >= 0 && left > 0 && left < presses) {
+                stepOnce();
+            }
+        };
+        p.onWait = [&] {
+            const bool waitsForEvents = p.player.runsWake() == PlayerClock::time_point::max();
+            if (held < 0) {
+                if (p.seconds() > 5.0 && !p.player.paused()) {
+                    p.player.togglePause();
+                } else if (p.player.paused() && waitsForEvents) {
+                    held = p.box.steps;
+                }
+                if (held < 0) {
+                    return;
+                }
+            }
+            if (!waitsForEvents) {
+                return;
+            }
+            if (left == 0) {
+                if (after < 0) {
+                    after = p.box.steps;
+                }
+                p.player.togglePause();
+                return;
+            }
+            stepOnce();
+            while (way == Way::Burst && left > 0) {
+                stepOnce();
+            }
+        };
+        p.runMoire();
+        return std::pair(held, after);
+    };
+    const auto [heldOne, oneByOne] = stepped(Way::OneByOne);
+    const auto [heldFast, fast] = stepped(atPumps ? Way::AtPumps : Way::Burst);
+    QCOMPARE(heldFast, heldOne);
+    QVERIFY(oneByOne > heldOne);
+    QCOMPARE(fast, oneByOne);
+    if (unit) {
+        const long long perPass = PacedPlayer().stepsPerPass();
+        QCOMPARE(oneByOne / perPass, heldOne / perPass + presses);
+    }
 }
 
 void TestPlayer::figureInARunStartedInstantComesBeforeItsPixels() {
