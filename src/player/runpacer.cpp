@@ -98,8 +98,12 @@ bool RunPacer::mustWait() {
             goOnFromHere();
             return false;
         }
-        // What the run or a step drew before it holds is on the screen while it does.
+        // What the run or a step drew before it holds is on the screen while it does, and the
+        // progress line says where a step has brought it, however soon after the press.
         presentFrame();
+        if (holdAt_ > 0 && wait() != Wait::Paused && held_) {
+            held_();
+        }
         return waitFor(Wait::Paused);
     }
     if (steps_ >= kStepsPerLook && pace()) {

@@ -62,6 +62,8 @@ public:
     // Puts what was drawn since the last frame on the screen: called at every frame while the
     // innermost run is paced, and before a paused run holds.
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
+    // A paused run has come to hold where a step let it through.
+    void setHeld(std::function<void()> held) { held_ = std::move(held); }
 
     // A run begins, drawn through the queue (paced, counted) or on the box directly; and the
     // innermost run has ended.
@@ -172,6 +174,7 @@ private:
     const PlayerNow& now_;
     std::function<void()> moved_;
     std::function<void()> present_;
+    std::function<void()> held_;
     std::vector<Run> runs_;
     bool pacing_ = false;
     bool stopped_ = false;
