@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: MIT
 
 // The moire pattern in the real window: a click on the button starts a run that the event loop
-// steps to its end, and events that arrive during the run (a close, a press, a second click)
-// are handled wherever it gives way.
+// steps to its end, and events that arrive during the run (a close, a press, a second click,
+// bursts of the learner's step keys) are handled wherever it gives way.
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
