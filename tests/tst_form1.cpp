@@ -896,6 +896,8 @@ void TestForm1::learnerControls_data() {
                                             << "" << true << normal << "速度：正常，暂停";
     QTest::newRow("the branch button") << ""
                                        << "StepUnit" << true << normal << "速度：正常，暂停";
+    QTest::newRow("O steps out") << "O"
+                                 << "" << true << normal << "速度：正常，暂停";
     QTest::newRow("R replays") << "R"
                                << "" << false << normal << "速度：正常";
     QTest::newRow("the replay button") << ""
@@ -951,7 +953,7 @@ void TestForm1::learnerControls() {
     QCOMPARE(learner->speed()->value(), speedStep);
     QCOMPARE(learner->button(Control::Pause)->text(),
              QString::fromUtf8(paused ? kResumeText : TextOf(Control::Pause).text));
-    if (key.startsWith("S") || key.startsWith("Shift") || button.startsWith("Step")) {
+    if (key.startsWith("S") || key.startsWith("Shift") || key == "O" || button.startsWith("Step")) {
         // A step shows more, and then holds.
         const std::size_t stepped = form.player().shownOperations().size();
         QVERIFY(stepped > shown);

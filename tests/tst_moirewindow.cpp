@@ -3,12 +3,13 @@
 // SPDX-License-Identifier: MIT
 
 // The moire pattern in the real window: a click on the button starts a run that the event loop
-// steps to its end, and events that arrive during the run (a close, a press, a second click)
-// are handled wherever it gives way.
+// steps to its end, and events that arrive during the run (a close, a press, a second click,
+// bursts of the learner's step keys) are handled wherever it gives way.
 #include "core/random.h"
 #include "dispatch/dispatch.h"
 #include "moire/moire.h"
 #include "raster/rastercanvas.h"
+#include "support/runsdriver.h"
 #include "support/steppedclock.h"
 #include "support/windowruns.h"
 #include "window/form1.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -153,6 +155,8 @@ private slots:
     void nestedClick();
     void closeInsideNestedRun();
     void exitStatusAfterCloseDuringRun();
+    void stepKeysInABurstAllCount_data();
+    void stepKeysInABurstAllCount();
 
 private:
     QImage lastPass_;
@@ -435,6 +439,86 @@ void TestMoireWindow::exitStatusAfterCloseDuringRun() {
     QVERIFY(closer.done);
     QVERIFY(runReturned);
     QCOMPARE(form.state().Closing.value(), -1);
+}
+
+// A burst of step keys in a watching window, each handled before the player draws anything
+// more: every press counts. On a paused run the first press comes while the run holds and the
+// others where it gives way for its events as it draws what the ones before let through; each
+// pass step and step out takes the run to the start of the next pass. On a figure each stroke step
+// shows one more stroke.
+void TestMoireWindow::stepKeysInABurstAllCount_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("figure");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Shift+S on a run") << "Shift+S" << false << 10;
+    QTest::newRow("O on a run") << "O" << false << 4;
+    QTest::newRow("S on a leaf") << "S" << true << 10;
+}
+
+void TestMoireWindow::stepKeysInABurstAllCount() {
+    QFETCH(QString, key);
+    QFETCH(bool, figure);
+    QFETCH(int, presses);
+    Form1 form(Player::Mode::Watching);
+    const auto start = PlayerClock::time_point(std::chrono::hours(1));
+    auto now = start;
+    form.player().setClock([&] { return now; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto number = [&](const QString& pattern) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(pattern).match(QString::fromStdString(form.player().progressText()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    const auto press = [&] { QTest::keySequence(&form, QKeySequence(key)); };
+    if (figure) {
+        form.optStyle(1)->click();
+        QTest::mouseClick(form.picture(), Qt::LeftButton, {}, QPoint(282, 352));
+        QTest::keySequence(&form, QKeySequence("P"));
+        const int before = number(QStringLiteral("(\\d+)/\\d+ 笔"));
+        for (int i = 0; i < presses; ++i) {
+            press();
+        }
+        QCOMPARE(number(QStringLiteral("(\\d+)/\\d+ 笔")), before + presses);
+        return;
+    }
+    int left = presses;
+    int held = -1;
+    int after = -1;
+    const auto waitsForEvents = [&] {
+        return form.player().runsWake() == PlayerClock::time_point::max();
+    };
+    const QString pass = QStringLiteral("(\\d+)/30 遍");
+    // The box gives way for its events every few of its steps, on every machine alike.
+    form.picture()->canvas().throttle().setClock(steppedClock());
+    RunsDriver driver{form.player(), now, {}, {}};
+    driver.atWait = [&] {
+        if (held < 0 && now - start > std::chrono::seconds(5) && !form.player().paused()) {
+            QTest::keySequence(&form, QKeySequence("P"));
+        } else if (held < 0 && waitsForEvents()) {
+            held = number(pass);
+            press();
+            --left;
+        } else if (held >= 0 && waitsForEvents()) {
+            if (left == 0) {
+                after = number(pass);
+                QTest::keySequence(&form, QKeySequence("P"));
+            } else {
+                press();
+                --left;
+            }
+        }
+    };
+    driver.atPump = [&] {
+        if (held >= 0 && left > 0) {
+            press();
+            --left;
+        }
+    };
+    QTest::mouseClick(form.command(), Qt::LeftButton);
+    QVERIFY(driver.run());
+    QVERIFY(held > 0);
+    QCOMPARE(after, held + presses);
 }
 
 QTEST_MAIN(TestMoireWindow)

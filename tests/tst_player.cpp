@@ -565,6 +565,8 @@ private slots:
     void stepShowsExactlyOneUnit();
     void stepOverFinishesTheCall_data();
     void stepOverFinishesTheCall();
+    void stepOutFinishesTheOuterCall_data();
+    void stepOutFinishesTheOuterCall();
     void leafSaysWhichBranch();
     void replayShowsTheSameFrames();
     void progressSaysWhatIsDrawn_data();
@@ -583,6 +585,8 @@ private slots:
     void runPresentsOnTheFrames();
     void slowPresentsKeepToAShare();
     void pausedRunSleepsAndSteps();
+    void pausedRunCountsEveryStepPress_data();
+    void pausedRunCountsEveryStepPress();
     void switchToInstantInANestedRunEndsTheOuterPace();
     void figureInARunStartedInstantComesBeforeItsPixels();
     void randomSessionsEndAsTheTraceTool_data();
@@ -1181,6 +1185,138 @@ void TestPlayer::stepOverFinishesTheCall() {
     QCOMPARE(p.box.texts(), all.mid(0, shown));
 }
 
+// Step out finishes the call that made the call drawing the next stroke: from within a
+// sub-figure the sub-figure around it, from a call of the start-up (and on the C figure, whose
+// levels are its outermost unit) the whole figure. Which call, by its depth (0 for the whole
+// figure) and its place among the calls at that depth; the step shows exactly the operations
+// up to its return, at device pixel ratios 1 and 2 the picture is the trace tool's of those
+// operations, and the pause holds there.
+void TestPlayer::stepOutFinishesTheOuterCall_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("strokesFirst");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("place");
+    struct Case {
+        const char* name;
+        int style;
+        int strokesFirst;
+        int steps;
+        int depth;
+        int place;
+    };
+    const Case cases[] = {
+        {"C figure, from a level: the whole figure", 0, 3, 1, 0, 0},
+        {"leaf, from the start: the whole leaf", 1, 0, 1, 0, 0},
+        // The first call's five strokes and the rib's five from its tip: the next stroke is in
+        // the rib's own first call, DrawLeaf(403, 94, 61, 274).
+        {"leaf, from the rib's rib: the rib", 1, 10, 1, 2, 0},
+        // Twice: out of the rib's rib, then out of what is left of the leaf.
+        {"leaf, twice: the whole leaf", 1, 10, 2, 0, 0},
+        {"shrubs, from the start: all six", 2, 0, 1, 0, 0},
+        // The trunk and the crown's first branch: the next stroke is in its first sub-crown.
+        {"tall tree, from a sub-crown: the first tree", 3, 2, 1, 1, 0},
+        {"tall tree, from the first tree: both", 3, 0, 1, 0, 0},
+        // The side's own six lines: the next stroke is in the call that draws its first third.
+        {"snowflake, from a third: the first side", 4, 6, 1, 1, 0},
+        {"snowflake, from a side: the whole snowflake", 4, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const double ratio : {1.0, 2.0}) {
+            QTest::addRow("%s, ratio %g", c.name, ratio)
+                << c.style << ratio << c.strokesFirst << c.steps << c.depth << c.place;
+        }
+    }
+}
+
+void TestPlayer::stepOutFinishesTheOuterCall() {
+    QFETCH(int, style);
+    QFETCH(double, ratio);
+    QFETCH(int, strokesFirst);
+    QFETCH(int, steps);
+    QFETCH(int, depth);
+    QFETCH(int, place);
+    const auto random = [] {
+        return Random(Random::kDefaultSeed, [] { return std::uint64_t(0); });
+    };
+    // The same press straight on a canvas, with its marks.
+    RecordingCanvas direct;
+    CallRecorder calls([&] { return direct.ops.size(); });
+    {
+        WindowState state;
+        FormLoad(state);
+        OptStyleClick(state, style);
+        Random r = random();
+        Picture1MouseDown(state, direct, r, 400, 300, nullptr, &calls);
+    }
+    const QStringList all = direct.texts();
+    qsizetype shown = all.size();
+    if (depth > 0) {
+        std::vector<std::uint32_t> ends;
+        std::vector<int> open;
+        for (const CallMark& mark : calls.take()) {
+            if (mark.entered) {
+                open.push_back(mark.depth);
+                continue;
+            }
+            if (open.back() == depth) {
+                ends.push_back(mark.at);
+            }
+            open.pop_back();
+        }
+        shown = qsizetype(ends.at(std::size_t(place)));
+    }
+
+    PixelBox box(box::kClientWidth, box::kClientHeight, ratio);
+    Player player(box);
+    FakeClock clock;
+    player.setClock(clock.function());
+    player.setMode(Player::Mode::Watching);
+    WindowState state;
+    FormLoad(state);
+    OptStyleClick(state, style);
+    Random r = random();
+    player.press(state, r, 400, 300);
+    for (int i = 0; i < strokesFirst; ++i) {
+        player.stepStroke();
+    }
+    for (int i = 0; i < steps; ++i) {
+        player.stepOut();
+    }
+    QCOMPARE(qsizetype(player.shownOperations().size()), shown);
+    QCOMPARE(player.paused(), shown < all.size());
+    for (int i = 0; i < 20 && shown < all.size(); ++i) {
+        clock.now += kFrame;
+        player.advance();
+    }
+    QCOMPARE(qsizetype(player.shownOperations().size()), shown);
+
+    // The trace tool's picture of those operations. It reseeds its generator from a clock of
+    // its own, so the shrubs, which reseed at every call, are held against the same press
+    // drawn straight on a box instead.
+    PixelBox traced(box::kClientWidth, box::kClientHeight, ratio);
+    traced.drawLeft = shown;
+    if (style == 2) {
+        WindowState s;
+        FormLoad(s);
+        OptStyleClick(s, style);
+        Random tr = random();
+        Picture1MouseDown(s, traced, tr, 400, 300);
+    } else {
+        std::FILE* sink = std::fopen("/dev/null", "w");
+        {
+            TraceLog log(sink);
+            TracePlayer trace(log, &traced);
+            std::string message;
+            QCOMPARE(trace.play("style " + number(style), message), TracePlayer::Outcome::Played);
+            QCOMPARE(trace.play("press 400 300", message), TracePlayer::Outcome::Played);
+        }
+        std::fclose(sink);
+    }
+    QCOMPARE(differing(box.pixels(), traced.pixels()), 0);
+}
+
 // The leaf's progress line names the call being drawn: the rib going on from a piece's tip,
 // then the side leaves turned to the right and to the left of it.
 void TestPlayer::leafSaysWhichBranch() {
@@ -1683,6 +1819,95 @@ void TestPlayer::pausedRunSleepsAndSteps() {
     const double took = p.secondsSince(resumedAt);
     QVERIFY2(std::abs(took - expected) < 0.05,
              qPrintable(seconds(took) + " instead of " + seconds(expected)));
+}
+
+// Presses of a step control that come faster than the run draws each count: a burst of them
+// handled together while the run holds, or presses handled where the run gives way for the
+// box's events as it draws what an earlier press let through, take the run as far as the same
+// presses one at a time, each once the run holds again.
+void TestPlayer::pausedRunCountsEveryStepPress_data() {
+    // Which step: a row, a pass, or a step out, which on a run is the rest of its pass too.
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<bool>("atPumps");
+    QTest::newRow("S ten times at once: ten rows") << 0 << 10 << false;
+    QTest::newRow("Shift+S ten times at once: ten passes") << 1 << 10 << false;
+    QTest::newRow("Shift+S twice at once") << 1 << 2 << false;
+    QTest::newRow("O four times at once: four passes") << 2 << 4 << false;
+    QTest::newRow("S while the run draws a row") << 0 << 10 << true;
+    QTest::newRow("Shift+S while the run draws a pass") << 1 << 10 << true;
+    QTest::newRow("O while the run draws a pass") << 2 << 10 << true;
+}
+
+void TestPlayer::pausedRunCountsEveryStepPress() {
+    QFETCH(int, control);
+    QFETCH(int, presses);
+    QFETCH(bool, atPumps);
+    enum class Way { OneByOne, Burst, AtPumps };
+    const auto stepped = [&](Way way) {
+        PacedPlayer p;
+        int left = presses;
+        long long held = -1;
+        long long after = -1;
+        const auto stepOnce = [&] {
+            --left;
+            switch (control) {
+            case 0:
+                p.player.stepStroke();
+                break;
+            case 1:
+                p.player.stepUnit();
+                break;
+            default:
+                p.player.stepOut();
+                break;
+            }
+        };
+        // The box gives way at every pump; the presses after the first come there.
+        p.box.onPump = [&] {
+            if (way == Way::AtPumps && held >= 0 && left > 0 && left < presses) {
+                stepOnce();
+            }
+        };
+        p.onWait = [&] {
+            const bool waitsForEvents = p.player.runsWake() == PlayerClock::time_point::max();
+            if (held < 0) {
+                if (p.seconds() > 5.0 && !p.player.paused()) {
+                    p.player.togglePause();
+                } else if (p.player.paused() && waitsForEvents) {
+                    held = p.box.steps;
+                }
+                if (held < 0) {
+                    return;
+                }
+            }
+            if (!waitsForEvents) {
+                return;
+            }
+            if (left == 0) {
+                if (after < 0) {
+                    after = p.box.steps;
+                }
+                p.player.togglePause();
+                return;
+            }
+            stepOnce();
+            while (way == Way::Burst && left > 0) {
+                stepOnce();
+            }
+        };
+        p.runMoire();
+        return std::pair(held, after);
+    };
+    const auto [heldOne, oneByOne] = stepped(Way::OneByOne);
+    const auto [heldFast, fast] = stepped(atPumps ? Way::AtPumps : Way::Burst);
+    QCOMPARE(heldFast, heldOne);
+    QVERIFY(oneByOne > heldOne);
+    QCOMPARE(fast, oneByOne);
+    if (control != 0) {
+        const long long perPass = PacedPlayer().stepsPerPass();
+        QCOMPARE(oneByOne / perPass, heldOne / perPass + presses);
+    }
 }
 
 void TestPlayer::figureInARunStartedInstantComesBeforeItsPixels() {

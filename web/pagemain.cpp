@@ -188,6 +188,8 @@ const char* controlName(Control control) {
         return "stepStroke";
     case Control::StepUnit:
         return "stepUnit";
+    case Control::StepOut:
+        return "stepOut";
     case Control::Replay:
         return "replay";
     case Control::Speed:
@@ -274,9 +276,9 @@ std::string learner(const std::string& indent) {
             in + "<p id=\"" + id +
             "\" class=\"heard\" role=\"status\" aria-live=\"polite\" aria-atomic=\"true\"></p>\n";
     }
-    // The keys that have no control of their own.
-    for (const Control control :
-         {Control::Slower, Control::Faster, Control::Instant, Control::Copy, Control::Help}) {
+    // The keys that have no control of their own: the panel has no room for a step out.
+    for (const Control control : {Control::StepOut, Control::Slower, Control::Faster,
+                                  Control::Instant, Control::Copy, Control::Help}) {
         out += in + "<span hidden " + described(control) + "></span>\n";
     }
     out += indent + "</div>\n";

@@ -67,6 +67,9 @@ void WebShowing::control(int which, int value) {
     case page::kStepUnit:
         player_.stepUnit();
         break;
+    case page::kStepOut:
+        player_.stepOut();
+        break;
     case page::kReplay:
         player_.replay();
         break;

@@ -14,6 +14,7 @@ enum class Control {
     Pause,
     StepStroke,
     StepUnit,
+    StepOut,
     Replay,
     Speed,
     Slower,
@@ -49,6 +50,13 @@ inline constexpr std::array kControls{
     ControlText{Control::Pause, "暂停", "暂停", {"P", nullptr}, "暂停或继续画（P）"},
     ControlText{Control::StepStroke, "一笔", "一笔", {"S", nullptr}, "画下一笔，然后停住（S）"},
     ControlText{Control::StepUnit, "一段", "一段", {"Shift+S", nullptr}, nullptr},
+    ControlText{
+        Control::StepOut,
+        "上一层",
+        "上一层",
+        {"O", nullptr},
+        "画完包含当前子图形的上一层，然后停住：最外一层和 C 曲线画完整个图形，莫尔图案画完这一遍"
+        "（O）"},
     ControlText{Control::Replay, "重放", "重放", {"R", nullptr}, "从头再画一遍刚才的图形（R）"},
     ControlText{Control::Speed,
                 "",

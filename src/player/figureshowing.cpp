@@ -117,6 +117,15 @@ bool FigureShowing::stepUnit() {
     return true;
 }
 
+bool FigureShowing::stepOut() {
+    if (!active()) {
+        return false;
+    }
+    drawThrough(timeline_.throughOuterCall(shown_));
+    afterStep();
+    return true;
+}
+
 void FigureShowing::afterStep() {
     // The pace goes on from the end of what the step showed.
     if (shown_ > 0 && shown_ <= timeline_.size()) {

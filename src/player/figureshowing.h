@@ -60,6 +60,8 @@ public:
     // stroke's unit (Timeline); returns whether it drew any. The pace then goes on from there.
     bool stepStroke();
     bool stepUnit();
+    // The same to the return of the call that made the call drawing the next stroke.
+    bool stepOut();
 
     // Where the showing stands, in its figure's own counting.
     FigureProgress progress() const { return timeline_.progressAt(shown_); }

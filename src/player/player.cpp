@@ -21,6 +21,7 @@ Player::Player(Canvas& box)
     queue_.setResume([this] { return pacer_.resumed(); });
     pacer_.setMoved([this] { notify(false); });
     pacer_.setPresent([this] { presentFrame(); });
+    pacer_.setHeld([this] { notify(true); });
     showing_.setRepaint([this] { repaintSoon(); });
 }
 
@@ -142,21 +143,27 @@ void Player::setPaused(bool paused) {
     notify(true);
 }
 
-void Player::step(bool unit) {
+void Player::step(Step kind) {
     setPaused(true);
     if (!paused()) {
         return;
     }
     if (showing_.active()) {
-        if (unit) {
-            showing_.stepUnit();
-        } else {
+        switch (kind) {
+        case Step::Stroke:
             showing_.stepStroke();
+            break;
+        case Step::Unit:
+            showing_.stepUnit();
+            break;
+        case Step::Out:
+            showing_.stepOut();
+            break;
         }
-    } else if (unit) {
-        pacer_.stepPass();
-    } else {
+    } else if (kind == Step::Stroke) {
         pacer_.stepRow();
+    } else {
+        pacer_.stepPass();
     }
     settle();
     notify(true);

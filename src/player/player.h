@@ -124,10 +124,14 @@ public:
     bool paused() const { return showing_.paused(); }
     void togglePause() { setPaused(!paused()); }
     // Pause, then show one more stroke of the figure being shown (else one more row of the
-    // paced run), or the rest of its unit: its pass, colour step or branch (else the rest of the
-    // run's pass).
-    void stepStroke() { step(false); }
-    void stepUnit() { step(true); }
+    // paced run), or the rest of its unit: its C level, or the call that draws the next stroke
+    // (else the rest of the run's pass); or step out: the rest of the call that made that call,
+    // the whole figure from a call of its start-up and on the C figure (else, as the run has
+    // nothing above its passes but the whole run, the rest of its pass). Every press counts,
+    // however fast they come: each goes on from where the one before it ends.
+    void stepStroke() { step(Step::Stroke); }
+    void stepUnit() { step(Step::Unit); }
+    void stepOut() { step(Step::Out); }
 
     // A press at (x, y) user units in the box: the dispatch draws the chosen figure, which is
     // then shown, and kept to be replayed.
@@ -183,7 +187,8 @@ private:
         }
     }
 
-    void step(bool unit);
+    enum class Step { Stroke, Unit, Out };
+    void step(Step kind);
     void presentFrame();
     // A repaint held for a frame that no paced run will present any more is made now.
     void flushRepaint();

@@ -44,14 +44,14 @@ void RunPacer::setPacing(bool pacing) {
 
 void RunPacer::beginRun(bool paced, PlayerClock::time_point now) {
     runs_.push_back({paced, now});
-    stepsAllowed_ = 0;
+    holdAt_ = 0;
 }
 
 void RunPacer::endRun() {
     if (!runs_.empty()) {
         runs_.pop_back();
     }
-    stepsAllowed_ = 0;
+    holdAt_ = 0;
 }
 
 RunProgress RunPacer::progress() const {
@@ -94,13 +94,16 @@ bool RunPacer::mustWait() {
         return waitFor(Wait::Showing);
     }
     if (paused_) {
-        if (stepsAllowed_ > 0) {
-            --stepsAllowed_;
+        if (allowed()) {
             goOnFromHere();
             return false;
         }
-        // What the run or a step drew before it holds is on the screen while it does.
+        // What the run or a step drew before it holds is on the screen while it does, and the
+        // progress line says where a step has brought it, however soon after the press.
         presentFrame();
+        if (holdAt_ > 0 && wait() != Wait::Paused && held_) {
+            held_();
+        }
         return waitFor(Wait::Paused);
     }
     if (steps_ >= kStepsPerLook && pace()) {
@@ -150,7 +153,7 @@ PlayerClock::time_point RunPacer::resumeAt() const {
         }
         return showing_.paused() ? PlayerClock::time_point::max() : runs_.back().showingAt;
     case Wait::Paused:
-        if (stopped_ || !pacing_ || !paused_ || stepsAllowed_ > 0 || showing_.active()) {
+        if (stopped_ || !pacing_ || !paused_ || allowed() || showing_.active()) {
             return now;
         }
         return PlayerClock::time_point::max();
@@ -175,15 +178,23 @@ bool RunPacer::mayGoOn() {
             // A figure pressed while the run holds is shown first.
             return !waitFor(Wait::Showing);
         }
-        if (stepsAllowed_ > 0) {
-            --stepsAllowed_;
+        if (allowed()) {
             goOnFromHere();
             return true;
         }
         presentFrame();
         return false;
     case Wait::Frame:
-        if (!pacing_ || paused_ || stopped_) {
+        if (paused_ && pacing_ && !stopped_) {
+            // Paused during the wait: the run holds here, before the pixels of the step it has
+            // begun, unless a step lets it through.
+            setWait(Wait::None);
+            if (showing_.active()) {
+                return !waitFor(Wait::Showing);
+            }
+            return !mustWait();
+        }
+        if (!pacing_ || stopped_) {
             setWait(Wait::None);
             if (showing_.active() && !stopped_) {
                 return !waitFor(Wait::Showing);
@@ -240,12 +251,16 @@ void RunPacer::allowSteps(bool wholePass) {
     const MoireCentre centre = MoireCentreOf(box_.OuterWidth(), box_.OuterHeight(),
                                              box_.TwipsPerPixelX(), box_.TwipsPerPixelY());
     const std::int64_t perPass = std::max<std::int64_t>(1, stepsPerPass(centre));
-    // The run holds before the pixels of the step it has begun, or of the one that steps
-    // already allowed lead to.
-    const std::int64_t held = std::max<std::int64_t>(1, runs_.back().steps) + stepsAllowed_;
+    // The run holds, or is to hold, before the pixels of the step it has begun (one that gave
+    // way for the box's events is counted once it goes on), or of the one that the steps
+    // already let through lead to: a press that comes while the run draws what an earlier one
+    // let through goes on from where that one ends.
+    const Run& run = runs_.back();
+    const std::int64_t begun = run.steps + (run.owesLook ? 1 : 0);
+    const std::int64_t held = std::max({std::int64_t(1), begun, holdAt_});
     const std::int64_t inPass = (held - 1) % perPass;
     const std::int64_t end = wholePass ? perPass : rowEnd(centre, inPass);
-    stepsAllowed_ += std::max<std::int64_t>(1, end - inPass);
+    holdAt_ = held + std::max<std::int64_t>(1, end - inPass);
 }
 
 bool RunPacer::pace() {

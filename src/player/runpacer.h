@@ -62,6 +62,8 @@ public:
     // Puts what was drawn since the last frame on the screen: called at every frame while the
     // innermost run is paced, and before a paused run holds.
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
+    // A paused run has come to hold where a step let it through.
+    void setHeld(std::function<void()> held) { held_ = std::move(held); }
 
     // A run begins, drawn through the queue (paced, counted) or on the box directly; and the
     // innermost run has ended.
@@ -115,7 +117,7 @@ public:
     // Paused, a run holds before its next step, until it resumes or is stepped.
     void setPaused(bool paused) {
         paused_ = paused;
-        stepsAllowed_ = 0;
+        holdAt_ = 0;
     }
     // Lets a paused run go on to the end of the row of its pass that it is in, or of the pass.
     void stepRow() { allowSteps(false); }
@@ -158,6 +160,8 @@ private:
     // for a frame presented late.
     void presentFrame();
     void allowSteps(bool wholePass);
+    // Whether a paused run may take the step it has begun.
+    bool allowed() const { return !runs_.empty() && runs_.back().steps < holdAt_; }
     void goOnFromHere();
     void moved() {
         if (moved_) {
@@ -170,12 +174,15 @@ private:
     const PlayerNow& now_;
     std::function<void()> moved_;
     std::function<void()> present_;
+    std::function<void()> held_;
     std::vector<Run> runs_;
     bool pacing_ = false;
     bool stopped_ = false;
     bool paused_ = false;
     double speed_ = 1.0;
-    std::int64_t stepsAllowed_ = 0;
+    // A paused run goes on until it has begun this step, and holds before its pixels; 0 when no
+    // step has let it through since it was paused.
+    std::int64_t holdAt_ = 0;
     // The steps made since the pace was last looked at, and when those before are due.
     unsigned steps_ = 0;
     PlayerClock::time_point due_{};

@@ -146,6 +146,9 @@ struct Calls {
     // operations once it has returned.
     std::vector<int> depth;
     std::vector<std::uint32_t> end;
+    // Where the call that made that call ends, for a step out of it; the count of all
+    // operations for a call from the start-up.
+    std::vector<std::uint32_t> outerEnd;
     // How far that call turns from the call that made it, in degrees (0 for the start-up's).
     std::vector<int> turn;
     // How many calls each call from the start-up makes, itself included.
@@ -181,6 +184,7 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
     std::vector<std::uint32_t> ends;
     std::vector<int> angles;
     std::vector<int> turns;
+    std::vector<int> parents;
     std::vector<int> innermost(n, -1);
     std::size_t m = 0;
     const auto take = [&](const CallMark& mark) {
@@ -194,6 +198,7 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
         if (mark.entered) {
             const int angle = mark.call.angle.value();
             turns.push_back(open.empty() ? 0 : angle - angles[std::size_t(open.back())]);
+            parents.push_back(open.empty() ? -1 : open.back());
             angles.push_back(angle);
             open.push_back(int(ends.size()));
             ends.push_back(std::uint32_t(n));
@@ -223,10 +228,15 @@ Calls callsOf(std::size_t n, std::span<const CallMark> marks) {
     joinTheNext(c.depth);
     joinTheNext(innermost);
     c.end.assign(n, std::uint32_t(n));
+    c.outerEnd.assign(n, std::uint32_t(n));
     c.turn.assign(n, 0);
     for (std::size_t i = 0; i < n && !ends.empty(); ++i) {
-        c.end[i] = ends[std::size_t(innermost[i])];
-        c.turn[i] = turns[std::size_t(innermost[i])];
+        const auto call = std::size_t(innermost[i]);
+        c.end[i] = ends[call];
+        c.turn[i] = turns[call];
+        if (parents[call] >= 0) {
+            c.outerEnd[i] = ends[std::size_t(parents[call])];
+        }
     }
     return c;
 }
@@ -464,6 +474,7 @@ Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const
     // something new.
     if (unit != FigureUnit::Pass && !marks.empty()) {
         t.callEnd_ = calls.end;
+        t.outerEnd_ = calls.outerEnd;
     }
     t.parts_ = int(calls.calls.size());
     t.part_ = calls.top;
@@ -524,6 +535,17 @@ std::size_t Timeline::throughNextUnit(std::size_t shown) const {
         ++i;
     }
     return i;
+}
+
+std::size_t Timeline::throughOuterCall(std::size_t shown) const {
+    std::size_t i = shown;
+    while (i < size() && !stroke_[i]) {
+        ++i;
+    }
+    if (i == size() || outerEnd_.empty()) {
+        return size();
+    }
+    return std::max<std::size_t>(i + 1, outerEnd_[i]);
 }
 
 FigureProgress Timeline::progressAt(std::size_t shown) const {

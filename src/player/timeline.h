@@ -98,6 +98,10 @@ public:
     // over). Without marks: its pass, colour step or the whole figure.
     std::size_t throughNextStroke(std::size_t shown) const;
     std::size_t throughNextUnit(std::size_t shown) const;
+    // The same once the call that made the call drawing the next stroke has returned (step
+    // out): from a call of the start-up, and on a figure drawn in passes or without marks, the
+    // whole figure.
+    std::size_t throughOuterCall(std::size_t shown) const;
 
     // Where the figure stands once `shown` operations are shown.
     FigureProgress progressAt(std::size_t shown) const;
@@ -112,6 +116,8 @@ private:
     // Where the call that draws each operation ends, for a step over it; empty where the unit
     // is a level.
     std::vector<std::uint32_t> callEnd_;
+    // Where the call that made that call ends, for a step out; empty where there is none.
+    std::vector<std::uint32_t> outerEnd_;
     std::vector<std::int32_t> depth_;
     std::vector<std::int32_t> turn_;
     std::vector<std::int32_t> strokes_;

@@ -118,6 +118,9 @@ LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
     addShortcut(Control::Pause, [this] { player_.togglePause(); });
     addShortcut(Control::StepStroke, [this] { player_.stepStroke(); });
     addShortcut(Control::StepUnit, [this] { player_.stepUnit(); });
+    // Step out has a key only: the panel's grey area has no room for a third row of buttons
+    // above the progress line.
+    addShortcut(Control::StepOut, [this] { player_.stepOut(); });
     addShortcut(Control::Replay, [this] { emit replayRequested(); });
     addShortcut(Control::Slower, [this] { player_.slower(); });
     addShortcut(Control::Faster, [this] { player_.faster(); });

@@ -19,10 +19,16 @@ class PixelBox : public Canvas {
 public:
     // A client area of width x height device pixels inside the usual two-pixel border, at 15
     // twips per pixel, so that a moire run on it fills it.
-    PixelBox(int width, int height) : pixels_(std::size_t(width) * std::size_t(height)) {
-        canvas_.setBuffer({pixels_.data(), width, width, height}, 1.0);
+    PixelBox(int width, int height) : PixelBox(width, height, 1.0) {}
+    // A client area of width x height logical pixels at a device pixel ratio: its pixels are
+    // the device pixels of that area, at 15 twips per logical pixel.
+    PixelBox(int width, int height, double ratio)
+        : width_(int(width * ratio)), pixels_(std::size_t(width_) * std::size_t(height * ratio)) {
+        canvas_.setBuffer({pixels_.data(), width_, width_, int(height * ratio)}, ratio);
         geometry_.outerWidth = float((width + 2 * box::kBorder) * box::kTwipsPerLogicalPixel);
         geometry_.outerHeight = float((height + 2 * box::kBorder) * box::kTwipsPerLogicalPixel);
+        geometry_.twipsPerPixelX = float(box::kTwipsPerLogicalPixel / ratio);
+        geometry_.twipsPerPixelY = float(box::kTwipsPerLogicalPixel / ratio);
         canvas_.Clear();
     }
 
@@ -30,22 +36,55 @@ public:
     // Every PumpEvents call so far, and what each one does besides counting.
     long long pumps = 0;
     std::function<void()> onPump;
+    // Once not negative, only so many more drawing operations are drawn, as a trace cut short
+    // there would draw them; the rest are left out.
+    long long drawLeft = -1;
 
-    void Clear() override { canvas_.Clear(); }
-    void SetPenColor(Color c) override { canvas_.SetPenColor(c); }
-    void SetPoint(float x, float y) override { canvas_.SetPoint(x, y); }
-    void LineTo(float x, float y) override { canvas_.LineTo(x, y); }
+    void Clear() override {
+        if (draws()) {
+            canvas_.Clear();
+        }
+    }
+    void SetPenColor(Color c) override {
+        if (draws()) {
+            canvas_.SetPenColor(c);
+        }
+    }
+    void SetPoint(float x, float y) override {
+        if (draws()) {
+            canvas_.SetPoint(x, y);
+        }
+    }
+    void LineTo(float x, float y) override {
+        if (draws()) {
+            canvas_.LineTo(x, y);
+        }
+    }
     void DrawLine(float x1, float y1, float x2, float y2) override {
-        canvas_.DrawLine(x1, y1, x2, y2);
+        if (draws()) {
+            canvas_.DrawLine(x1, y1, x2, y2);
+        }
     }
     void DrawLine(float x1, float y1, float x2, float y2, Color c) override {
-        canvas_.DrawLine(x1, y1, x2, y2, c);
+        if (draws()) {
+            canvas_.DrawLine(x1, y1, x2, y2, c);
+        }
     }
     void DrawBox(float x1, float y1, float x2, float y2) override {
-        canvas_.DrawBox(x1, y1, x2, y2);
+        if (draws()) {
+            canvas_.DrawBox(x1, y1, x2, y2);
+        }
     }
-    void DrawCircle(float x, float y, float r) override { canvas_.DrawCircle(x, y, r); }
-    void DrawCircle(float x, float y, float r, Color c) override { canvas_.DrawCircle(x, y, r, c); }
+    void DrawCircle(float x, float y, float r) override {
+        if (draws()) {
+            canvas_.DrawCircle(x, y, r);
+        }
+    }
+    void DrawCircle(float x, float y, float r, Color c) override {
+        if (draws()) {
+            canvas_.DrawCircle(x, y, r, c);
+        }
+    }
     void SetPixel(int px, int py, Color c) override { canvas_.SetPixel(px, py, c); }
     void SetMirroredPixels(int cx, int cy, int j, int k, Color c) override {
         canvas_.SetMirroredPixels(cx, cy, j, k, c);
@@ -63,6 +102,17 @@ public:
     }
 
 private:
+    bool draws() {
+        if (drawLeft == 0) {
+            return false;
+        }
+        if (drawLeft > 0) {
+            --drawLeft;
+        }
+        return true;
+    }
+
+    int width_;
     std::vector<std::uint32_t> pixels_;
     PixelCanvas canvas_;
     BoxGeometry geometry_;

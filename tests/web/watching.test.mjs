@@ -6,9 +6,9 @@
 // their pace and speed and ending with the instant picture, the events that end a showing
 // first, Ctrl+I, a paced run that takes a press, a copy and a nested click inside its waits,
 // two hundred runs nested in one, a new density during a run, and the learner's controls and
-// progress line: pause, steps, speed, replay and help, by button and by key, over a figure and
-// over a paced run. The nested runs and the paused run go also on a site without cross-origin
-// isolation.
+// progress line: pause, steps, step out, speed, replay and help, by button and by key, over a
+// figure and over a paced run, with every one of several step keys in one task counted. The
+// nested runs and the paused run go also on a site without cross-origin isolation.
 //
 // usage: node --test watching.test.mjs, with FRACTAL_TRACE naming the native fractal-trace; the
 // site is build-web/site (cmake --build --preset web). Exits 77, a skip, without Chromium.
@@ -661,12 +661,59 @@ describe("the learner's controls", { skip: !trace && "FRACTAL_TRACE is not set" 
             }));
     }
 
+    // Key presses that come faster than the page's frames: several keydowns in one task, all
+    // of them handled before the worker's next turn.
+    async function keydowns(page, key, count, shiftKey = false) {
+        await page.evaluate((key, count, shiftKey) => {
+            for (let i = 0; i < count; ++i) {
+                document.dispatchEvent(new KeyboardEvent("keydown", { key, shiftKey, bubbles: true }));
+            }
+        }, key, count, shiftKey);
+    }
+
+    it("count every step key of several in one task, on a paced run and a figure, and step out with O", () =>
+        withPage({}, async (page) => {
+            // On a paused run each Shift+S and each O takes the run to the start of its next
+            // pass.
+            await page.click("#Command1");
+            await panelWhen(page, 'p.pass === 2', 30000);
+            await page.keyboard.press("p");
+            await panelWhen(page, 'p.pause === "继续"');
+            await sleep(100);
+            const heldPass = (await readPanel(page)).pass;
+            await keydowns(page, "S", 4, true);
+            await panelWhen(page, `p.pass === ${heldPass + 4}`);
+            await keydowns(page, "o", 2);
+            await panelWhen(page, `p.pass === ${heldPass + 6}`);
+            await sleep(300);
+            assert.equal((await readPanel(page)).pass, heldPass + 6);
+            await control(page, "i");
+            await page.waitForFunction(() => fractalPage.runs() === 0, { timeout: 20000 });
+            await control(page, "i");
+            await panelWhen(page, 'p.status === "速度：正常"');
+            // A leaf paused within its first call's strokes: ten S in one task show ten more,
+            // which leave the pen in the rib's rib. Two O in one task step out of that, then
+            // out of what is left of the leaf, which ends the showing with the whole leaf.
+            await page.click("#optStyle1");
+            const point = await pressBox(page, 200, 380);
+            const leaf = picture(`style 1\n${pressLine(point)}`);
+            await page.keyboard.press("p");
+            const strokes = (await panelWhen(page, 'p.pause === "继续" && p.strokes !== null')).strokes;
+            assert.ok(strokes < 5, `paused after ${strokes} strokes`);
+            await keydowns(page, "s", 10);
+            await panelWhen(page, `p.strokes === ${strokes + 10}`);
+            await keydowns(page, "o", 2);
+            await panelWhen(page, 'p.progress === ""');
+            await shownAll(page);
+            assert.equal((await compareWithPicture(page, leaf)).differing, 0);
+        }));
+
     it("open the help with F1, which says every key and the version, while the page answers", () =>
         withPage({}, async (page) => {
             await page.keyboard.press("F1");
             await page.waitForFunction(() => document.getElementById("Help").open);
             const text = await page.evaluate(() => document.querySelector("#Help pre").textContent);
-            for (const key of ["P：", "S：", "Shift+S：", "R：", "-：", "+ 或 =：", "Ctrl+I：",
+            for (const key of ["P：", "S：", "Shift+S：", "O：", "R：", "-：", "+ 或 =：", "Ctrl+I：",
                                "Ctrl+C：", "F1："]) {
                 assert.ok(text.includes(`  ${key}`), key);
             }

@@ -355,6 +355,7 @@
         pause: () => post(S.kPlayer, S.kPause),
         stepStroke: () => post(S.kPlayer, S.kStepStroke),
         stepUnit: () => post(S.kPlayer, S.kStepUnit),
+        stepOut: () => post(S.kPlayer, S.kStepOut),
         replay: () => post(S.kPlayer, S.kReplay),
         slower: () => post(S.kPlayer, S.kSlower),
         faster: () => post(S.kPlayer, S.kFaster),
