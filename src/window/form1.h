@@ -19,7 +19,7 @@
 class LearnerPanel;
 class PictureBox;
 class QButtonGroup;
-class QMessageBox;
+class HelpDialog;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -85,6 +85,6 @@ private:
     Player player_;
     Showing* showing_;
     LearnerPanel* learner_;
-    QMessageBox* help_ = nullptr;
+    HelpDialog* help_ = nullptr;
     bool centred_ = false;
 };
