@@ -60,7 +60,7 @@ public:
     void toggleShowingMode();
     // Shows the latest figure again from its start (R).
     void replay();
-    // Opens the short help: the mouse, the keys and the version (F1).
+    // Opens the help: the mouse, the keys and the version, and the figures' recursions (F1).
     void showHelp();
 
 protected:
