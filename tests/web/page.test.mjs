@@ -739,6 +739,21 @@ describe("on a phone's screen", { skip: !trace && "FRACTAL_TRACE is not set" }, 
             }));
     }
 
+    it("gives the window its own size back, and the box its pixels, on a wider screen", () =>
+        withPage({ viewport: phone }, async (page) => {
+            assert.deepEqual(await page.evaluate(() => [box.width, box.height]), [307, 230]);
+            await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+            await page.waitForFunction(() => box.width === 561 && box.height === 421 &&
+                                             fractalPage.ratio() === 1);
+            assert.equal(await page.evaluate(() => fractalPage.scale()), 1);
+            await page.click("#optStyle4");
+            const point = await pressBox(page, 200, 300);
+            await shownAll(page);
+            const result = await compareWithPicture(page, picture(`style 4\n${pressLine(point)}`, 1));
+            assert.deepEqual(result.box, result.picture);
+            assert.equal(result.differing, 0);
+        }));
+
     it("opens the help by a tap, inside the screen, with the same texts as the window's", () =>
         withPage({ viewport: phone }, async (page) => {
             await touchScreen(page, 1);
