@@ -8,6 +8,7 @@
 #include "dispatch/styles.h"
 #include "player/announcement.h"
 #include "player/controls.h"
+#include "player/figurehelp.h"
 #include "player/speeds.h"
 #include "support/pixelcount.h"
 #include "support/runsdriver.h"
@@ -15,11 +16,13 @@
 #include "support/windowruns.h"
 #include "window/application.h"
 #include "window/form1.h"
+#include "window/helpdialog.h"
 #include "window/learnerpanel.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
 #include "window/screencheck.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -27,12 +30,12 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
@@ -996,18 +999,32 @@ void TestForm1::speedSliderGoesWherePointed() {
 
 void TestForm1::helpIsShortAndNotModal() {
     QTest::keyClick(form_, Qt::Key_F1);
-    auto* help = form_->findChild<QMessageBox*>("Help");
+    auto* help = form_->findChild<HelpDialog*>("Help");
     QVERIFY(help);
     QVERIFY(help->isVisible());
     QCOMPARE(help->windowModality(), Qt::NonModal);
-    const QString text = help->text();
+    const QString text = help->keysText();
     for (const ControlText& c : kControls) {
         if (c.keys[0] != nullptr) {
             QVERIFY2(text.contains(QString::fromLatin1(c.keys[0])), c.keys[0]);
         }
     }
     QVERIFY(text.contains(QStringLiteral("鼠标")));
-    QVERIFY(text.contains(QStringLiteral(FRACTAL_VERSION)));
+    QVERIFY(text.endsWith(QStringLiteral(FRACTAL_VERSION)));
+    // Beside the keys, the figures in the player's words, as the page shows them too.
+    QCOMPARE(help->figuresText(), QString::fromStdString(FigureHelp()));
+    // It fits on the smallest screen the window is tested on, every line of both columns shown
+    // without scrolling.
+    const QRect screen = help->screen()->availableGeometry();
+    QVERIFY2(help->width() <= screen.width() && help->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(help->width()).arg(help->height())));
+    for (const char* name : {"HelpKeys", "HelpFigures"}) {
+        auto* column = help->findChild<QLabel*>(QLatin1String(name));
+        QVERIFY2(column->height() >= column->heightForWidth(column->width()) &&
+                     column->height() >= column->minimumSizeHint().height(),
+                 name);
+    }
+    QVERIFY(help->findChildren<QAbstractScrollArea*>().isEmpty());
     // The window still answers: a press draws while the help is open.
     form_->optStyle(1)->click();
     QTest::mouseClick(form_->picture(), Qt::LeftButton, {}, boxPoint(400, 500));
@@ -1015,7 +1032,7 @@ void TestForm1::helpIsShortAndNotModal() {
     // A second F1 brings the same help back rather than another.
     help->close();
     QTest::keyClick(form_, Qt::Key_F1);
-    QCOMPARE(form_->findChildren<QMessageBox*>().size(), 1);
+    QCOMPARE(form_->findChildren<HelpDialog*>().size(), 1);
     QVERIFY(help->isVisible());
     help->close();
 }

@@ -17,6 +17,7 @@
 #include "core/formlayout.h"
 #include "dispatch/styles.h"
 #include "player/controls.h"
+#include "player/figurehelp.h"
 #include "player/panellayout.h"
 #include "player/speeds.h"
 #include "web/pagemessages.h"
@@ -37,6 +38,7 @@ constexpr char kFrameMark[] = "@FRAME@";
 constexpr char kButtonsMark[] = "@BUTTONS@";
 constexpr char kLearnerMark[] = "@LEARNER@";
 constexpr char kHelpMark[] = "@HELP@";
+constexpr char kTouchMark[] = "@TOUCH@";
 
 using namespace panel;
 
@@ -67,6 +69,10 @@ std::string escaped(const std::string& text) {
 std::string jsString(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
         if (c == '"' || c == '\\') {
             out += '\\';
         }
@@ -155,6 +161,7 @@ std::string sharedScript() {
     out += "    kStyleTabOrder: Object.freeze([" + order + "]),\n";
     entry("kStyleFrameHeight", box::twipsToPixels(StyleFrameHeightTwips()));
     out += "    kStepUnitTip: " + jsString(TipOf(Control::StepUnit)) + ",\n";
+    out += "    kFigureHelp: " + jsString(FigureHelp()) + ",\n";
     out += "});\n";
     return out;
 }
@@ -285,13 +292,29 @@ std::string learner(const std::string& indent) {
     return out;
 }
 
+// The help, beside the window rather than in it, so that it keeps its size where the window
+// is scaled down to a narrow screen: the keys with the version, and the figures.
 std::string help(const std::string& indent) {
     const ControlText& c = TextOf(Control::Help);
     return indent + "<dialog id=\"Help\" aria-label=\"" + escaped(c.name) + "\">\n" + indent +
-           "  <h2>" + escaped(c.name) + "</h2>\n" + indent + "  <pre>" + escaped(LearnerHelp()) +
+           "  <h2>" + escaped(c.name) + "</h2>\n" + indent + "  <div class=\"columns\">\n" +
+           indent + "    <pre id=\"HelpKeys\">" + escaped(LearnerHelp()) + "\n" +
            escaped(kVersionText) + FRACTAL_VERSION + "</pre>\n" + indent +
-           "  <form method=\"dialog\"><button>" + escaped(kHelpCloseText) + "</button></form>\n" +
-           indent + "</dialog>\n";
+           "    <pre id=\"HelpFigures\">" + escaped(FigureHelp()) + "</pre>\n" + indent +
+           "  </div>\n" + indent + "  <form method=\"dialog\"><button>" + escaped(kHelpCloseText) +
+           "</button></form>\n" + indent + "</dialog>\n";
+}
+
+// The controls for a screen without keys, under the window: the help and the copy, named as
+// the keys' controls are.
+std::string touch(const std::string& indent) {
+    std::string out = indent + "<div id=\"TouchControls\">\n";
+    for (const Control control : {Control::Help, Control::Copy}) {
+        const ControlText& c = TextOf(control);
+        out += indent + "  <button type=\"button\" data-touch=\"" + controlName(control) +
+               "\" title=\"" + escaped(TipOf(control)) + "\">" + escaped(c.name) + "</button>\n";
+    }
+    return out + indent + "</div>\n";
 }
 
 // Replaces the one line that holds mark with what make writes at that line's indent.
@@ -348,10 +371,12 @@ int main(int argc, char* argv[]) {
                          std::to_string(box::kClientHeight) + "\"") ||
         !replaceOnce(text, kFrameMark, frameAttributes()) ||
         !replaceLine(text, kButtonsMark, buttons) || !replaceLine(text, kLearnerMark, learner) ||
-        !replaceLine(text, kHelpMark, help)) {
-        std::fprintf(
-            stderr, "fractal-page: %s lacks one of %s, %s, %s, %s, %s and %s, or has one twice\n",
-            argv[1], kLayoutMark, kBoxMark, kFrameMark, kButtonsMark, kLearnerMark, kHelpMark);
+        !replaceLine(text, kHelpMark, help) || !replaceLine(text, kTouchMark, touch)) {
+        std::fprintf(stderr,
+                     "fractal-page: %s lacks one of %s, %s, %s, %s, %s, %s and %s, or has one "
+                     "twice\n",
+                     argv[1], kLayoutMark, kBoxMark, kFrameMark, kButtonsMark, kLearnerMark,
+                     kHelpMark, kTouchMark);
         return 1;
     }
     return write(argv[2], text) && write(argv[3], sharedScript()) ? 0 : 1;

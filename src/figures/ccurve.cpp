@@ -16,15 +16,18 @@ constexpr int kStartLength = 150;
 constexpr int kStartAngle = 135;
 constexpr int kTurn = 30;
 constexpr int kFirstThresholdOffset = 110;
-constexpr int kLastThreshold = 2;
 
 } // namespace
+
+Int16 CCurveFirstThreshold() {
+    return RoundToInt16(Floor(kStartLength / kRatio) - kFirstThresholdOffset);
+}
 
 void StartCCurve(FigureContext& ctx) {
     WindowState& state = ctx.state;
     ctx.canvas.SetPenColor(Rgb(200, 100, 50));
-    state.MinLength = RoundToInt16(Floor(kStartLength / kRatio) - kFirstThresholdOffset);
-    while (state.MinLength >= kLastThreshold) {
+    state.MinLength = CCurveFirstThreshold();
+    while (state.MinLength >= kCCurveLastThreshold) {
         ctx.canvas.SetPoint(kStartX, kStartY);
         DrawCCurve(ctx, kStartX, kStartY, kStartLength, kStartAngle);
         state.MinLength -= 1;

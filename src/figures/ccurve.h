@@ -7,6 +7,12 @@
 
 #include "figures/figures.h"
 
+// The last pass splits every segment down to this threshold.
+inline constexpr int kCCurveLastThreshold = 2;
+
+// The first pass's threshold, 102: Floor(150 / 0.7071068) - 110.
+Int16 CCurveFirstThreshold();
+
 // Start-up of style "0": 101 passes with thresholds 102 down to 2, always at (500, 360).
 void StartCCurve(FigureContext& ctx);
 

@@ -12,7 +12,6 @@ namespace {
 constexpr Color kLeafGreen = 0x10D010;
 constexpr int kStartLength = 120;
 constexpr int kStartAngle = 270;
-constexpr int kMinDrawnLength = 2;
 constexpr double kRibDivisor = 1.4;
 constexpr double kBranchDivisor = 3;
 constexpr int kBranchAngle = 50;
@@ -27,7 +26,7 @@ void StartLeaf(FigureContext& ctx, float x, float y) {
 
 void DrawLeaf(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
     MarkedCall(ctx, {"DrawLeaf", x, y, length, angle}, [&] {
-        if (length <= kMinDrawnLength) {
+        if (length <= kLeafStopLength) {
             return;
         }
         const double v = length.toDouble() / kBranchDivisor;

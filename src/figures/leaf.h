@@ -7,6 +7,9 @@
 
 #include "figures/figures.h"
 
+// A rib piece this long or shorter draws nothing and ends the recursion.
+inline constexpr int kLeafStopLength = 2;
+
 // Start-up of style "1": a green leaf growing straight up from the pressed point.
 void StartLeaf(FigureContext& ctx, float x, float y);
 

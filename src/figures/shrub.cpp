@@ -14,7 +14,6 @@ constexpr int kShrubs = 6;
 constexpr float kSixtyDegrees = 1.0471976f;
 constexpr double kForkDivisor = 3;
 constexpr double kBoxDivisor = 4;
-constexpr int kForkLength = 2;
 constexpr float kTipRadius = 2.0f;
 
 // The start values: base x 100..499, base y 300..449, length 15..44, angle 270..319.
@@ -87,7 +86,7 @@ void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) 
         const Int16 tipSwitch = FloorToInt16(rnd.NextRandom() * kTipChoices);
         const Int16 shrink = RoundToInt16(Floor(rnd.NextRandom() * kShrinkChoices) + kLeastShrink);
 
-        if (length > kForkLength) {
+        if (length > kShrubForkLength) {
             if (cwSwitch != 0) {
                 const float r5 = rnd.NextRandom();
                 const float r6 = rnd.NextRandom();

@@ -7,6 +7,9 @@
 
 #include "figures/figures.h"
 
+// A stroke longer than this forks; one this long or shorter ends in its tip circle.
+inline constexpr int kShrubForkLength = 2;
+
 // Start-up of style "2": six shrubs at random places in x 100..499, y 300..449.
 void StartShrub(FigureContext& ctx);
 

@@ -17,7 +17,6 @@ constexpr int kFirstSide = 300;
 constexpr int kSecondSide = 240;
 constexpr int kThirdSide = 360;
 constexpr int kTurnPerPress = 15;
-constexpr int kMinThird = 3;
 constexpr int kPeak = 60;
 constexpr int kBack = 120;
 constexpr int kColorCycle = 255;
@@ -54,7 +53,7 @@ void DrawSnowflake(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 ang
     MarkedCall(ctx, {"DrawSnowflake", x, y, length, angle}, [&] {
         const Int16 t = RoundToInt16(length.toDouble() / 3);
         const Int16 t2 = t * 2;
-        if (t < kMinThird) {
+        if (t < kSnowflakeMinThird) {
             return;
         }
         const Point start{x, y};

@@ -7,6 +7,9 @@
 
 #include "figures/figures.h"
 
+// A segment whose rounded third is below this draws nothing and ends the recursion.
+inline constexpr int kSnowflakeMinThird = 3;
+
 // Start-up of style "4": three sides of 360 units with one vertex at the pressed point.
 void StartSnowflake(FigureContext& ctx, float x, float y);
 

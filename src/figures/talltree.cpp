@@ -16,7 +16,6 @@ constexpr double kTrunkLength = 120.0;
 constexpr double kSecondTreeOffset = 50.0;
 constexpr int kCrownLength = 50;
 constexpr int kCrownAngle = -90;
-constexpr int kGrowingLength = 6;
 constexpr int kLevelStep = 8;
 constexpr float kCircleRadius = 2.0f;
 
@@ -62,7 +61,7 @@ void DrawTree(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, I
             const Int16 y1 = RoundToInt16(len * std::sin(Radians(RoundToInt16(d2))) + y.toDouble());
             c.DrawLine(x.value(), y.value(), x1.value(), y1.value());
 
-            if (length >= kGrowingLength) {
+            if (length >= kTreeGrowingLength) {
                 const Int16 a1 = RoundToInt16(Floor(rnd.NextRandom() * kTurnSpread) * side +
                                               angle.toDouble() + kLevelTurn);
                 DrawTree(ctx, x1, y1, length - kLevelStep, a1, mode);

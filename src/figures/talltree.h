@@ -10,6 +10,9 @@
 // Decoration of the branch ends of the last level.
 enum TreeMode : int { kTreeCircles = 1, kTreeStrands = 2 };
 
+// Branches this long or longer grow a sub-crown; shorter ones are decorated.
+inline constexpr int kTreeGrowingLength = 6;
+
 // Start-up of style "3": a tree hung with green strands at the pressed point and one with
 // red circles 50 units to the left and 50 units higher.
 void StartTallTree(FigureContext& ctx, float x, float y);

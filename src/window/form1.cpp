@@ -10,6 +10,7 @@
 #include "pixels/mirrorsteps.h"
 #include "player/controls.h"
 #include "raster/rastercanvas.h"
+#include "window/helpdialog.h"
 #include "window/learnerpanel.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
@@ -24,7 +25,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -181,14 +181,7 @@ void Form1::replay() {
 void Form1::showHelp() {
     // Not modal: the window goes on answering, and a run goes on, while the help is open.
     if (!help_) {
-        help_ =
-            new QMessageBox(QMessageBox::Information, QStringLiteral("帮助"),
-                            QString::fromStdString(LearnerHelp()) + QStringLiteral("\n") +
-                                QString::fromUtf8(kVersionText) + QStringLiteral(FRACTAL_VERSION),
-                            QMessageBox::Close, this);
-        help_->setObjectName("Help");
-        help_->setWindowModality(Qt::NonModal);
-        help_->button(QMessageBox::Close)->setText(QString::fromUtf8(kHelpCloseText));
+        help_ = new HelpDialog(QStringLiteral(FRACTAL_VERSION), this);
     }
     help_->show();
     help_->raise();

@@ -20,7 +20,7 @@ class LearnerPanel;
 class PenOverlay;
 class PictureBox;
 class QButtonGroup;
-class QMessageBox;
+class HelpDialog;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -62,7 +62,7 @@ public:
     void toggleShowingMode();
     // Shows the latest figure again from its start (R).
     void replay();
-    // Opens the short help: the mouse, the keys and the version (F1).
+    // Opens the help: the mouse, the keys and the version, and the figures' recursions (F1).
     void showHelp();
 
 protected:
@@ -88,6 +88,6 @@ private:
     Showing* showing_;
     LearnerPanel* learner_;
     PenOverlay* pen_;
-    QMessageBox* help_ = nullptr;
+    HelpDialog* help_ = nullptr;
     bool centred_ = false;
 };

@@ -7,7 +7,8 @@
 // nested clicks against the trace tool's picture, a new density while the page is open, the
 // copy to the clipboard, and a main thread that never blocks during a run; a press, the runs
 // and the copy also on a site that is not cross-origin isolated, which the page must not care
-// about.
+// about; and a phone's narrow screen, where the window is zoomed to fit and help and copy are
+// tapped.
 //
 // usage: node --test page.test.mjs, with FRACTAL_TRACE naming the native fractal-trace and
 // FRACTAL_FROZEN_CLOCK its frozen clock library; the site is build-web/site (cmake --build
@@ -117,13 +118,14 @@ after(async () => {
 // names another; before the page's own scripts run, before runs in it. An error the page
 // reports is a failure unless it is expected; errorsExpected may also be a test of the errors.
 async function withPage({ ratio = 1, screen = ratio, watching = false, frozenSite = false,
-                          plainSite = false, on, before, errorsExpected = [] }, body) {
+                          plainSite = false, on, before, viewport = {}, errorsExpected = [] },
+                        body) {
     const url = (on ?? (frozenSite ? servedFrozen : plainSite ? servedPlain : served)).url +
                 (watching ? "" : "?instant");
     // A test on the screen's own density may change the screens: it gets a browser of its own.
     const own = ratio === null ? await launchChromium(chromiumPath) : null;
     const { page, errors } = await openPage(own?.browser ?? await browserAt(screen), url,
-                                            { ratio, before });
+                                            { ratio, before, ...viewport });
     try {
         assert.equal(await page.evaluate(() => crossOriginIsolated), !plainSite);
         await body(page);
@@ -462,13 +464,21 @@ describe("an emulated density", { skip: !trace && "FRACTAL_TRACE is not set" }, 
 
 // Chromium's headless screens stand for the learner's: a screen whose density changes (its
 // scaling set anew) and a second screen of another density that the window moves to. Emulating
-// a density instead would leave the canvas's device pixels as they were.
+// a density instead would leave the canvas's device pixels as they were. The window is made wide
+// enough first that at twice the density the page is still wider than the window, which is then
+// not zoomed to fit.
+async function widenWindow(session) {
+    const { windowId } = await session.send("Browser.getWindowForTarget");
+    await session.send("Browser.setWindowBounds", { windowId, bounds: { width: 1600, height: 1200 } });
+}
+
 describe("a new density while the page is open", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
     it("re-creates the box in every device pixel, keeping what was drawn, scaled", () =>
         withPage({ ratio: null }, async (page) => {
             const session = await page.createCDPSession();
             const { screenInfos } = await session.send("Emulation.getScreenInfos");
             assert.equal(screenInfos[0].devicePixelRatio, 1);
+            await widenWindow(session);
             await page.click("#optStyle1");
             const point = await pressBox(page, 200, 380);
             await shownAll(page);
@@ -513,6 +523,7 @@ describe("a new density while the page is open", { skip: !trace && "FRACTAL_TRAC
                  async (page) => {
             const session = await page.createCDPSession();
             const { screenInfos } = await session.send("Emulation.getScreenInfos");
+            await widenWindow(session);
             await page.click("#optStyle1");
             const point = await pressBox(page, 200, 380);
             await shownAll(page);
@@ -654,4 +665,152 @@ describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                 assert.equal(result.differing, 0);
             }));
     }
+});
+
+// A phone's screen, 390 x 844 CSS pixels, narrower than the window: the page zooms the window
+// to the screen's width, the box's canvas still in the device pixels it covers, and the help and
+// the copy are reached by touch, through the controls under the window.
+describe("on a phone's screen", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
+    const phone = { width: 390, height: 844 };
+
+    // Touch as a phone's: taps reach the page as touches.
+    async function touchScreen(page, ratio) {
+        await page.setViewport({ ...phone, deviceScaleFactor: ratio, hasTouch: true });
+    }
+
+    for (const ratio of [1, 2]) {
+        it(`shows the whole window and draws a tap's trace picture at a density of ${ratio}`, () =>
+            withPage({ ratio, viewport: phone }, async (page) => {
+                await touchScreen(page, ratio);
+                const shown = await page.evaluate(() => new Promise((resolve) => {
+                    const box = document.getElementById("box");
+                    new ResizeObserver((entries, observer) => {
+                        observer.disconnect();
+                        const device = entries[0].devicePixelContentBoxSize[0];
+                        const form = document.getElementById("Form1").getBoundingClientRect();
+                        resolve({ scale: fractalPage.scale(), ratio: fractalPage.ratio(),
+                                  canvas: [box.width, box.height],
+                                  device: [device.inlineSize, device.blockSize],
+                                  form: [form.left, form.right],
+                                  scrollWidth: document.documentElement.scrollWidth,
+                                  clientWidth: document.documentElement.clientWidth });
+                    }).observe(box, { box: "device-pixel-content-box" });
+                }));
+                assert.ok(shown.scale < 1, String(shown.scale));
+                assert.ok(shown.form[0] >= 0 && shown.form[1] <= phone.width, String(shown.form));
+                assert.ok(shown.scrollWidth <= shown.clientWidth, "the page scrolls sideways");
+                // The canvas is exactly the device pixels it covers, at the zoomed density.
+                assert.deepEqual(shown.canvas, shown.device);
+                assert.equal(shown.ratio, shown.scale * ratio);
+                await page.tap("#optStyle1");
+                const rect = await page.evaluate(() => {
+                    const r = document.getElementById("box").getBoundingClientRect();
+                    return { left: r.left, top: r.top, width: r.width, height: r.height };
+                });
+                const before = await page.evaluate(() => {
+                    // Where the browser says the finger touched.
+                    document.getElementById("Picture1").addEventListener("pointerdown", (event) => {
+                        self.touched = [event.clientX, event.clientY, event.pointerType];
+                    }, { capture: true, once: true });
+                    return fractalPage.posted();
+                });
+                await page.touchscreen.tap(rect.left + 120, rect.top + 160);
+                await page.waitForFunction((before) => fractalPage.posted() > before, {}, before);
+                const point = await page.evaluate(() => fractalPage.lastPress());
+                const touched = await page.evaluate(() => self.touched);
+                assert.equal(touched[2], "touch");
+                // The press lands on the device pixel under the finger.
+                const [x, y] = point.map((value, i) => value * shown.canvas[i] / [800, 600][i]);
+                assert.equal(Math.floor(x + 1e-6),
+                             Math.floor((touched[0] - rect.left) * shown.canvas[0] / rect.width));
+                assert.equal(Math.floor(y + 1e-6),
+                             Math.floor((touched[1] - rect.top) * shown.canvas[1] / rect.height));
+                await shownAll(page);
+                const result = await compareWithPicture(
+                    page, picture(`style 1\n${pressLine(point)}`, shown.ratio));
+                assert.deepEqual(result.box, result.picture);
+                assert.equal(result.differing, 0);
+                // The moire's rings fill the zoomed box's own pixels.
+                await page.tap("#Command1");
+                await shownAll(page);
+                const moire = await compareWithPicture(page, picture("moire\n", shown.ratio));
+                assert.deepEqual(moire.box, moire.picture);
+                assert.equal(moire.differing, 0);
+            }));
+    }
+
+    it("gives the window its own size back, and the box its pixels, on a wider screen", () =>
+        withPage({ viewport: phone }, async (page) => {
+            assert.deepEqual(await page.evaluate(() => [box.width, box.height]), [307, 230]);
+            await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+            await page.waitForFunction(() => box.width === 561 && box.height === 421 &&
+                                             fractalPage.ratio() === 1);
+            assert.equal(await page.evaluate(() => fractalPage.scale()), 1);
+            await page.click("#optStyle4");
+            const point = await pressBox(page, 200, 300);
+            await shownAll(page);
+            const result = await compareWithPicture(page, picture(`style 4\n${pressLine(point)}`, 1));
+            assert.deepEqual(result.box, result.picture);
+            assert.equal(result.differing, 0);
+        }));
+
+    it("opens the help by a tap, inside the screen, with the same texts as the window's", () =>
+        withPage({ viewport: phone }, async (page) => {
+            await touchScreen(page, 1);
+            await page.tap('[data-touch="help"]');
+            await page.waitForFunction(() => document.getElementById("Help").open);
+            const help = await page.evaluate(() => {
+                const dialog = document.getElementById("Help");
+                const r = dialog.getBoundingClientRect();
+                return { rect: [r.left, r.top, r.right, r.bottom],
+                         sideways: dialog.scrollWidth - dialog.clientWidth,
+                         keys: document.getElementById("HelpKeys").textContent,
+                         figures: document.getElementById("HelpFigures").textContent,
+                         table: FractalShared.kFigureHelp };
+            });
+            assert.ok(help.rect[0] >= 0 && help.rect[1] >= 0 && help.rect[2] <= phone.width &&
+                      help.rect[3] <= phone.height, String(help.rect));
+            assert.equal(help.sideways, 0);
+            // The figures' texts are the player's, as the window's help shows them.
+            assert.equal(help.figures, help.table);
+            for (const routine of ["DrawCCurve(", "DrawLeaf(", "DrawShrub(", "DrawTree(",
+                                   "DrawSnowflake(", "DrawMoire("]) {
+                assert.ok(help.figures.includes(routine), routine);
+            }
+            assert.match(help.keys, /版本 \d+\.\d+\.\d+$/);
+            await page.tap("#Help form button");
+            await page.waitForFunction(() => !document.getElementById("Help").open);
+        }));
+
+    it("copies the picture to the clipboard by a tap", () =>
+        withPage({ viewport: phone }, async (page) => {
+            await touchScreen(page, 1);
+            const context = (await browserAt(1)).defaultBrowserContext();
+            await context.overridePermissions(served.url.replace(/\/$/, ""),
+                                              ["clipboard-read", "clipboard-write",
+                                               "clipboard-sanitized-write"]);
+            await page.evaluate(() => navigator.clipboard.writeText(""));
+            await page.tap("#optStyle4");
+            const rect = await page.evaluate(() => {
+                const r = document.getElementById("box").getBoundingClientRect();
+                return { left: r.left, top: r.top };
+            });
+            await page.touchscreen.tap(rect.left + 150, rect.top + 200);
+            await shownAll(page);
+            await page.tap('[data-touch="copy"]');
+            await shownAll(page);
+            const copied = await page.waitForFunction(async () => {
+                const items = await navigator.clipboard.read();
+                const item = items.find((i) => i.types.includes("image/png"));
+                if (!item) {
+                    return false;
+                }
+                const blob = await item.getType("image/png");
+                return `data:image/png;base64,${btoa(String.fromCharCode(
+                    ...new Uint8Array(await blob.arrayBuffer())))}`;
+            }, { timeout: 20000, polling: 200 });
+            const result = await compareWithPicture(page, await copied.jsonValue());
+            assert.deepEqual(result.picture, result.box);
+            assert.equal(result.differing, 0);
+        }));
 });

@@ -468,6 +468,10 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
         withPage({ ratio: null }, async (page) => {
             const session = await page.createCDPSession();
             const { screenInfos } = await session.send("Emulation.getScreenInfos");
+            // Wide enough that at twice the density the page is not zoomed to fit the window.
+            const { windowId } = await session.send("Browser.getWindowForTarget");
+            await session.send("Browser.setWindowBounds",
+                               { windowId, bounds: { width: 1600, height: 1200 } });
             await page.click("#Command1");
             await page.waitForFunction(() => fractalPage.runs() === 1, { polling: 10 });
             await sleep(1500);

@@ -21,6 +21,7 @@
     penLayer.hidden = true;
     penLayer.setAttribute("aria-hidden", "true");
     box.after(penLayer);
+    const form = document.getElementById("Form1");
     const picture = document.getElementById("Picture1");
     const frameOfStyles = document.getElementById("Frame1");
     const command = document.getElementById("Command1");
@@ -62,6 +63,26 @@
     let panelShown = 0;
     // Whether the program has stopped, or cannot run here.
     let stopped = false;
+    // The window's zoom: 1, or less on a screen narrower than the window.
+    let scale = 1;
+    // Zooms come in steps of a 64th, which the browser's layout holds exactly.
+    const kScaleSteps = 64;
+
+    // Below the window's width the whole window is zoomed to fit the screen's width. A zoom,
+    // unlike a transform, lays the window out anew, so that the box's canvas covers whole device
+    // pixels at its new size and is drawn in them; the help and the controls under the window
+    // keep their own size.
+    function fitWindow() {
+        const margin = parseFloat(getComputedStyle(document.body).marginLeft) || 0;
+        const room = document.documentElement.clientWidth - 2 * margin;
+        const width = parseFloat(getComputedStyle(form).getPropertyValue("--form-width"));
+        const fit = Math.floor((room / width) * kScaleSteps) / kScaleSteps;
+        const next = Math.max(1 / kScaleSteps, Math.min(1, fit));
+        if (next !== scale) {
+            scale = next;
+            form.style.zoom = scale === 1 ? "" : String(scale);
+        }
+    }
 
     // A stopped page keeps saying that it stopped; what comes later only goes to the console.
     function fail(message) {
@@ -344,10 +365,15 @@
 
     function showHelp() {
         // Not modal: the page goes on answering, and a run goes on, while the help is open.
+        // Its top stays in sight: the close button, which showing it focuses, is at its foot,
+        // below the screen's edge where the help is taller than the screen.
+        const [left, top] = [scrollX, scrollY];
         if (!help.open) {
             help.show();
         }
-        help.querySelector("button").focus();
+        help.querySelector("button").focus({ preventScroll: true });
+        help.scrollTop = 0;
+        scrollTo(left, top);
     }
 
     // What each of the learner's controls and keys does.
@@ -363,6 +389,17 @@
         copy: copyPicture,
         help: showHelp,
     };
+
+    // The controls under the window do what the keys do.
+    function bindTouch() {
+        for (const button of document.querySelectorAll("[data-touch]")) {
+            button.addEventListener("click", () => {
+                if (!stopped) {
+                    actions[button.dataset.touch]();
+                }
+            });
+        }
+    }
 
     function bindLearner() {
         panel.pause.dataset.pauseText = panel.pause.textContent;
@@ -401,6 +438,7 @@
         });
         command.addEventListener("click", () => post(S.kMoire));
         bindLearner();
+        bindTouch();
     }
 
     // The density that the canvas's device pixels were laid out at. Each edge of the box is
@@ -409,16 +447,18 @@
     // the one when it lies inside those bounds; a density that is only emulated leaves the
     // canvas as the real screen lays it out, and the real one is taken as the simplest
     // fraction inside them (1, 3/2, 5/4, ...), as screens' densities are.
+    // A zoomed window's density is the screen's times the zoom.
     function canvasRatio([width, height]) {
         const lowest = Math.max((width - 1) / kClientWidth, (height - 1) / kClientHeight);
         const highest = Math.min((width + 1) / kClientWidth, (height + 1) / kClientHeight);
-        if (devicePixelRatio > lowest && devicePixelRatio < highest) {
-            return devicePixelRatio;
+        const zoomed = devicePixelRatio * scale;
+        if (zoomed > lowest && zoomed < highest) {
+            return zoomed;
         }
         // A canvas of no pixels, or of a width and height that no one density gives, which no
         // browser lays out, has no density of its own.
         if (width < 1 || height < 1 || !(lowest < highest)) {
-            return devicePixelRatio;
+            return zoomed;
         }
         for (let denominator = 1; ; ++denominator) {
             const numerator = Math.max(1, Math.floor(lowest * denominator) + 1);
@@ -447,8 +487,8 @@
             new ResizeObserver((entries) => {
                 const device = entries[0].devicePixelContentBoxSize?.[0];
                 size = device ? [device.inlineSize, device.blockSize]
-                              : [Math.round(kClientWidth * devicePixelRatio),
-                                 Math.round(kClientHeight * devicePixelRatio)];
+                              : [Math.round(kClientWidth * devicePixelRatio * scale),
+                                 Math.round(kClientHeight * devicePixelRatio * scale)];
                 check();
             }).observe(box, { box: "device-pixel-content-box" });
             // A new density that leaves the size as it was reaches no resize observer; the
@@ -475,6 +515,8 @@
     }
 
     async function start() {
+        fitWindow();
+        addEventListener("resize", fitWindow);
         bindControls();
         const lacking = missing();
         if (lacking) {
@@ -573,6 +615,8 @@
         shown: () => shown,
         lastPress: () => lastPress,
         panelsShown: () => panelShown,
+        scale: () => scale,
+        ratio: () => told?.[2] ?? 0,
     });
 
     // A page that cannot start its worker (one opened from a file, where the browser refuses
