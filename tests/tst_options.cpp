@@ -69,6 +69,8 @@ class TestOptions : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void platformOption_data();
+    void platformOption();
     void helpTexts();
     void program_data();
     void program();
@@ -175,6 +177,25 @@ void TestOptions::helpTexts() {
         QVERIFY2(all.contains(QLatin1String(option)), option);
     }
     QCOMPARE(Options::versionText(), QStringLiteral("fractal-figures " FRACTAL_VERSION "\n"));
+}
+
+// Qt's -platform names the window system, which the program must then not choose itself.
+void TestOptions::platformOption_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("given");
+    QTest::newRow("nothing") << QStringList{"--instant"} << false;
+    QTest::newRow("-platform") << QStringList{"-platform", "xcb"} << true;
+    QTest::newRow("--platform=") << QStringList{"--platform=wayland"} << true;
+    QTest::newRow("-platformtheme is another option")
+        << QStringList{"-platformtheme", "gtk3"} << false;
+}
+
+void TestOptions::platformOption() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, given);
+    const Options options = Options::parse(QStringList{"fractal-figures"} + arguments);
+    QCOMPARE(options.action, Options::Action::Run);
+    QCOMPARE(options.platformGiven, given);
 }
 
 void TestOptions::program_data() {

@@ -11,6 +11,7 @@
 #include "window/imagethreads.h"
 #include "window/options.h"
 #include "window/picturebox.h"
+#include "window/platformchoice.h"
 #include "window/screencheck.h"
 
 #include <QApplication>
@@ -80,6 +81,9 @@ int main(int argc, char* argv[]) {
         break;
     }
 
+    // Where the compositor leaves the decorations to Qt, whose own always has a maximise
+    // button, the window opens through XWayland instead.
+    PlatformChoice::apply(options.platformGiven);
     QApplication::setApplicationName(kProgram);
     std::optional<Application> app;
     {

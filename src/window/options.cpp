@@ -132,6 +132,7 @@ Options Options::parse(const QStringList& arguments) {
                     .arg(QString::fromLatin1(kSpeedSteps[std::size_t(options.speedStep)].name));
         }
     }
+    options.platformGiven = parser.isSet(QStringLiteral("platform"));
     if (parser.isSet(kInstant) && options.action != Action::Error) {
         options.speedStep = kInstantSpeedStep;
     }

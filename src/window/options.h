@@ -19,6 +19,8 @@ struct Options {
     int speedStep = kNormalSpeedStep;
     // For Error: the one line that says what is wrong.
     QString error;
+    // Qt's -platform names the window system, which the program then leaves as it is.
+    bool platformGiven = false;
 
     // Reads the whole command line, the program's name first. Qt's own options (-platform,
     // -style, ...) are accepted and left in place for the toolkit, which takes them later.

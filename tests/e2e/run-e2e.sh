@@ -899,7 +899,8 @@ kill "$helper_pid" 2>/dev/null || true
 wait "$helper_pid" 2>/dev/null || true
 helper_pid=
 
-# Wayland: the program as a native client of Debian's weston. Weston runs nested in this X
+# Wayland: the program under Debian's weston, which leaves the windows' decorations to the
+# clients and whose Xwayland module runs an X server beside it. Weston runs nested in this X
 # server (its headless backend has no input device, so nothing could press in the window or
 # close it): a pointer moved over weston's window reaches the program as Wayland input. Weston
 # follows the pointer's moves rather than its place, so every move first runs into the output's
@@ -921,6 +922,40 @@ wayland_shot() {
     sleep 0.3
     import -window "$weston_wid" -depth 8 "ppm:$work/$1.ppm"
 }
+# wayland_window NAME: waits until weston shows the drawing box's white client area whole, in
+# $work/NAME.ppm; sets the box's top-left corner bx0, by0.
+wayland_window() {
+    box=none
+    for _ in $(seq 60); do
+        wayland_shot "$1"
+        box=$(probe extent "$work/$1.ppm" FFFFFF --out "$PARKED")
+        [ "$box" != none ] && [ "$(probe count "$work/$1.ppm" FFFFFF)" -gt 200000 ] && break
+        sleep 0.25
+    done
+    [ "$box" != none ] || return 1
+    read -r bx0 by0 _ _ <<<"$box"
+}
+# stop_app: ends the program if a failed check left it running, and waits until weston's
+# animation of its closing window has ended, so that the next window is measured alone.
+stop_app() {
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=
+    fi
+    for _ in $(seq 40); do
+        wayland_shot closed
+        [ "$(probe count "$work/closed.ppm" FFFFFF --out "$PARKED")" -lt 1000 ] && return 0
+        sleep 0.25
+    done
+    fail "weston still showed the closed window after 10 s"
+}
+# xwayland_window: the program's window on the Xwayland display within 30 s, into wid.
+xwayland_window() {
+    wid=$(DISPLAY=$xwayland timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" |
+        head -n 1) || true
+    [ -n "$wid" ]
+}
 socket=fractal-e2e-$$
 cat >"$work/weston.ini" <<INI
 [core]
@@ -930,36 +965,33 @@ idle-time=0
 background-color=0xff$WESTON_BACKGROUND
 panel-position=none
 INI
-weston --backend=x11-backend.so --use-pixman --socket="$socket" --width=$WESTON_W \
+weston --backend=x11-backend.so --use-pixman --xwayland --socket="$socket" --width=$WESTON_W \
     --height=$WESTON_H --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
 weston_pid=$!
 weston_wid=$(timeout 20 xdotool search --sync --onlyvisible --class '^Weston Compositor$' | head -n 1) ||
     true
+xwayland=
 for _ in $(seq 100); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ -n "$xwayland" ] && break
     sleep 0.1
 done
-if [ -z "$weston_wid" ] || [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
-    fail "weston did not start: $(tail -n 5 "$work/weston.log")"
+if [ -z "$weston_wid" ] || [ ! -S "$XDG_RUNTIME_DIR/$socket" ] || [ -z "$xwayland" ]; then
+    fail "weston with Xwayland did not start: $(tail -n 5 "$work/weston.log")"
 else
+    echo "e2e: weston on $socket, its Xwayland on $xwayland"
     # Against the sanitizer build every address check holds here too, but not the leak check:
     # Qt's Wayland plugin leaves libwayland's objects behind at exit, and it is unloaded before
     # the check runs, so that its allocations cannot be named in a suppression.
     leaks=()
     [ -n "${ASAN_OPTIONS:-}" ] && leaks=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
-    env -u DISPLAY "${leaks[@]}" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" \
+
+    # Without an X server to go to, the program stays a native Wayland client, under Qt's own
+    # decoration, whose maximise button does nothing.
+    env -u DISPLAY -u QT_QPA_PLATFORM "${leaks[@]}" WAYLAND_DISPLAY="$socket" \
         "$bin/fractal-figures" --instant >"$work/wayland.out" 2>"$work/wayland.err" &
     app_pid=$!
-    # Mapped when the drawing box's white client area is shown whole.
-    box=none
-    for _ in $(seq 60); do
-        wayland_shot wayland-start
-        box=$(probe extent "$work/wayland-start.ppm" FFFFFF --out "$PARKED")
-        [ "$box" != none ] && [ "$(probe count "$work/wayland-start.ppm" FFFFFF)" -gt 200000 ] && break
-        sleep 0.25
-    done
-    read -r bx0 by0 _ _ <<<"$box"
-    if [ "$box" = none ]; then
+    if ! wayland_window wayland-start; then
         fail "Wayland: the window was not shown within 15 s"
     else
         # The drawing box's top-left corner is the first white pixel, that of the light lower
@@ -998,6 +1030,63 @@ else
         xdotool click 1
         await_exit "Wayland: close by the decoration's close button" 10
     fi
+    stop_app
+    expect "Wayland: lines the program wrote to standard error" \
+        "$(grep -c . "$work/wayland.err" || true)" eq 0
+
+    # With Xwayland there and no platform asked for, the program starts as an X11 client: a
+    # compositor that leaves the decorations to the client would get Qt's, with its maximise
+    # button, where weston's X11 window manager leaves that button out for a fixed window.
+    env -u QT_QPA_PLATFORM DISPLAY="$xwayland" WAYLAND_DISPLAY="$socket" \
+        "$bin/fractal-figures" --instant >"$work/xwayland.out" 2>"$work/xwayland.err" &
+    app_pid=$!
+    if ! xwayland_window; then
+        fail "Xwayland: no window of the program on $xwayland within 30 s"
+    else
+        echo "ok: under weston with Xwayland the program is an X11 client, window $wid"
+        hints=$(DISPLAY=$xwayland xprop -id "$wid" WM_NORMAL_HINTS 2>/dev/null || true)
+        if grep -q "minimum size: $WINDOW_W by $WINDOW_H" <<<"$hints" &&
+            grep -q "maximum size: $WINDOW_W by $WINDOW_H" <<<"$hints"; then
+            echo "ok: Xwayland: the window cannot be resized"
+        else
+            fail "Xwayland: the size hints do not fix the window at ${WINDOW_W}x$WINDOW_H: $hints"
+        fi
+        # The Motif hints' third field is the decorations asked for; 0x40 is the maximise button.
+        motif=$(DISPLAY=$xwayland xprop -id "$wid" _MOTIF_WM_HINTS 2>/dev/null |
+            sed -n 's/.* = \(.*\)/\1/p' | tr -d ' ')
+        decorations=$(cut -d, -f3 <<<"$motif")
+        if [ -n "$decorations" ] && [ $((decorations & 0x40)) -eq 0 ] && [ $((decorations & 0x1)) -eq 0 ]; then
+            echo "ok: Xwayland: the window asks for no maximise button ($motif)"
+        else
+            fail "Xwayland: the window's Motif hints do not leave out the maximise button: '$motif'"
+        fi
+        # Weston shows it, and its close request closes it.
+        if wayland_window xwayland-start; then
+            echo "ok: Xwayland: weston shows the window"
+        else
+            fail "Xwayland: weston did not show the window within 15 s"
+        fi
+        DISPLAY=$xwayland probe close "$wid"
+        await_exit "Xwayland: close" 10
+    fi
+    stop_app
+    expect "Xwayland: lines the program wrote to standard error" \
+        "$(grep -c . "$work/xwayland.err" || true)" eq 0
+
+    # QT_QPA_PLATFORM still wins: asked for Wayland, it stays a Wayland client beside Xwayland.
+    env "${leaks[@]}" QT_QPA_PLATFORM=wayland DISPLAY="$xwayland" WAYLAND_DISPLAY="$socket" \
+        "$bin/fractal-figures" --instant >"$work/asked.out" 2>"$work/asked.err" &
+    app_pid=$!
+    if ! wayland_window asked-start; then
+        fail "QT_QPA_PLATFORM=wayland: the window was not shown within 15 s"
+    else
+        expect "QT_QPA_PLATFORM=wayland: the program's windows on $xwayland" \
+            "$(DISPLAY=$xwayland xdotool search --pid "$app_pid" 2>/dev/null | wc -l)" eq 0
+        read -r wx0 wy0 _ _ <<<"$(probe extent "$work/asked-start.ppm" "!$WESTON_BACKGROUND" \
+            --out "$PARKED")"
+        expect "QT_QPA_PLATFORM=wayland: Qt's decoration's title bar" $((by0 - wy0)) gt 10
+    fi
+    stop_app
 fi
 
 # The X server goes away under a running program: Qt ends it with status 1 and one line, and

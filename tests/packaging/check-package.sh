@@ -11,7 +11,7 @@
 # project's version, that the icons are the program's own leaf, that lintian has nothing to say
 # at error or warning level nor any hardening remark at any level, that the program is built
 # without floating-point contraction, that the source tree is REUSE compliant, that the package
-# depends on Qt 6 and the Chinese font, that the packaged program starts, and that the package
+# depends on Qt 6, libwayland-client and the Chinese font, that the packaged program starts, and that the package
 # built twice in two other folders is the same to the byte.
 # Usage: check-package.sh BUILD_DIR VERSION CMAKE CPACK. A tool that a check needs and that is
 # missing fails the test by name: no check is skipped.
@@ -19,7 +19,7 @@ set -euo pipefail
 
 readonly APP_ID=org.example.FractalFigures
 readonly ICON_SIZES=(48 64 128 256)
-readonly DEPENDS=(libqt6core6 libqt6gui6 libqt6widgets6 fonts-wqy-microhei)
+readonly DEPENDS=(libqt6core6 libqt6gui6 libqt6widgets6 libwayland-client0 fonts-wqy-microhei)
 
 if [ $# -ne 4 ]; then
     echo "usage: $0 BUILD_DIR VERSION CMAKE CPACK" >&2
