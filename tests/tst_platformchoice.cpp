@@ -58,6 +58,8 @@ public:
     ~Compositor() {
         stop_ = true;
         thread_.join();
+        // A probe that has hung up may not have been dispatched yet: its client goes too.
+        wl_display_destroy_clients(display_);
         wl_display_destroy(display_);
     }
     bool listening() const { return listening_; }
