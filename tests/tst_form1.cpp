@@ -879,6 +879,20 @@ void TestForm1::styleToggledByAnAssistiveTool() {
     QCOMPARE(form_->state().StyleTag, std::string("1"));
 }
 
+// A leaf pressed in a shown window in watching mode, on a clock of the test's own, and that
+// clock moved on by so many frames.
+void watchLeaf(Form1& form, PlayerClock::time_point& now, int frames) {
+    form.player().setClock([&now] { return now; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.optStyle(1)->click();
+    QTest::mouseClick(form.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
+    for (int i = 0; i < frames; ++i) {
+        now += box::kFrameTime;
+        form.player().advance();
+    }
+}
+
 void TestForm1::learnerControls_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("button");
@@ -930,14 +944,9 @@ void TestForm1::learnerControls() {
     QFETCH(QString, status);
     Form1 form(Player::Mode::Watching);
     auto now = PlayerClock::time_point(std::chrono::hours(1));
-    form.player().setClock([&] { return now; });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.optStyle(1)->click();
-    QTest::mouseClick(form.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
-    for (int i = 0; i < 120; ++i) {
-        now += box::kFrameTime;
-        form.player().advance();
+    watchLeaf(form, now, 120);
+    if (QTest::currentTestFailed()) {
+        return;
     }
     const std::size_t shown = form.player().shownOperations().size();
     const LearnerPanel* learner = form.learner();
@@ -1060,14 +1069,9 @@ void TestForm1::ctrlCCopiesThePicture() {
 void TestForm1::penMarksTheFigureOverThePicture() {
     Form1 form(Player::Mode::Watching);
     auto now = PlayerClock::time_point(std::chrono::hours(1));
-    form.player().setClock([&] { return now; });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.optStyle(1)->click();
-    QTest::mouseClick(form.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
-    for (int i = 0; i < 60; ++i) {
-        now += box::kFrameTime;
-        form.player().advance();
+    watchLeaf(form, now, 60);
+    if (QTest::currentTestFailed()) {
+        return;
     }
     QVERIFY(form.player().active());
     const PenOverlay* overlay = form.penOverlay();

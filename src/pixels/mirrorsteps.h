@@ -113,14 +113,8 @@ public:
         std::uint32_t* const below = j <= limits_[0] ? centre_ + j * stride_ : spare_;
         std::uint32_t* const above = j <= limits_[2] ? centre_ - j * stride_ : spare_;
         while (k <= last) {
-            unsigned groups = 0;
             int end = last;
-            for (unsigned g = 0; g < 4; ++g) {
-                if (k <= limits_[g]) {
-                    groups |= 1u << g;
-                    end = std::min(end, limits_[g]);
-                }
-            }
+            const unsigned groups = groupsFrom(k, end);
             if (!dispatch(groups, body, end, below, above,
                           std::make_integer_sequence<unsigned, 16>())) {
                 return false;
@@ -158,14 +152,8 @@ public:
         VectorTile tile{centre_, stride_, spare_, limits_[0], limits_[2], 0, j0, j1, k0, k1, n};
         // In stretches of columns over which the same points of every step lie inside.
         for (int k = k0; k <= k1;) {
-            unsigned groups = 0;
             int end = k1;
-            for (unsigned g = 0; g < 4; ++g) {
-                if (k <= limits_[g]) {
-                    groups |= 1u << g;
-                    end = std::min(end, limits_[g]);
-                }
-            }
+            const unsigned groups = groupsFrom(k, end);
             tile.groups = groups;
             tile.k0 = k;
             tile.k1 = end;
@@ -207,6 +195,19 @@ public:
     }
 
 private:
+    // The groups whose points lie inside at step k, and how far on they all stay so: end, no
+    // further than it was, becomes the last k of that stretch.
+    [[gnu::always_inline]] unsigned groupsFrom(int k, int& end) const {
+        unsigned groups = 0;
+        for (unsigned g = 0; g < 4; ++g) {
+            if (k <= limits_[g]) {
+                groups |= 1u << g;
+                end = std::min(end, limits_[g]);
+            }
+        }
+        return groups;
+    }
+
     // The eight points of the steps whose groups lie inside, none tested: below and above are
     // rows cy + j and cy - j at column cx, or a spare row when one of them lies outside.
     template <unsigned Groups> struct Writer {

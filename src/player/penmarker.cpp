@@ -37,23 +37,12 @@ std::optional<Place> endOf(const CanvasOperation& op) {
 }
 
 // Where an operation begins drawing, if it draws from a point of its own rather than the
-// current one.
+// current one: its first point, for all but a line drawn on from the current point.
 std::optional<Place> startOf(const CanvasOperation& op) {
-    switch (op.kind) {
-    case Kind::SetPoint:
-    case Kind::DrawCircle:
-    case Kind::DrawCircleColored:
-        return Place{op.a, op.b};
-    case Kind::DrawLine:
-    case Kind::DrawLineColored:
-    case Kind::DrawBox:
-        return Place{op.a, op.b};
-    case Kind::LineTo:
-    case Kind::Clear:
-    case Kind::SetPenColor:
+    if (op.kind == Kind::LineTo || !endOf(op)) {
         return std::nullopt;
     }
-    return std::nullopt;
+    return Place{op.a, op.b};
 }
 
 // The unit vector from one place to another; none when they are the same.

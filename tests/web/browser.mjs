@@ -348,3 +348,21 @@ export async function pressFramedBox(page, frame, x, y) {
     await frame.waitForFunction((before) => fractalPage.posted() > before, {}, before);
     return frame.evaluate(() => fractalPage.lastPress());
 }
+
+// The PNG on the clipboard as a data: URL, once there is one.
+export async function clipboardPicture(page) {
+    const copied = await page.waitForFunction(async () => {
+        const items = await navigator.clipboard.read();
+        const item = items.find((i) => i.types.includes("image/png"));
+        if (!item) {
+            return false;
+        }
+        const bytes = new Uint8Array(await (await item.getType("image/png")).arrayBuffer());
+        let text = "";
+        for (let i = 0; i < bytes.length; i += 0x8000) {
+            text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        }
+        return `data:image/png;base64,${btoa(text)}`;
+    }, { timeout: 60000, polling: 200 });
+    return copied.jsonValue();
+}

@@ -18,7 +18,7 @@ import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    browserPool, compareWithPicture, chromiumOrSkip, frozenClockSite, launchChromium, openPage, patchedSite,
+    browserPool, clipboardPicture, compareWithPicture, chromiumOrSkip, frozenClockSite, launchChromium, openPage, patchedSite,
     pressBox, pressLine, serveSite, serveSiteWithoutIsolation, settled, shownAll, sourceDir,
     tracePicture,
 } from "./browser.mjs";
@@ -650,17 +650,8 @@ describe("a moire run", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                 await page.keyboard.press("c");
                 await page.keyboard.up("Control");
                 await shownAll(page);
-                const copied = await page.waitForFunction(async () => {
-                    const items = await navigator.clipboard.read();
-                    const item = items.find((i) => i.types.includes("image/png"));
-                    if (!item) {
-                        return false;
-                    }
-                    const blob = await item.getType("image/png");
-                    return `data:image/png;base64,${btoa(String.fromCharCode(
-                        ...new Uint8Array(await blob.arrayBuffer())))}`;
-                }, { timeout: 20000, polling: 200 });
-                const result = await compareWithPicture(page, await copied.jsonValue());
+                const copied = await clipboardPicture(page);
+                const result = await compareWithPicture(page, copied);
                 assert.deepEqual(result.picture, result.box);
                 assert.equal(result.differing, 0);
             }));
@@ -799,17 +790,8 @@ describe("on a phone's screen", { skip: !trace && "FRACTAL_TRACE is not set" }, 
             await shownAll(page);
             await page.tap('[data-touch="copy"]');
             await shownAll(page);
-            const copied = await page.waitForFunction(async () => {
-                const items = await navigator.clipboard.read();
-                const item = items.find((i) => i.types.includes("image/png"));
-                if (!item) {
-                    return false;
-                }
-                const blob = await item.getType("image/png");
-                return `data:image/png;base64,${btoa(String.fromCharCode(
-                    ...new Uint8Array(await blob.arrayBuffer())))}`;
-            }, { timeout: 20000, polling: 200 });
-            const result = await compareWithPicture(page, await copied.jsonValue());
+            const copied = await clipboardPicture(page);
+            const result = await compareWithPicture(page, copied);
             assert.deepEqual(result.picture, result.box);
             assert.equal(result.differing, 0);
         }));

@@ -17,7 +17,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    browserPool, boxPicture, compareWithPicture, chromiumOrSkip, openPage, pressBox, pressLine, serveSite,
+    browserPool, boxPicture, clipboardPicture, compareWithPicture, chromiumOrSkip, openPage, pressBox, pressLine, serveSite,
     serveSiteWithoutIsolation, settled, shownAll, sourceDir, tracePicture,
 } from "./browser.mjs";
 
@@ -154,24 +154,6 @@ async function allowClipboard(page, browser) {
     await browser.defaultBrowserContext().overridePermissions(
         served.url.replace(/\/$/, ""), ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     await page.evaluate(() => navigator.clipboard.writeText(""));
-}
-
-// The PNG on the clipboard as a data: URL, once there is one.
-async function clipboardPicture(page) {
-    const copied = await page.waitForFunction(async () => {
-        const items = await navigator.clipboard.read();
-        const item = items.find((i) => i.types.includes("image/png"));
-        if (!item) {
-            return false;
-        }
-        const bytes = new Uint8Array(await (await item.getType("image/png")).arrayBuffer());
-        let text = "";
-        for (let i = 0; i < bytes.length; i += 0x8000) {
-            text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-        }
-        return `data:image/png;base64,${btoa(text)}`;
-    }, { timeout: 60000, polling: 200 });
-    return copied.jsonValue();
 }
 
 describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
