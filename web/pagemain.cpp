@@ -211,6 +211,10 @@ const char* controlName(Control control) {
         return "copy";
     case Control::Help:
         return "help";
+    case Control::Learner:
+        return "learner";
+    case Control::Timeline:
+        return "timeline";
     }
     return "";
 }

@@ -21,7 +21,9 @@ enum class Control {
     Faster,
     Instant,
     Copy,
-    Help
+    Help,
+    Learner,
+    Timeline
 };
 
 struct ControlText {
@@ -72,7 +74,23 @@ inline constexpr std::array kControls{
                 "在立即画完和观看之间切换（Ctrl+I）"},
     ControlText{Control::Copy, "", "复制图片", {"Ctrl+C", nullptr}, "复制图片框里的图片（Ctrl+C）"},
     ControlText{Control::Help, "", "帮助", {"F1", nullptr}, "帮助（F1）"},
+    ControlText{Control::Learner,
+                "学习窗口",
+                "学习窗口",
+                {"F2", nullptr},
+                "打开学习窗口：上一层和可以来回拖动的时间线（F2）"},
+    ControlText{Control::Timeline,
+                "",
+                "时间线",
+                {nullptr, nullptr},
+                "拖动到任一时刻，看图形那时的样子；← 和 → 退后或前进一笔，Shift+← 和 Shift+→ "
+                "一段；按图片框、重放或换式样时回到现在"},
 };
+
+// The learner's window: its title, and the scrubber's keys and what they do, for the help.
+inline constexpr const char* kLearnerWindowTitle = "学习窗口";
+inline constexpr const char* kTimelineKeysHelp =
+    "← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段";
 
 const ControlText& TextOf(Control control);
 // The control's tooltip. The unit step's names what each figure's unit is, from the style table,

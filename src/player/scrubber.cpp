@@ -90,6 +90,14 @@ void Scrubber::showFigureAt(std::size_t n) {
     // Before its first operation the figure stands at its clear: the picture before it is
     // not kept.
     n = std::clamp<std::size_t>(n, std::min<std::size_t>(1, ops_.size()), ops_.size());
+    // Keyframes of a picture made anew at another size are of no use any more.
+    const PixelBuffer& b = picture_->buffer();
+    if (!keyframes_.empty() &&
+        (keyframes_[0].width != b.width || keyframes_[0].height != b.height)) {
+        keyframes_.clear();
+    }
+    start_.width = b.width;
+    start_.height = b.height;
     const std::size_t every = keyframeEvery();
     // The nearest keyframe taken at or before n, else the figure's start.
     const std::size_t k = std::min(keyframes_.size(), n / every);

@@ -12,6 +12,7 @@
 #include "raster/rastercanvas.h"
 #include "window/helpdialog.h"
 #include "window/learnerpanel.h"
+#include "window/learnerwindow.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
 #include "window/showing.h"
@@ -75,7 +76,8 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
       picture_((installAccessibleFrame(), new PictureBox(this))), frame_(new QGroupBox(this)),
       styles_(new QButtonGroup(this)), command_(new QPushButton(this)), player_(picture_->canvas()),
       showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)),
-      pen_(new PenOverlay(picture_)) {
+      pen_(new PenOverlay(picture_)), learnerWindow_(new LearnerWindow(player_, this)) {
+    player_.setPicture(&picture_->canvas());
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
     QFont textFont;
@@ -123,11 +125,15 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
         previous = control;
     }
 
-    connect(styles_, &QButtonGroup::idClicked, this,
-            [this](int index) { OptStyleClick(state_, index); });
+    // A new style leaves a scrubbed moment first: the picture is the figure's as it stands.
+    connect(styles_, &QButtonGroup::idClicked, this, [this](int index) {
+        player_.leaveScrub();
+        OptStyleClick(state_, index);
+    });
     // A screen reader's toggle action checks a button without clicking it.
     connect(styles_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked) {
+            player_.leaveScrub();
             OptStyleClick(state_, index);
         }
     });
@@ -135,8 +141,15 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
     connect(learner_, &LearnerPanel::replayRequested, this, &Form1::replay);
     connect(learner_, &LearnerPanel::helpRequested, this, &Form1::showHelp);
+    connect(learner_, &LearnerPanel::learnerWindowRequested, this, &Form1::showLearnerWindow);
+    connect(picture_, &PictureBox::densityChanging, this, [this] { player_.leaveScrub(); });
     // The pen follows the figure as the panel does, at most once a frame.
-    connect(learner_, &LearnerPanel::refreshed, this, [this] { pen_->follow(player_.pen()); });
+    connect(learner_, &LearnerPanel::refreshed, this, [this] {
+        pen_->follow(player_.pen());
+        if (learnerWindow_->isVisible()) {
+            learnerWindow_->refresh();
+        }
+    });
 
     // Teachers paste the picture into slides; nothing is written to disk.
     auto* copy = new QShortcut(QKeySequence::Copy, this);
@@ -185,6 +198,15 @@ void Form1::showHelp() {
     }
     help_->show();
     help_->raise();
+}
+
+void Form1::showLearnerWindow() {
+    if (player_.stopped()) {
+        return;
+    }
+    learnerWindow_->show();
+    learnerWindow_->raise();
+    learnerWindow_->activateWindow();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -252,5 +274,6 @@ QPoint Form1::placement(const QSize& frame, const QRect& available) {
 void Form1::closeEvent(QCloseEvent* event) {
     FormQueryUnload(state_);
     player_.stop();
+    learnerWindow_->close();
     event->accept();
 }

@@ -17,6 +17,7 @@
 #include <array>
 
 class LearnerPanel;
+class LearnerWindow;
 class PenOverlay;
 class PictureBox;
 class QButtonGroup;
@@ -50,6 +51,9 @@ public:
     // The learner's controls and the progress line.
     LearnerPanel* learner() const { return learner_; }
     PenOverlay* penOverlay() const { return pen_; }
+    // The learner's window, hidden until it is asked for (F2).
+    LearnerWindow* learnerWindow() const { return learnerWindow_; }
+    void showLearnerWindow();
 
     // Where a window whose frame has that size first goes in the screen's available area:
     // centred when it fits, else at the area's top-left corner, so that what lies nearest the
@@ -88,6 +92,7 @@ private:
     Showing* showing_;
     LearnerPanel* learner_;
     PenOverlay* pen_;
+    LearnerWindow* learnerWindow_;
     HelpDialog* help_ = nullptr;
     bool centred_ = false;
 };

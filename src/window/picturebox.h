@@ -39,6 +39,8 @@ signals:
     // A press of any mouse button, in user units (800 x 600 across the client area): the
     // top-left corner of the device pixel under the pointer.
     void pressed(float x, float y);
+    // The canvas is about to be made anew at another density.
+    void densityChanging();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
