@@ -150,6 +150,10 @@ void Player::setPaused(bool paused) {
 }
 
 void Player::step(Step kind) {
+    // After a close, a showing that was paused stays as it was.
+    if (stopped_) {
+        return;
+    }
     leaveScrub();
     setPaused(true);
     if (!paused()) {

@@ -204,9 +204,9 @@ void Form1::showLearnerWindow() {
     if (player_.stopped()) {
         return;
     }
+    // Shown beside the main window, which keeps the keyboard: its keys go on working.
     learnerWindow_->show();
     learnerWindow_->raise();
-    learnerWindow_->activateWindow();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
