@@ -35,6 +35,11 @@ enum PlayerEvent : int {
     // The speed slider: the step comes with the event, in its first word.
     kSpeed = 7,
     kStepOut = 8,
+    // The timeline: to a moment, in the first word; one stroke or one call, forward when the
+    // first word is 1.
+    kScrubTo = 9,
+    kScrubStroke = 10,
+    kScrubCall = 11,
 };
 
 // Which of the learner's controls can be used, and whether the showing is paused.
@@ -56,16 +61,29 @@ struct Named {
 
 // Every value above under the name the page's scripts know it by.
 inline constexpr std::array kNamed{
-    Named{"kPress", kPress},           Named{"kStyle", kStyle},
-    Named{"kMoire", kMoire},           Named{"kCopyRequest", kCopyRequest},
-    Named{"kPlayer", kPlayer},         Named{"kResize", kResize},
-    Named{"kToggleMode", kToggleMode}, Named{"kPause", kPause},
-    Named{"kStepStroke", kStepStroke}, Named{"kStepUnit", kStepUnit},
-    Named{"kReplay", kReplay},         Named{"kSlower", kSlower},
-    Named{"kFaster", kFaster},         Named{"kSpeed", kSpeed},
-    Named{"kStepOut", kStepOut},       Named{"kCanPause", kCanPause},
-    Named{"kPaused", kPaused},         Named{"kCanStep", kCanStep},
-    Named{"kCanReplay", kCanReplay},   Named{"kRecordWords", kRecordWords},
+    Named{"kPress", kPress},
+    Named{"kStyle", kStyle},
+    Named{"kMoire", kMoire},
+    Named{"kCopyRequest", kCopyRequest},
+    Named{"kPlayer", kPlayer},
+    Named{"kResize", kResize},
+    Named{"kToggleMode", kToggleMode},
+    Named{"kPause", kPause},
+    Named{"kStepStroke", kStepStroke},
+    Named{"kStepUnit", kStepUnit},
+    Named{"kReplay", kReplay},
+    Named{"kSlower", kSlower},
+    Named{"kFaster", kFaster},
+    Named{"kSpeed", kSpeed},
+    Named{"kStepOut", kStepOut},
+    Named{"kScrubTo", kScrubTo},
+    Named{"kScrubStroke", kScrubStroke},
+    Named{"kScrubCall", kScrubCall},
+    Named{"kCanPause", kCanPause},
+    Named{"kPaused", kPaused},
+    Named{"kCanStep", kCanStep},
+    Named{"kCanReplay", kCanReplay},
+    Named{"kRecordWords", kRecordWords},
 };
 
 } // namespace page

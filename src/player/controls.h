@@ -89,6 +89,9 @@ inline constexpr std::array kControls{
 
 // The learner's window: its title, and the scrubber's keys and what they do, for the help.
 inline constexpr const char* kLearnerWindowTitle = "学习窗口";
+// What the timeline's line says while there is nothing to look back at.
+inline constexpr const char* kTimelineNothingText =
+    "按图片框画一个图形，或者点莫尔图案，就可以在这里来回看";
 inline constexpr const char* kTimelineKeysHelp =
     "← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段";
 

@@ -27,9 +27,6 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// What the timeline says while there is nothing to look back at.
-constexpr const char* kNothingText = "按图片框画一个图形，或者点莫尔图案，就可以在这里来回看";
-
 int sliderValue(std::size_t value) {
     return int(std::min<std::size_t>(value, INT_MAX));
 }
@@ -121,7 +118,7 @@ void LearnerWindow::refresh() {
         }
     }
     const QString where =
-        place.available ? QString::fromStdString(player_.scrubText()) : text(kNothingText);
+        place.available ? QString::fromStdString(player_.scrubText()) : text(kTimelineNothingText);
     if (where_->text() != where) {
         where_->setText(where);
         where_->setAccessibleName(where.isEmpty() ? text(kProgressName) : where);

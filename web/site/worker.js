@@ -131,6 +131,11 @@ const FractalHost = {
     pen(shown, x, y, dx, dy) {
         postMessage({ pen: { shown, x, y, dx, dy } });
     },
+    // The ticks come only with a new drawing (else null).
+    scrub(available, run, scrubbed, position, length, drawing, ticks, where) {
+        postMessage({ scrub: { available, run, scrubbed, position, length, drawing,
+                               ticks: ticks ? Array.from(ticks) : null, where: where.slice() } });
+    },
     handled(runs) {
         this.tell(runs);
         if (runs > 0) {
