@@ -356,10 +356,13 @@ void TestScrubber::everyKeyCounts() {
 void TestScrubber::ticksMarkWhereTheFigureGoesDeeper_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("ticks");
-    // The C figure's 12 levels, the six shrubs, the two tall trees, the snowflake's sides.
+    // The C figure's 12 levels, the six shrubs, the two tall trees, the snowflake's three sides.
     QTest::newRow("ccurve") << 0 << 12;
     QTest::newRow("shrub") << 2 << 6;
     QTest::newRow("tree") << 3 << 2;
+    QTest::newRow("snowflake") << 4 << 3;
+    // The leaf's start-up makes one call: its ticks are the calls that one makes.
+    QTest::newRow("leaf") << 1 << 5;
 }
 
 void TestScrubber::ticksMarkWhereTheFigureGoesDeeper() {

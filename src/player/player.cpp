@@ -363,7 +363,8 @@ Player::Scrubbing Player::scrubbing() const {
         // Only a run that no figure and no other run has drawn over since it began is the
         // fans and passes that its picture is computed from.
         if (runDrawings_.back() > figureDrawing_) {
-            return runDrawings_.back() == runBase_ ? Scrubbing::Run : Scrubbing::None;
+            return runDrawings_.back() == runBase_ && scrubber_.runBaseFits() ? Scrubbing::Run
+                                                                              : Scrubbing::None;
         }
     }
     return figure_.empty() ? Scrubbing::None : Scrubbing::Figure;

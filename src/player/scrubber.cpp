@@ -64,6 +64,11 @@ void Scrubber::leave() {
     real_ = {};
 }
 
+bool Scrubber::runBaseFits() const {
+    return picture_ && !runBase_.pixels.empty() && runBase_.width == picture_->buffer().width &&
+           runBase_.height == picture_->buffer().height;
+}
+
 std::size_t Scrubber::keyframeEvery() const {
     if (!picture_) {
         return kLeastKeyframeEvery;

@@ -53,6 +53,9 @@ public:
     void showFigureAt(std::size_t n);
     void showRunAt(MoireCentre centre, std::int64_t steps);
 
+    // Whether the picture the latest paced run began on is kept, at the picture's size.
+    bool runBaseFits() const;
+
     // The operations between keyframes, and what the keyframes of the figure take so far.
     std::size_t keyframeEvery() const;
     std::size_t keyframeBytes() const;
