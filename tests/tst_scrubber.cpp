@@ -299,9 +299,24 @@ void TestScrubber::leftRunGoesOnFromWhereItWas() {
         real = s.player.scrubPlace().position;
         s.player.scrubTo(0);
         QVERIFY(s.player.paused());
+        // Each key of a burst counts: two passes on, three rows on and back.
+        const MoireCentre centre = MoireCentreOf(s.box.OuterWidth(), s.box.OuterHeight(),
+                                                 s.box.TwipsPerPixelX(), s.box.TwipsPerPixelY());
+        const auto perPass = std::size_t(MoireSteps(centre) / 30);
+        const auto cx = std::size_t(centre.cx.value());
         s.player.scrubCall(true);
         s.player.scrubCall(true);
-        QVERIFY(s.player.scrubPlace().position > 0);
+        QCOMPARE(s.player.scrubPlace().position, 2 * perPass);
+        for (int i = 0; i < 3; ++i) {
+            s.player.scrubStroke(true);
+        }
+        QCOMPARE(s.player.scrubPlace().position, 2 * perPass + (cx + 1) + cx + (cx - 1));
+        for (int i = 0; i < 3; ++i) {
+            s.player.scrubStroke(false);
+        }
+        QCOMPARE(s.player.scrubPlace().position, 2 * perPass);
+        s.player.scrubCall(false);
+        QCOMPARE(s.player.scrubPlace().position, perPass);
         s.player.setPaused(false);
         QVERIFY(!s.player.scrubbed());
         QCOMPARE(s.player.scrubPlace().position, real);
