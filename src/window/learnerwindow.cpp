@@ -22,6 +22,7 @@ namespace {
 
 // The window's least width, in pixels: the timeline wants room for a figure's many strokes.
 constexpr int kLeastWidth = 480;
+constexpr int kPagesPerDrawing = 20;
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -106,6 +107,8 @@ void LearnerWindow::refresh() {
             drawing_ = place.drawing;
             length_ = place.length;
             timeline_->setRange(0, sliderValue(place.length));
+            // A click on the groove, or Page Up and Down, moves a twentieth of the drawing.
+            timeline_->setPageStep(std::max(1, sliderValue(place.length) / kPagesPerDrawing));
             std::vector<int> ticks;
             for (const std::size_t tick : player_.scrubTicks()) {
                 ticks.push_back(sliderValue(tick));
