@@ -38,6 +38,10 @@ struct FoundStroke {
     friend bool operator==(const FoundStroke&, const FoundStroke&) = default;
 };
 
+// The colour a lit sub-figure is shown in over the box, 0xAARRGGBB, opaque: a strong blue that
+// no figure draws in, and that stands out on the white box and on every figure's colours.
+inline constexpr std::uint32_t kCallHighlightPixel = 0xFF2040FFu;
+
 // The device pixels that a call's operations set, to be drawn in a highlight over the box: one
 // byte a pixel over their bounding rectangle, 1 where a pixel is lit, in rows of its width.
 struct CallOverlay {
