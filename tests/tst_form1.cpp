@@ -1177,6 +1177,18 @@ void TestForm1::pointingLightsTheCallOverThePicture() {
         }
     }
     QVERIFY(litPixels > 100);
+    // The first call has drawn all there is: exactly the picture's pixels other than white are
+    // lit, as on the page.
+    int wrong = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            wrong += (picture.pixel(x, y) != 0xFFFFFFFFu) != overlay.litAt(x, y);
+        }
+    }
+    QCOMPARE(wrong, 0);
+    if (!watching) {
+        QCOMPARE(progress->text(), QStringLiteral("树叶\n第 1 层\n这次调用 6560 笔"));
+    }
 
     // On the screen the lit pixels cover the figure; the picture, its copy and the trace
     // tool's picture of the press have none of them.

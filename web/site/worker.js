@@ -131,6 +131,13 @@ const FractalHost = {
     pen(shown, x, y, dx, dy) {
         postMessage({ pen: { shown, x, y, dx, dy } });
     },
+    // The pixels of the call lit by pointing, one byte each over their rectangle (none when
+    // nothing is lit), in a box of boxWidth x boxHeight device pixels, and their colour.
+    lit(mask, left, top, width, height, boxWidth, boxHeight, colour) {
+        const copied = mask.slice();
+        postMessage({ lit: { left, top, width, height, boxWidth, boxHeight, colour,
+                             mask: copied.buffer } }, [copied.buffer]);
+    },
     handled(runs) {
         this.tell(runs);
         if (runs > 0) {
