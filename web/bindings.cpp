@@ -208,12 +208,13 @@ void handle(const Record& record) {
         }
         break;
     case page::kPoint:
-        // Pointing never draws: the picture is not presented for it.
+        // Pointing never draws: the picture is not presented for it. Nothing waits for the
+        // pointer's moves, which the page does not count among the events it posts.
         s.player.pointAt(record.first, record.second, s.canvas.width(), s.canvas.height());
-        break;
+        return;
     case page::kPointerLeft:
         s.player.stopPointing();
-        break;
+        return;
     case page::kMoire: {
         // As in the desktop window, a run that goes on after the click is presented at its
         // end, or by the throttle once a frame has passed; presenting the whole box at its

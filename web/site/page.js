@@ -168,9 +168,15 @@
         }
     }
 
+    // The pointer's moves are not counted among the events posted, taken and handled: nothing
+    // waits for them, and they come at any time between the events that are.
+    function counted(events) {
+        return events.filter(([kind]) => kind !== S.kPoint && kind !== S.kPointerLeft).length;
+    }
+
     function flush() {
         if (messages && backlog.length > 0) {
-            posted += backlog.length;
+            posted += counted(backlog);
             messages.worker.postMessage({ events: backlog.splice(0) });
         }
     }
@@ -682,7 +688,7 @@
     // by then, when the worker presented it and when it was shown) and the last press posted,
     // in user units.
     self.fractalPage = Object.freeze({
-        posted: () => posted + backlog.length,
+        posted: () => posted + counted(backlog),
         handled: () => workerCount("handled"),
         whenHandled,
         runs: () => workerCount("runs"),

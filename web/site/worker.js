@@ -89,7 +89,10 @@ const FractalHost = {
         }
         new Float64Array(this.record, 16, 1)[0] = ratio;
         heap32.set(words, at);
-        ++this.taken;
+        // The pointer's moves are not counted: the page counts only the events it waits for.
+        if (kind !== S.kPoint && kind !== S.kPointerLeft) {
+            ++this.taken;
+        }
         return 1;
     },
     // Without memory for a copy of the pixels the page keeps showing the last frame it had.
