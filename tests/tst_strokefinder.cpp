@@ -354,6 +354,8 @@ void TestStrokeFinder::workedExamples() {
     const Calls::Call& c = calls.calls[std::size_t(call)];
     QCOMPARE(found.from, c.from);
     QCOMPARE(found.to, c.to);
+    QCOMPARE(finder.depthOf(found), c.depth);
+    QCOMPARE(int(finder.callOf(found).angle.value()), c.angle);
     QVERIFY(found.complete);
     const auto sub = d.ops().subspan(c.from, c.to - c.from);
     QCOMPARE(found.strokes, strokesIn(sub));
