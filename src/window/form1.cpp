@@ -11,6 +11,7 @@
 #include "player/controls.h"
 #include "raster/rastercanvas.h"
 #include "window/helpdialog.h"
+#include "window/highlightoverlay.h"
 #include "window/learnerpanel.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
@@ -75,7 +76,7 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
       picture_((installAccessibleFrame(), new PictureBox(this))), frame_(new QGroupBox(this)),
       styles_(new QButtonGroup(this)), command_(new QPushButton(this)), player_(picture_->canvas()),
       showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)),
-      pen_(new PenOverlay(picture_)) {
+      pen_(new PenOverlay(picture_)), highlight_(new HighlightOverlay(picture_)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
     QFont textFont;
@@ -123,20 +124,32 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
         previous = control;
     }
 
-    connect(styles_, &QButtonGroup::idClicked, this,
-            [this](int index) { OptStyleClick(state_, index); });
+    connect(styles_, &QButtonGroup::idClicked, this, [this](int index) {
+        OptStyleClick(state_, index);
+        player_.stopPointing();
+    });
     // A screen reader's toggle action checks a button without clicking it.
     connect(styles_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked) {
             OptStyleClick(state_, index);
+            player_.stopPointing();
         }
     });
     connect(picture_, &PictureBox::pressed, this, &Form1::onPress);
     connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
     connect(learner_, &LearnerPanel::replayRequested, this, &Form1::replay);
     connect(learner_, &LearnerPanel::helpRequested, this, &Form1::showHelp);
-    // The pen follows the figure as the panel does, at most once a frame.
-    connect(learner_, &LearnerPanel::refreshed, this, [this] { pen_->follow(player_.pen()); });
+    // The pen follows the figure as the panel does, at most once a frame, and so does the call
+    // lit by pointing, under the pen.
+    highlight_->stackUnder(pen_);
+    connect(learner_, &LearnerPanel::refreshed, this, [this] {
+        pen_->follow(player_.pen());
+        highlight_->follow(player_.pointedOverlay(), player_.pointedRevision());
+    });
+    connect(picture_, &PictureBox::pointerMoved, this, [this](QPoint pixel, QSize size) {
+        player_.pointAt(pixel.x(), pixel.y(), size.width(), size.height());
+    });
+    connect(picture_, &PictureBox::pointerLeft, this, [this] { player_.stopPointing(); });
 
     // Teachers paste the picture into slides; nothing is written to disk.
     auto* copy = new QShortcut(QKeySequence::Copy, this);

@@ -16,6 +16,7 @@
 
 #include <array>
 
+class HighlightOverlay;
 class LearnerPanel;
 class PenOverlay;
 class PictureBox;
@@ -50,6 +51,7 @@ public:
     // The learner's controls and the progress line.
     LearnerPanel* learner() const { return learner_; }
     PenOverlay* penOverlay() const { return pen_; }
+    HighlightOverlay* highlightOverlay() const { return highlight_; }
 
     // Where a window whose frame has that size first goes in the screen's available area:
     // centred when it fits, else at the area's top-left corner, so that what lies nearest the
@@ -88,6 +90,7 @@ private:
     Showing* showing_;
     LearnerPanel* learner_;
     PenOverlay* pen_;
+    HighlightOverlay* highlight_;
     HelpDialog* help_ = nullptr;
     bool centred_ = false;
 };
