@@ -20,6 +20,10 @@ enum Kind : int {
     kCopyRequest = 4,
     kPlayer = 5,
     kResize = 6,
+    // The pointer over the box at a device pixel of its picture (the two words), or gone from
+    // it.
+    kPoint = 7,
+    kPointerLeft = 8,
 };
 
 // The player's events, the index of a kPlayer event: the learner's controls and keys.
@@ -61,29 +65,19 @@ struct Named {
 
 // Every value above under the name the page's scripts know it by.
 inline constexpr std::array kNamed{
-    Named{"kPress", kPress},
-    Named{"kStyle", kStyle},
-    Named{"kMoire", kMoire},
-    Named{"kCopyRequest", kCopyRequest},
-    Named{"kPlayer", kPlayer},
-    Named{"kResize", kResize},
-    Named{"kToggleMode", kToggleMode},
-    Named{"kPause", kPause},
-    Named{"kStepStroke", kStepStroke},
-    Named{"kStepUnit", kStepUnit},
-    Named{"kReplay", kReplay},
-    Named{"kSlower", kSlower},
-    Named{"kFaster", kFaster},
-    Named{"kSpeed", kSpeed},
-    Named{"kStepOut", kStepOut},
-    Named{"kScrubTo", kScrubTo},
-    Named{"kScrubStroke", kScrubStroke},
+    Named{"kPress", kPress},           Named{"kStyle", kStyle},
+    Named{"kMoire", kMoire},           Named{"kCopyRequest", kCopyRequest},
+    Named{"kPlayer", kPlayer},         Named{"kResize", kResize},
+    Named{"kToggleMode", kToggleMode}, Named{"kPause", kPause},
+    Named{"kStepStroke", kStepStroke}, Named{"kStepUnit", kStepUnit},
+    Named{"kReplay", kReplay},         Named{"kSlower", kSlower},
+    Named{"kFaster", kFaster},         Named{"kSpeed", kSpeed},
+    Named{"kStepOut", kStepOut},       Named{"kCanPause", kCanPause},
+    Named{"kPaused", kPaused},         Named{"kCanStep", kCanStep},
+    Named{"kCanReplay", kCanReplay},   Named{"kRecordWords", kRecordWords},
+    Named{"kPoint", kPoint},           Named{"kPointerLeft", kPointerLeft},
+    Named{"kScrubTo", kScrubTo},       Named{"kScrubStroke", kScrubStroke},
     Named{"kScrubCall", kScrubCall},
-    Named{"kCanPause", kCanPause},
-    Named{"kPaused", kPaused},
-    Named{"kCanStep", kCanStep},
-    Named{"kCanReplay", kCanReplay},
-    Named{"kRecordWords", kRecordWords},
 };
 
 } // namespace page

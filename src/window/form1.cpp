@@ -11,6 +11,7 @@
 #include "player/controls.h"
 #include "raster/rastercanvas.h"
 #include "window/helpdialog.h"
+#include "window/highlightoverlay.h"
 #include "window/learnerpanel.h"
 #include "window/learnerwindow.h"
 #include "window/penoverlay.h"
@@ -76,7 +77,8 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
       picture_((installAccessibleFrame(), new PictureBox(this))), frame_(new QGroupBox(this)),
       styles_(new QButtonGroup(this)), command_(new QPushButton(this)), player_(picture_->canvas()),
       showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)),
-      pen_(new PenOverlay(picture_)), learnerWindow_(new LearnerWindow(player_, this)) {
+      pen_(new PenOverlay(picture_)), learnerWindow_(new LearnerWindow(player_, this)),
+      highlight_(new HighlightOverlay(picture_)) {
     player_.setPicture(&picture_->canvas());
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("分形图形演示"));
@@ -129,12 +131,14 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     connect(styles_, &QButtonGroup::idClicked, this, [this](int index) {
         player_.leaveScrub();
         OptStyleClick(state_, index);
+        player_.stopPointing();
     });
     // A screen reader's toggle action checks a button without clicking it.
     connect(styles_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked) {
             player_.leaveScrub();
             OptStyleClick(state_, index);
+            player_.stopPointing();
         }
     });
     connect(picture_, &PictureBox::pressed, this, &Form1::onPress);
@@ -143,13 +147,20 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     connect(learner_, &LearnerPanel::helpRequested, this, &Form1::showHelp);
     connect(learner_, &LearnerPanel::learnerWindowRequested, this, &Form1::showLearnerWindow);
     connect(picture_, &PictureBox::densityChanging, this, [this] { player_.leaveScrub(); });
-    // The pen follows the figure as the panel does, at most once a frame.
+    // The pen follows the figure as the panel does, at most once a frame, and so does the call
+    // lit by pointing, under the pen, and the learner's window while it is shown.
+    highlight_->stackUnder(pen_);
     connect(learner_, &LearnerPanel::refreshed, this, [this] {
         pen_->follow(player_.pen());
+        highlight_->follow(player_.pointedOverlay(), player_.pointedRevision());
         if (learnerWindow_->isVisible()) {
             learnerWindow_->refresh();
         }
     });
+    connect(picture_, &PictureBox::pointerMoved, this, [this](QPoint pixel, QSize size) {
+        player_.pointAt(pixel.x(), pixel.y(), size.width(), size.height());
+    });
+    connect(picture_, &PictureBox::pointerLeft, this, [this] { player_.stopPointing(); });
 
     // Teachers paste the picture into slides; nothing is written to disk.
     auto* copy = new QShortcut(QKeySequence::Copy, this);

@@ -16,6 +16,7 @@
 
 #include <array>
 
+class HighlightOverlay;
 class LearnerPanel;
 class LearnerWindow;
 class PenOverlay;
@@ -54,6 +55,7 @@ public:
     // The learner's window, hidden until it is asked for (F2).
     LearnerWindow* learnerWindow() const { return learnerWindow_; }
     void showLearnerWindow();
+    HighlightOverlay* highlightOverlay() const { return highlight_; }
 
     // Where a window whose frame has that size first goes in the screen's available area:
     // centred when it fits, else at the area's top-left corner, so that what lies nearest the
@@ -93,6 +95,7 @@ private:
     LearnerPanel* learner_;
     PenOverlay* pen_;
     LearnerWindow* learnerWindow_;
+    HighlightOverlay* highlight_;
     HelpDialog* help_ = nullptr;
     bool centred_ = false;
 };

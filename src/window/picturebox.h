@@ -41,10 +41,16 @@ signals:
     void pressed(float x, float y);
     // The canvas is about to be made anew at another density.
     void densityChanging();
+    // The pointer moved over the box: the device pixel of the canvas it is over, which lies
+    // outside the canvas's image (of `size` device pixels) on the border; and it left the box.
+    void pointerMoved(QPoint pixel, QSize size);
+    void pointerLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

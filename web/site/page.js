@@ -21,6 +21,12 @@
     penLayer.hidden = true;
     penLayer.setAttribute("aria-hidden", "true");
     box.after(penLayer);
+    // Under it, the layer that lights the call pointed at, in the box's own device pixels.
+    const litLayer = document.createElement("canvas");
+    litLayer.id = "LitLayer";
+    litLayer.hidden = true;
+    litLayer.setAttribute("aria-hidden", "true");
+    box.after(litLayer);
     const form = document.getElementById("Form1");
     const picture = document.getElementById("Picture1");
     const frameOfStyles = document.getElementById("Frame1");
@@ -69,6 +75,9 @@
     let panelSequence = 0;
     let penSequence = 0;
     let scrubSequence = 0;
+    let litSequence = 0;
+    // The device pixel of the box the pointer is over, told to the worker once a frame.
+    let pointer = null;
     let panelShown = 0;
     // The timeline as the worker last told it.
     let scrub = null;
@@ -172,9 +181,15 @@
         }
     }
 
+    // The pointer's moves are not counted among the events posted, taken and handled: nothing
+    // waits for them, and they come at any time between the events that are.
+    function counted(events) {
+        return events.filter(([kind]) => kind !== S.kPoint && kind !== S.kPointerLeft).length;
+    }
+
     function flush() {
         if (messages && backlog.length > 0) {
-            posted += backlog.length;
+            posted += counted(backlog);
             messages.worker.postMessage({ events: backlog.splice(0) });
         }
     }
@@ -182,6 +197,7 @@
     // Shows the latest present and panel once an animation frame, and asks the worker for the
     // next frame's picture while it wants the page's frames.
     function show() {
+        tellPointer();
         flush();
         showMessages();
         if (messages.framesWanted && !stopped) {
@@ -220,6 +236,11 @@
         if (told && told.sequence !== scrubSequence) {
             scrubSequence = told.sequence;
             showScrub(told);
+        }
+        const lit = messages.lit;
+        if (lit && lit.sequence !== litSequence) {
+            litSequence = lit.sequence;
+            showLit(lit);
         }
         const described = messages.panel;
         if (described && described.sequence !== panelSequence) {
@@ -265,6 +286,62 @@
         context.lineWidth = 2 * ratio;
         context.strokeStyle = "#fff";
         context.stroke();
+    }
+
+    // The call pointed at, its pixels in the highlight colour over the box in a canvas of its
+    // own, whose pixels are the box's: the box's pixels, which a copy takes, never hold them.
+    function showLit({ left, top, width, height, boxWidth, boxHeight, colour, mask }) {
+        litLayer.hidden = width === 0;
+        if (litLayer.width !== boxWidth || litLayer.height !== boxHeight) {
+            litLayer.width = boxWidth;
+            litLayer.height = boxHeight;
+        }
+        const context = litLayer.getContext("2d");
+        context.clearRect(0, 0, litLayer.width, litLayer.height);
+        let count = 0;
+        if (width > 0) {
+            const lit = new Uint8Array(mask);
+            const image = context.createImageData(width, height);
+            const rgba = [(colour >>> 16) & 255, (colour >>> 8) & 255, colour & 255,
+                          (colour >>> 24) & 255];
+            for (let i = 0; i < lit.length; ++i) {
+                if (lit[i]) {
+                    image.data.set(rgba, 4 * i);
+                    ++count;
+                }
+            }
+            context.putImageData(image, left, top);
+        }
+        litLayer.dataset.lit = width === 0 ? "" : `${left} ${top} ${width} ${height} ${count}`;
+    }
+
+    // A move over the box is told to the worker at the next animation frame, the latest only;
+    // leaving the box at once.
+    function pointerMoved(event) {
+        if (stopped || event.pointerType === "touch") {
+            return;
+        }
+        const rect = box.getBoundingClientRect();
+        const px = Math.floor((event.clientX - rect.left) * (box.width / rect.width) + kTolerance);
+        const py = Math.floor((event.clientY - rect.top) * (box.height / rect.height) + kTolerance);
+        pointer = [px, py];
+    }
+
+    function tellPointer() {
+        if (pointer) {
+            const [px, py] = pointer;
+            pointer = null;
+            if (px < 0 || py < 0 || px >= box.width || py >= box.height) {
+                post(S.kPointerLeft);
+            } else {
+                post(S.kPoint, 0, px, py, 0, true);
+            }
+        }
+    }
+
+    function pointerLeft() {
+        pointer = null;
+        post(S.kPointerLeft);
     }
 
     function giveBack(present) {
@@ -369,6 +446,8 @@
         if (px < 0 || py < 0 || px >= box.width || py >= box.height) {
             return;
         }
+        // A move not yet told came before the press: the pointer now rests where it pressed.
+        pointer = null;
         lastPress = [Math.fround((Math.max(atX, 0) * kUserWidth) / box.width),
                      Math.fround((Math.max(atY, 0) * kUserHeight) / box.height)];
         post(S.kPress, 0, ...lastPress);
@@ -491,6 +570,8 @@
 
     function bindControls() {
         picture.addEventListener("pointerdown", press);
+        picture.addEventListener("pointermove", pointerMoved);
+        picture.addEventListener("pointerleave", pointerLeft);
         picture.addEventListener("contextmenu", (event) => event.preventDefault());
         options.forEach((option, index) => {
             option.addEventListener("click", () => post(S.kStyle, index));
@@ -603,7 +684,7 @@
         const worker = (globalThis.FractalInline?.makeWorker ?? (() => new Worker("worker.js")))();
         // The tests end the worker through this to see the page stop.
         self.__fractalWorker = worker;
-        messages = { worker, present: null, panel: null, panels: 0, pen: null, pens: 0,
+        messages = { worker, present: null, panel: null, panels: 0, pen: null, pens: 0, lit: null, lits: 0,
                      scrub: null, scrubs: 0,
                      framesWanted: false,
                      counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
@@ -628,6 +709,8 @@
                 const unshown = messages.scrub && messages.scrub.sequence !== scrubSequence;
                 const ticks = event.data.scrub.ticks ?? (unshown ? messages.scrub.ticks : null);
                 messages.scrub = { ...event.data.scrub, ticks, sequence: ++messages.scrubs };
+            } else if (event.data.lit) {
+                messages.lit = { ...event.data.lit, sequence: ++messages.lits };
             } else if (event.data.counts) {
                 messages.counts = event.data.counts;
                 for (const waiter of messages.waiters.splice(0)) {
@@ -677,7 +760,7 @@
     // by then, when the worker presented it and when it was shown) and the last press posted,
     // in user units.
     self.fractalPage = Object.freeze({
-        posted: () => posted + backlog.length,
+        posted: () => posted + counted(backlog),
         handled: () => workerCount("handled"),
         whenHandled,
         runs: () => workerCount("runs"),

@@ -89,7 +89,10 @@ const FractalHost = {
         }
         new Float64Array(this.record, 16, 1)[0] = ratio;
         heap32.set(words, at);
-        ++this.taken;
+        // The pointer's moves are not counted: the page counts only the events it waits for.
+        if (kind !== S.kPoint && kind !== S.kPointerLeft) {
+            ++this.taken;
+        }
         return 1;
     },
     // Without memory for a copy of the pixels the page keeps showing the last frame it had.
@@ -135,6 +138,13 @@ const FractalHost = {
     scrub(available, run, scrubbed, position, length, drawing, ticks, where) {
         postMessage({ scrub: { available, run, scrubbed, position, length, drawing,
                                ticks: ticks ? Array.from(ticks) : null, where: where.slice() } });
+    },
+    // The pixels of the call lit by pointing, one byte each over their rectangle (none when
+    // nothing is lit), in a box of boxWidth x boxHeight device pixels, and their colour.
+    lit(mask, left, top, width, height, boxWidth, boxHeight, colour) {
+        const copied = mask.slice();
+        postMessage({ lit: { left, top, width, height, boxWidth, boxHeight, colour,
+                             mask: copied.buffer } }, [copied.buffer]);
     },
     handled(runs) {
         this.tell(runs);
