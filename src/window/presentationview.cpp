@@ -11,6 +11,7 @@
 #include "window/presentationpanel.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,8 +26,6 @@ namespace {
 
 // Room between the picture and the panel, and round the panel, in logical pixels.
 constexpr int kGap = 24;
-// The hint's text size in the box, in logical pixels, as the window's texts.
-constexpr int kHintPixels = 12;
 
 // The device pixels that a rectangle of logical units covers at that density.
 QRect deviceRect(const QRect& logical, double ratio) {
@@ -103,6 +102,13 @@ void PresentationView::present(QScreen* screen) {
 void PresentationView::refresh() {
     panel_->refresh();
     pen_->follow(player_.pen());
+    // A window that its screen does not show (minimised behind the view) is not mapped and
+    // paints nothing, so nothing of its paints reaches the view: the view then repaints the
+    // whole picture as often as the player has news, at most once a frame while a drawing is
+    // shown.
+    if (isVisible() && !box_->window()->testAttribute(Qt::WA_Mapped)) {
+        update(shownRect(QRect(QPoint(0, 0), box_->canvas().image().size())));
+    }
 }
 
 QRect PresentationView::pictureDeviceRect() const {
@@ -136,8 +142,9 @@ void PresentationView::layOut() {
     const QRect boxHint = box_->hintLabel()->geometry();
     const QPointF inClient =
         QPointF(boxHint.topLeft()) - QPointF(RasterCanvas::kBorder, RasterCanvas::kBorder);
-    QFont hintFont = hint_->font();
-    hintFont.setPixelSize(int(std::lround(kHintPixels * scale)));
+    QFont hintFont = box_->hintLabel()->font();
+    hintFont.setPixelSize(
+        int(std::lround(QFontInfo(box_->hintLabel()->font()).pixelSize() * scale)));
     hint_->setFont(hintFont);
     hint_->setGeometry(
         QRectF(QPointF(origin_) / ratio + inClient * scale, QSizeF(boxHint.size()) * scale)
