@@ -36,12 +36,17 @@ after(async () => {
     served?.stop();
 });
 
-async function withPage({ ratio = 1, width = 1920, height = 1080 }, body) {
+async function withPage({ ratio = 1, width = 1920, height = 1080, before, errorsExpected },
+                        body) {
     const { page, errors } = await openPage(await browsers.at(ratio), `${served.url}?instant`,
-                                            { ratio, width, height });
+                                            { ratio, width, height, before });
     try {
         await body(page);
-        assert.deepEqual(errors, [], "the page logged errors");
+        if (errorsExpected) {
+            assert.ok(errorsExpected(errors), `the page logged ${JSON.stringify(errors)}`);
+        } else {
+            assert.deepEqual(errors, [], "the page logged errors");
+        }
     } finally {
         await page.close();
     }
@@ -165,6 +170,47 @@ describe("the presentation view", { skip: !trace && "FRACTAL_TRACE is not set" }
             await page.waitForFunction(() => fractalPage.presenting() === 2);
             await page.keyboard.press("f");
             await leftAsItWas(page);
+        }));
+
+    // An iPhone's Safari has no Fullscreen API: the view covers the viewport instead, and Esc
+    // leaves it.
+    it("covers the viewport where the browser has no full screen", () =>
+        withPage({ before: () => { delete Element.prototype.requestFullscreen; } }, async (page) => {
+            await page.click("#optStyle1");
+            await page.click('[data-touch="present"]');
+            await page.waitForFunction(() => fractalPage.presenting() === 2);
+            const shown = await presented(page);
+            assert.equal(shown.fullscreen, null);
+            assert.deepEqual(shown.device, shown.box.map((n) => n * 2));
+            const stage = await page.evaluate(() => {
+                const r = document.getElementById("Presenting").getBoundingClientRect();
+                return [r.left, r.top, r.width, r.height];
+            });
+            assert.deepEqual(stage, [0, 0, ...shown.viewport]);
+            await page.mouse.click(shown.rect[0] + 300, shown.rect[1] + 400);
+            await shownAll(page);
+            const point = await page.evaluate(() => fractalPage.lastPress());
+            const result = await compareWithPicture(
+                page, tracePicture(trace, `style 1\n${pressLine(point)}`, 1));
+            assert.equal(result.differing, 0);
+            await page.keyboard.press("Escape");
+            await leftAsItWas(page);
+        }));
+
+    // A program that has stopped leaves the view, where its message would not be seen, and
+    // opens it no more.
+    it("leaves and stays closed once the program stops", () =>
+        withPage({ errorsExpected: (errors) => errors.some((e) =>
+            e.startsWith("fractal-figures: 程序已停止")) }, async (page) => {
+            await page.click('[data-touch="present"]');
+            await page.waitForFunction(() => fractalPage.presenting() === 2);
+            await page.evaluate(() => __fractalWorker.terminate());
+            await page.waitForFunction(() => !document.getElementById("status").hidden,
+                                       { timeout: 20000 });
+            await leftAsItWas(page);
+            await page.keyboard.press("f");
+            await page.click('[data-touch="present"]');
+            assert.equal(await page.evaluate(() => fractalPage.presenting()), 0);
         }));
 
     it("follows the box's pixels as they change and keeps them on leaving", () =>

@@ -494,6 +494,7 @@
         if (document.fullscreenElement === stage) {
             document.exitFullscreen().catch(() => {});
         }
+        picture.focus({ preventScroll: true });
     }
 
     function bindPresenting() {
