@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -76,6 +77,24 @@ QPointF userUnitsOf(QPoint pixel, QSize size) {
                    float(pixel.y() * double(Canvas::kUserHeight) / size.height()));
 }
 
+// The scale factor that the parent test of presses at other densities gives its child process.
+constexpr char kScaleVariable[] = "FRACTAL_TEST_PRESENTATION_SCALE";
+
+// A press and release of the left button at a point of a window, in device pixels from its
+// top-left corner, handed to the toolkit as the window system hands it a real pointer's. The
+// times lie far apart, so that no two presses make a double click.
+void pressAtDevicePoint(QWindow* window, QPointF device) {
+    static int time = 1000000;
+    const QPointF local = device / window->devicePixelRatio();
+    const QPointF global = window->mapToGlobal(local);
+    time += 10000;
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, time);
+    time += 100;
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, time);
+}
+
 } // namespace
 
 class TestPresentation : public QObject {
@@ -93,6 +112,9 @@ private slots:
     void repaintsWhatTheBoxRepaints();
     void pressDrawsAsInTheBox_data();
     void pressDrawsAsInTheBox();
+    void pressesAtOtherDensities_data();
+    void pressesAtOtherDensities();
+    void pressesAtThisDensity();
     void penAndPanelFollowThePlayer();
     void runGoesOnWhilePresenting();
     void newDensityLaysOutAgain();
@@ -317,6 +339,95 @@ void TestPresentation::pressDrawsAsInTheBox() {
     pressAt(direct.picture(), QPointF(pixel + QPoint(2, 2)));
     QVERIFY(countNot(box->canvas().image(), kWhite) > 0);
     QCOMPARE(box->canvas().image(), direct.picture()->canvas().image());
+}
+
+void TestPresentation::pressesAtOtherDensities_data() {
+    QTest::addColumn<QString>("factor");
+    for (const char* factor : {"1", "1.25", "1.5", "2", "3"}) {
+        QTest::newRow(factor) << factor;
+    }
+}
+
+// In a process of its own at that scale factor, a press anywhere in a device pixel of the
+// magnified picture is the box's press on the picture pixel it magnifies.
+void TestPresentation::pressesAtOtherDensities() {
+    QFETCH(QString, factor);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", factor);
+    environment.insert(kScaleVariable, factor);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"pressesAtThisDensity"});
+    QVERIFY(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(out + QString::fromUtf8(child.readAllStandardError())));
+    QVERIFY2(!out.contains("SKIP"), qPrintable(out));
+}
+
+// The child process of pressesAtOtherDensities: a box and a view of their own, whose presses
+// draw nothing, pressed at every column and row of the magnified picture and beside it, at the
+// first and last device pixel of each block, at a pixel's corner, its middle and just before
+// the next pixel.
+void TestPresentation::pressesAtThisDensity() {
+    const QString factor = qEnvironmentVariable(kScaleVariable);
+    if (factor.isEmpty()) {
+        QSKIP("run by pressesAtOtherDensities, in a process of its own");
+    }
+    const double ratio = factor.toDouble();
+    PictureBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.canvas().devicePixelRatio(), ratio);
+    Player player(box.canvas());
+    PresentationView view(&box, player, nullptr);
+    view.setGeometry(0, 0, 1920, 1080);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.devicePixelRatioF(), ratio);
+    const int k = view.factor();
+    QVERIFY(k >= 2);
+    const QSize size = box.canvas().image().size();
+    const QPoint origin = view.pictureDeviceRect().topLeft();
+    QList<QPoint> pixels;
+    for (int x = -1; x <= size.width(); ++x) {
+        pixels << QPoint(x, size.height() / 2 | 1);
+    }
+    for (int y = -1; y <= size.height(); ++y) {
+        pixels << QPoint(size.width() / 2 | 1, y);
+    }
+    QSignalSpy presses(&box, &PictureBox::pressed);
+    QStringList wrong;
+    for (const QPoint& pixel : pixels) {
+        const bool inside = QRect(QPoint(0, 0), size).contains(pixel);
+        // Beside the picture only the device pixel next to it.
+        const QList<int> offsets =
+            inside ? QList<int>{0, k - 1} : QList<int>{pixel.x() < 0 || pixel.y() < 0 ? k - 1 : 0};
+        for (const int offset : offsets) {
+            for (const double within : {0.0, 0.5, 0.9}) {
+                presses.clear();
+                const QPointF device =
+                    QPointF(origin + pixel * k + QPoint(offset, offset)) + QPointF(within, within);
+                pressAtDevicePoint(view.windowHandle(), device);
+                const QPointF wanted = userUnitsOf(pixel, size);
+                const bool right = inside ? presses.size() == 1 &&
+                                                presses[0][0].toFloat() == float(wanted.x()) &&
+                                                presses[0][1].toFloat() == float(wanted.y())
+                                          : presses.isEmpty();
+                if (!right) {
+                    wrong << QStringLiteral("(%1, %2) + %3 + %4")
+                                 .arg(pixel.x())
+                                 .arg(pixel.y())
+                                 .arg(offset)
+                                 .arg(within);
+                }
+            }
+        }
+    }
+    QVERIFY2(
+        wrong.isEmpty(),
+        qPrintable(
+            QStringLiteral("%1 wrong presses, first: %2").arg(wrong.size()).arg(wrong.value(0))));
 }
 
 // In watching mode the view's pen marks the figure's pen on the magnified picture, as many
