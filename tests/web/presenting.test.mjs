@@ -97,6 +97,9 @@ describe("the presentation view", { skip: !trace && "FRACTAL_TRACE is not set" }
         { ratio: 2, width: 1920, height: 1080, factor: 2 },
         { ratio: 1, width: 2560, height: 1600, factor: 3 },
         { ratio: 1, width: 800, height: 600, factor: 1 },
+        // A phone's zoomed window draws the box in 614 x 461 device pixels, and the panel goes
+        // under the picture.
+        { ratio: 2, width: 390, height: 844, factor: 1 },
     ];
     for (const { ratio, width, height, factor } of cases) {
         it(`shows the picture ${factor} times as large on ${width} x ${height} at a density of ` +
@@ -117,10 +120,10 @@ describe("the presentation view", { skip: !trace && "FRACTAL_TRACE is not set" }
                     assert.equal(edge * ratio, Math.round(edge * ratio), `${edge} is off the grid`);
                 }
                 assert.ok(shown.panelInView);
+                // The panel beside the picture, or under it where it has no room beside it.
                 assert.ok(shown.panel[0] + shown.panel[2] <= shown.viewport[0], String(shown.panel));
-                if (factor > 1) {
-                    assert.ok(shown.panel[0] >= shown.rect[0] + shown.rect[2], String(shown.panel));
-                }
+                assert.ok(shown.panel[0] >= shown.rect[0] + shown.rect[2] ||
+                          shown.panel[1] >= shown.rect[1] + shown.rect[3], String(shown.panel));
 
                 // A press on the magnified picture, in CSS pixels, k times from its corner as a
                 // press in the box.
@@ -130,7 +133,10 @@ describe("the presentation view", { skip: !trace && "FRACTAL_TRACE is not set" }
                 await page.waitForFunction((before) => fractalPage.posted() > before, {}, before);
                 const point = await page.evaluate(() => fractalPage.lastPress());
                 await shownAll(page);
-                const traced = tracePicture(trace, `style 1\n${pressLine(point)}`, ratio);
+                // At the density the box draws at, the screen's times the window's zoom on a
+                // phone.
+                const drawn = await page.evaluate(() => fractalPage.ratio());
+                const traced = tracePicture(trace, `style 1\n${pressLine(point)}`, drawn);
                 const result = await compareWithPicture(page, traced);
                 assert.deepEqual(result.box, result.picture);
                 assert.equal(result.differing, 0);
@@ -146,8 +152,11 @@ describe("the presentation view", { skip: !trace && "FRACTAL_TRACE is not set" }
 
                 await page.keyboard.press("Escape");
                 await leftAsItWas(page);
-                // The same press in the box itself.
-                assert.deepEqual(await pressBox(page, ...at), point);
+                // The same press in the box itself, where the window keeps its own size: on a
+                // phone's zoomed window the box's CSS pixels are not the copy's.
+                if (await page.evaluate(() => fractalPage.scale()) === 1) {
+                    assert.deepEqual(await pressBox(page, ...at), point);
+                }
             }));
     }
 

@@ -414,20 +414,24 @@
         const height = Math.round(stage.clientHeight * ratio);
         const panelWidth = stagePanel.getBoundingClientRect().width;
         const panelRoom = Math.ceil((panelWidth + 2 * kPresentGap) * ratio);
-        const k = presentFactor(width, height, box.width, box.height, panelRoom);
+        // On a screen too narrow for the panel beside the picture, a phone's, the panel goes
+        // under the picture, which then has the whole width, and the view scrolls.
+        const besideFactor = presentFactor(width, height, box.width, box.height, panelRoom);
+        const beside = besideFactor * box.width + panelRoom <= width;
+        const k = beside ? besideFactor : presentFactor(width, height, box.width, box.height, 0);
         presenting.factor = k;
-        const left = Math.max(0, Math.floor((width - k * box.width - panelRoom) / 2));
-        const top = Math.max(0, Math.floor((height - k * box.height) / 2));
+        const left = Math.max(0, Math.floor((width - k * box.width - (beside ? panelRoom : 0)) / 2));
+        const top = beside ? Math.max(0, Math.floor((height - k * box.height) / 2)) : 0;
         for (const layer of [magnified, magnifiedPen]) {
             layer.style.left = `${left / ratio}px`;
             layer.style.top = `${top / ratio}px`;
             layer.style.width = `${(k * box.width) / ratio}px`;
             layer.style.height = `${(k * box.height) / ratio}px`;
         }
-        const panelLeft = Math.min((left + k * box.width) / ratio + kPresentGap,
-                                   stage.clientWidth - panelWidth - kPresentGap);
-        stagePanel.style.left = `${Math.max(0, panelLeft)}px`;
-        stagePanel.style.top = `${top / ratio}px`;
+        stagePanel.style.left = `${beside ? (left + k * box.width) / ratio + kPresentGap
+                                          : kPresentGap}px`;
+        stagePanel.style.top = `${beside ? top / ratio
+                                         : (top + k * box.height) / ratio + kPresentGap}px`;
         // The hint where the box shows it, as many times as large as the picture: the box's
         // client area is kClientWidth CSS pixels wide, whatever the window is zoomed to.
         const grow = (k * box.width) / ratio / kClientWidth;
