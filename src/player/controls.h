@@ -21,7 +21,8 @@ enum class Control {
     Faster,
     Instant,
     Copy,
-    Help
+    Help,
+    Present
 };
 
 struct ControlText {
@@ -72,6 +73,11 @@ inline constexpr std::array kControls{
                 "在立即画完和观看之间切换（Ctrl+I）"},
     ControlText{Control::Copy, "", "复制图片", {"Ctrl+C", nullptr}, "复制图片框里的图片（Ctrl+C）"},
     ControlText{Control::Help, "", "帮助", {"F1", nullptr}, "帮助（F1）"},
+    ControlText{Control::Present,
+                "演示",
+                "演示",
+                {"F11", "F"},
+                "全屏放大图片框，供投影用；Esc 返回（F11）"},
 };
 
 const ControlText& TextOf(Control control);
