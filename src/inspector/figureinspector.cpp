@@ -111,10 +111,12 @@ int FigureInspector::lineOfOperation(std::size_t index) const {
     }
     for (std::size_t op = from; op <= index; ++op) {
         const int next = nextEvent(*f, event, stepOf(tree_.operation(op).kind));
-        if (next < 0) {
+        if (next < 0 && op == index) {
             return 0;
         }
-        event = next;
+        // An operation that the routine never asks for, such as the press's clear before the
+        // start-up, leaves it where it stands.
+        event = next < 0 ? event : next;
     }
     return f->events[std::size_t(event)].line;
 }
