@@ -180,6 +180,7 @@ private slots:
     void firstStrokeIsWhereThePictureChanges();
     void sourcesAreShownWhole();
     void emptyAndUnmarked();
+    void pastTheEndStandsAtTheEnd();
 };
 
 // The stacks worked by hand from each routine, for a press at (400, 300) of a freshly loaded
@@ -540,6 +541,31 @@ void TestInspector::emptyAndUnmarked() {
     const FigureInspector nothing({}, {});
     QCOMPARE(nothing.stackAt(0).size(), std::size_t(0));
     QCOMPARE(nothing.lineAt(0), 0);
+}
+
+// A position past the last operation, as a scrubber dragged beyond its end or a huge number
+// would give, stands at the figure's end instead of reading past it.
+void TestInspector::pastTheEndStandsAtTheEnd() {
+    const Press p = pressOf(kSnowflake);
+    const FigureInspector inspector(p.ops, p.marks);
+    const std::size_t end = p.ops.size();
+    const std::vector<QString> lines = sourceLines(inspector.file()->path);
+    QStringList atEnd;
+    for (const StackRow& row : inspector.stackAt(end)) {
+        atEnd << rowText(inspector, row, lines);
+    }
+    QVERIFY(atEnd.size() > 1);
+    for (const std::size_t past : {end + 1, end + 1000, std::size_t(UINT32_MAX) + 5, SIZE_MAX}) {
+        QStringList found;
+        for (const StackRow& row : inspector.stackAt(past)) {
+            found << rowText(inspector, row, lines);
+        }
+        QCOMPARE(found, atEnd);
+        QCOMPARE(inspector.lineAt(past), inspector.lineAt(end));
+        QCOMPARE(inspector.tree().currentCall(past), inspector.tree().currentCall(end));
+        QCOMPARE(inspector.tree().strokesBefore(past), inspector.tree().strokesBefore(end));
+        QCOMPARE(inspector.lineOfOperation(past), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInspector)

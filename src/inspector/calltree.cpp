@@ -87,6 +87,7 @@ std::size_t CallTree::firstStrokePosition(std::size_t i) const {
 }
 
 std::size_t CallTree::currentCall(std::size_t position) const {
+    position = std::min(position, ops_.size());
     if (position == 0 || calls_.empty()) {
         return kNone;
     }

@@ -8,6 +8,7 @@
 #include "player/callrecorder.h"
 #include "player/operation.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -56,14 +57,17 @@ public:
     // when it draws none.
     std::size_t firstStrokePosition(std::size_t i) const;
 
-    // The strokes among the first `position` operations.
-    int strokesBefore(std::size_t position) const { return strokesBefore_[position]; }
+    // The strokes among the first `position` operations (all of them past the last).
+    int strokesBefore(std::size_t position) const {
+        return strokesBefore_[std::min(position, ops_.size())];
+    }
     // Whether the operation draws a stroke.
     static bool isStroke(const CanvasOperation& op);
     const CanvasOperation& operation(std::size_t index) const { return ops_[index]; }
 
     // The innermost call open as operation position - 1 was drawn, which drew it; kNone at
-    // position 0 and for an operation of the start-up.
+    // position 0 and for an operation of the start-up. A position past the last operation
+    // stands at the last.
     std::size_t currentCall(std::size_t position) const;
     // The calls open then, outermost first.
     std::vector<std::size_t> openCalls(std::size_t position) const;

@@ -5,6 +5,7 @@
 // What the inspector shows of a figure.
 #include "inspector/figureinspector.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -89,6 +90,9 @@ FigureInspector::FigureInspector(std::span<const CanvasOperation> ops,
 }
 
 int FigureInspector::lineOfOperation(std::size_t index) const {
+    if (index >= tree_.operations()) {
+        return 0;
+    }
     const std::size_t call = tree_.currentCall(index + 1);
     const CodeFunction* f = call == CallTree::kNone ? startUp_ : routine_;
     if (f == nullptr || f->events.empty()) {
@@ -122,6 +126,7 @@ int FigureInspector::lineOfOperation(std::size_t index) const {
 }
 
 int FigureInspector::lineAt(std::size_t position) const {
+    position = std::min(position, tree_.operations());
     return position == 0 ? 0 : lineOfOperation(position - 1);
 }
 
@@ -135,6 +140,7 @@ std::vector<int> FigureInspector::valuesOf(const FigureCall& call) const {
 }
 
 std::vector<StackRow> FigureInspector::stackAt(std::size_t position) const {
+    position = std::min(position, tree_.operations());
     std::vector<StackRow> rows;
     if (position == 0) {
         return rows;

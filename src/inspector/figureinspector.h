@@ -47,11 +47,13 @@ public:
     const CodeFunction* routine() const { return routine_; }
 
     // The open calls at a position, outermost first, under the start-up (the first row); none at
-    // position 0. The last row is the innermost, which drew the operation reached.
+    // position 0. The last row is the innermost, which drew the operation reached. A position
+    // past the figure's last operation stands at its last, here and in lineAt().
     std::vector<StackRow> stackAt(std::size_t position) const;
     // The source line of the operation reached at a position, 0 at position 0 or when unknown.
     int lineAt(std::size_t position) const;
-    // The source line of the canvas call that asked for operation `index`.
+    // The source line of the canvas call that asked for operation `index`; 0 for one that the
+    // figure's code did not ask for (the press's clear) or past the last.
     int lineOfOperation(std::size_t index) const;
     // A call as it reads in the code: its routine and its parameters' values, such as
     // "DrawLeaf(400, 300, 120, 270)".

@@ -167,6 +167,10 @@ public:
     std::span<const DeferredCanvas::Operation> shownOperations() const {
         return queue_.drawnOperations();
     }
+    // The latest pressed figure's operations from its press on, and the marks of its calls, as
+    // kept for replaying it: what the inspector's models are built from.
+    std::span<const DeferredCanvas::Operation> figureOperations() const { return figure_; }
+    std::span<const CallMark> figureCalls() const { return figureCalls_; }
     // The device pixels a paced run has set since the last call, as a few rectangles.
     std::vector<PixelRect> takeTouchedPixels() { return queue_.takeTouchedPixels(); }
     // The time one step of a paced run takes at the current speed.
