@@ -203,6 +203,10 @@ void TestPlainMoire::partsCoverTheRun() {
     // Past the end stays on the last step.
     QCOMPARE(inspector.currentPart(inspector.size() + 5), parts.size() - 1);
     QCOMPARE(inspector.placeAt(inspector.size() + 5).pass, MoireInspector::kPasses);
+    // A place no pass has, as a hand-typed or stale one could be, comes to the nearest step.
+    QCOMPARE(inspector.positionOf(99, 99999, 99999), inspector.size());
+    QCOMPARE(inspector.positionOf(0, -5, -5), parts[2].first + 1);
+    QCOMPARE(inspector.positionOf(2, 3, 0), inspector.positionOf(2, 3, 3));
 }
 
 QTEST_GUILESS_MAIN(TestPlainMoire)

@@ -94,6 +94,13 @@ MoireInspector::Place MoireInspector::placeAt(std::int64_t position) const {
 }
 
 std::int64_t MoireInspector::positionOf(int n, int j, int k) const {
+    if (perPass_ == 0) {
+        return size();
+    }
+    // A place outside the passes is brought to the nearest step they have.
+    n = std::clamp(n, 1, int(kPasses));
+    j = std::clamp(j, 0, std::min(cx_, cy_));
+    k = std::clamp(k, j, cx_);
     std::int64_t before = 0;
     for (int row = 0; row < j; ++row) {
         before += cx_ - row + 1;

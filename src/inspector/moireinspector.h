@@ -40,7 +40,8 @@ public:
         int k = 0;
     };
     Place placeAt(std::int64_t position) const;
-    // The position just after the step (j, k) of pass n.
+    // The position just after the step (j, k) of pass n; a place that no pass has is brought to
+    // the nearest one that it has.
     std::int64_t positionOf(int n, int j, int k) const;
 
     // One routine open at a position, with the values it stands at, named as in its code.
