@@ -9,6 +9,7 @@
 
 #include "core/random.h"
 #include "dispatch/dispatch.h"
+#include "inspector/codelisting.h"
 #include "inspector/figureinspector.h"
 #include "pixels/pixelcanvas.h"
 #include "player/callrecorder.h"
@@ -179,6 +180,7 @@ private slots:
     void firstStrokeIsWhereThePictureChanges_data();
     void firstStrokeIsWhereThePictureChanges();
     void sourcesAreShownWhole();
+    void listingHasTheLitLine();
     void emptyAndUnmarked();
     void pastTheEndStandsAtTheEnd();
 };
@@ -516,6 +518,37 @@ void TestInspector::sourcesAreShownWhole() {
         }
         QCOMPARE(found, names);
     }
+}
+
+// The code view lists the start-up and the routine of each figure, and the line lit at every
+// position of a press is one of its rows, the row of that source line.
+void TestInspector::listingHasTheLitLine() {
+    for (const int style : {kCCurve, kLeaf, kShrub, kTallTree, kSnowflake}) {
+        const Press p = pressOf(style);
+        const FigureInspector inspector(p.ops, p.marks);
+        const CodeListing listing(inspector.file());
+        const std::vector<QString> lines = sourceLines(inspector.file()->path);
+        bool startUp = false;
+        bool routine = false;
+        for (const CodeListing::Row& row : listing.rows()) {
+            startUp |= row.function == inspector.startUp();
+            routine |= row.function == inspector.routine();
+            if (row.line != 0) {
+                QCOMPARE(QString::fromUtf8(row.text), lines[std::size_t(row.line)]);
+            }
+        }
+        QVERIFY(startUp && routine);
+        for (std::size_t position = 2; position <= p.ops.size(); ++position) {
+            const int line = inspector.lineAt(position);
+            const int row = listing.rowOf(line);
+            QVERIFY2(row >= 0 && listing.rows()[std::size_t(row)].line == line,
+                     qPrintable(QStringLiteral("position %1 line %2").arg(position).arg(line)));
+        }
+        QCOMPARE(listing.rowOf(0), -1);
+    }
+    const CodeListing none(nullptr);
+    QVERIFY(none.rows().empty());
+    QCOMPARE(none.rowOf(12), -1);
 }
 
 // A figure whose marks name no shown routine, or a showing without marks, has no code and no
