@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -162,7 +163,8 @@ private:
     const std::vector<CanvasOperation>& ops_;
     std::vector<std::uint32_t> pixels_;
     PixelCanvas canvas_;
-    std::vector<std::vector<std::uint32_t>> shots_;
+    // A deque, so that a picture handed out stays where it is as later ones are added.
+    std::deque<std::vector<std::uint32_t>> shots_;
 };
 
 } // namespace
