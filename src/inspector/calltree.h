@@ -20,6 +20,9 @@
 // line, a box or a circle; a call's strokes are those of its sub-figure, its own and those of
 // the calls it makes.
 //
+// In an icicle view, call i spans the strokes from strokesBefore(entered(i)) on, strokes(i)
+// wide, under its caller and over the calls it makes.
+//
 // It keeps 20 bytes a call and 4 an operation besides the spans it was built from, which must
 // outlive it; it is built in one pass over them.
 class CallTree {
@@ -65,7 +68,8 @@ public:
     static bool isStroke(const CanvasOperation& op);
     const CanvasOperation& operation(std::size_t index) const { return ops_[index]; }
 
-    // The innermost call open as operation position - 1 was drawn, which drew it; kNone at
+    // The innermost call open as operation position - 1 was drawn, which drew it (so the call
+    // that drew operation i, such as a stroke under the pointer, is currentCall(i + 1)); kNone at
     // position 0 and for an operation of the start-up. A position past the last operation
     // stands at the last.
     std::size_t currentCall(std::size_t position) const;
