@@ -447,6 +447,18 @@ void TestInspector::treeCountsTheMarks() {
         }
         QVERIFY(own >= 0);
     }
+    // The call that drew each operation has it in its sub-figure, and none of the calls it
+    // made does.
+    for (std::size_t i = 0; i < p.ops.size(); ++i) {
+        const std::size_t c = tree.currentCall(i + 1);
+        if (c == CallTree::kNone) {
+            continue;
+        }
+        QVERIFY(tree.entered(c) <= i && i < tree.returned(c));
+        for (std::size_t k = tree.firstChild(c); k != CallTree::kNone; k = tree.nextSibling(k)) {
+            QVERIFY(i < tree.entered(k) || i >= tree.returned(k));
+        }
+    }
 }
 
 void TestInspector::firstStrokeIsWhereThePictureChanges_data() {
