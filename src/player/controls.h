@@ -23,7 +23,8 @@ enum class Control {
     Copy,
     Help,
     Learner,
-    Timeline
+    Timeline,
+    Present
 };
 
 struct ControlText {
@@ -85,6 +86,11 @@ inline constexpr std::array kControls{
                 {nullptr, nullptr},
                 "拖动到任一时刻，看图形那时的样子；← 和 → 退后或前进一笔，Shift+← 和 Shift+→ "
                 "一段；按图片框、重放或换式样时回到现在"},
+    ControlText{Control::Present,
+                "演示",
+                "演示",
+                {"F11", "F"},
+                "全屏放大图片框，供投影用；Esc 返回（F11）"},
 };
 
 // The learner's window: its title, and the scrubber's keys and what they do, for the help.

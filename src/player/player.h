@@ -224,7 +224,8 @@ public:
     bool pointing() const;
     const CallOverlay& pointedOverlay() const;
     std::uint64_t pointedRevision() const;
-    // The latest pressed figure's operations, from its clear on, and the marks of its calls.
+    // The latest pressed figure's operations, from its clear on, and the marks of its calls, as
+    // kept for replaying it: what pointing and the inspector's models are built from.
     std::span<const CanvasOperation> figureOperations() const { return figure_; }
     std::span<const CallMark> figureCalls() const { return figureCalls_; }
     // How many of the latest pressed figure's operations are on the box: the one count that

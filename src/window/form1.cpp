@@ -16,6 +16,7 @@
 #include "window/learnerwindow.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
+#include "window/presentationview.h"
 #include "window/showing.h"
 #include "window/twips.h"
 
@@ -168,6 +169,10 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     auto* switchMode =
         new QShortcut(QKeySequence(QString::fromLatin1(TextOf(Control::Instant).keys[0])), this);
     connect(switchMode, &QShortcut::activated, this, &Form1::toggleShowingMode);
+    for (const char* key : TextOf(Control::Present).keys) {
+        auto* present = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        connect(present, &QShortcut::activated, this, &Form1::togglePresenting);
+    }
 
     showing_->setMode(mode);
     FormLoad(state_);
@@ -218,6 +223,77 @@ void Form1::showLearnerWindow() {
     // Shown beside the main window, which keeps the keyboard: its keys go on working.
     learnerWindow_->show();
     learnerWindow_->raise();
+}
+
+bool Form1::presenting() const {
+    return presentation_ != nullptr && presentation_->isVisible();
+}
+
+void Form1::setPresenting(bool on) {
+    if (on == presenting()) {
+        return;
+    }
+    if (!on) {
+        presentation_->hide();
+        raise();
+        activateWindow();
+        return;
+    }
+    if (state_.Closing == -1 || player_.stopped()) {
+        return;
+    }
+    if (!presentation_) {
+        presentation_ = new PresentationView(picture_, player_, this);
+        connect(presentation_, &PresentationView::requested, this, &Form1::act);
+        connect(learner_, &LearnerPanel::refreshed, presentation_, &PresentationView::refresh);
+    }
+    presentation_->present(screen());
+}
+
+void Form1::act(Control control) {
+    switch (control) {
+    case Control::Pause:
+        player_.togglePause();
+        break;
+    case Control::StepStroke:
+        player_.stepStroke();
+        break;
+    case Control::StepUnit:
+        player_.stepUnit();
+        break;
+    case Control::StepOut:
+        player_.stepOut();
+        break;
+    case Control::Replay:
+        replay();
+        break;
+    case Control::Slower:
+        player_.slower();
+        break;
+    case Control::Faster:
+        player_.faster();
+        break;
+    case Control::Instant:
+        toggleShowingMode();
+        break;
+    case Control::Copy:
+        copyPicture();
+        break;
+    case Control::Help:
+        showHelp();
+        break;
+    case Control::Present:
+        // From inside the view every way of asking leaves it.
+        setPresenting(false);
+        break;
+    case Control::Learner:
+        showLearnerWindow();
+        break;
+    case Control::Timeline:
+        break;
+    case Control::Speed:
+        break;
+    }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -283,6 +359,9 @@ QPoint Form1::placement(const QSize& frame, const QRect& available) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (presentation_) {
+        presentation_->hide();
+    }
     FormQueryUnload(state_);
     player_.stop();
     learnerWindow_->close();

@@ -208,7 +208,10 @@ QPoint PictureBox::devicePixelAt(QPointF position) const {
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    const QPoint pixel = devicePixelAt(exactPosition(*event));
+    pressPixel(devicePixelAt(exactPosition(*event)));
+}
+
+void PictureBox::pressPixel(QPoint pixel) {
     const QSize size = canvas_.image().size();
     // The sunken border lies outside the client area, where presses draw nothing.
     if (!QRect(QPoint(0, 0), size).contains(pixel)) {

@@ -34,6 +34,10 @@ public:
     QRect shownRect(const QRect& devicePixels) const;
     // Where the point (x, y) of user units lies in the box, in logical units.
     QPointF pointOf(float x, float y) const;
+    // A press on a device pixel of the canvas, as a press of the pointer there makes it: it
+    // draws (pressed()) when the pixel lies in the client area, and nothing on the border or
+    // beyond.
+    void pressPixel(QPoint pixel);
 
 signals:
     // A press of any mouse button, in user units (800 x 600 across the client area): the
