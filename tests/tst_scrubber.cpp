@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,7 @@ private slots:
     void everyKeyCounts();
     void ticksMarkWhereTheFigureGoesDeeper_data();
     void ticksMarkWhereTheFigureGoesDeeper();
+    void pointingFollowsTheScrubbedPicture();
     void nothingToScrubAfterAClose();
 };
 
@@ -389,6 +391,35 @@ void TestScrubber::ticksMarkWhereTheFigureGoesDeeper() {
     QCOMPARE(int(at.size()), ticks);
     QVERIFY(std::is_sorted(at.begin(), at.end()));
     QVERIFY(at.back() < s.player.scrubPlace().length);
+}
+
+// Pointing finds the strokes of the picture shown: at the figure's last stroke it lights a call,
+// scrubbed back to the clear nothing is there to light, and once left the call is lit again.
+void TestScrubber::pointingFollowsTheScrubbedPicture() {
+    ScrubbedBox s;
+    s.press(3);
+    s.showToTheEnd();
+    const std::span<const CanvasOperation> ops = s.player.figureOperations();
+    const auto last = std::find_if(ops.rbegin(), ops.rend(), [](const CanvasOperation& op) {
+        return op.kind == CanvasOperation::Kind::LineTo ||
+               op.kind == CanvasOperation::Kind::DrawLine;
+    });
+    QVERIFY(last != ops.rend());
+    const bool lineTo = last->kind == CanvasOperation::Kind::LineTo;
+    const PixelPoint end =
+        s.box.pixelCanvas().pixelOf(lineTo ? last->a : last->c, lineTo ? last->b : last->d);
+    const int width = s.box.pixelCanvas().buffer().width;
+    const int height = s.box.pixelCanvas().buffer().height;
+    // Away from the press first, then at the stroke.
+    s.player.pointAt(0, 0, width, height);
+    s.player.pointAt(end.x, end.y, width, height);
+    QVERIFY(s.player.pointing());
+    s.player.scrubTo(1);
+    s.player.pointAt(end.x, end.y, width, height);
+    QVERIFY(!s.player.pointing());
+    s.player.leaveScrub();
+    s.player.pointAt(end.x, end.y, width, height);
+    QVERIFY(s.player.pointing());
 }
 
 // Once the window has closed nothing can be scrubbed, and asking draws nothing.
