@@ -89,6 +89,7 @@ std::string LearnerHelp() {
         help += tip;
         help += "\n";
     }
+    help += std::string("  ") + kTimelineKeysHelp + "\n";
     help += "  Tab 和方向键：在按钮之间移动\n";
     return help;
 }
