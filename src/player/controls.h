@@ -101,6 +101,19 @@ inline constexpr const char* kTimelineNothingText =
 inline constexpr const char* kTimelineKeysHelp =
     "← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段";
 
+// The inspector's views, its live line, and the stack's columns besides the routine's own
+// parameters, named as the code names them.
+inline constexpr const char* kCodeViewName = "代码";
+inline constexpr const char* kStackViewName = "调用栈";
+inline constexpr const char* kTreeViewName = "调用树";
+inline constexpr const char* kInspectorNowName = "检查器";
+inline constexpr const char* kStackRoutineColumn = "例程";
+inline constexpr const char* kStackDepthColumn = "深度";
+inline constexpr const char* kStackStrokesColumn = "笔画";
+// The live line: the current line, then the innermost row, then the current call.
+inline constexpr const char* kInspectorLineText = "第 %1 行";
+inline constexpr const char* kInspectorCallText = "当前调用 %1";
+
 const ControlText& TextOf(Control control);
 // The control's tooltip. The unit step's names what each figure's unit is, from the style table,
 // and the moire's pass: "画完下一段，然后停住：C 曲线的一层，莫尔图案的一遍，树叶、灌木、树和雪花
