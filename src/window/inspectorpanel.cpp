@@ -99,6 +99,12 @@ void InspectorPanel::refresh() {
     if (now_->text() != now) {
         now_->setText(now);
     }
+    // Until the window is shown nobody hears it: what it is told first once shown is told at
+    // once, whatever clock the player has been given meanwhile.
+    if (!isVisible()) {
+        told_ = Announcement([this] { return player_.now(); });
+        return;
+    }
     told_.update(now.toStdString());
     tellAssistiveTools();
 }
