@@ -113,6 +113,7 @@ inline constexpr const char* kStackStrokesColumn = "笔画";
 // The live line: the current line, then the innermost row, then the current call.
 inline constexpr const char* kInspectorLineText = "第 %1 行";
 inline constexpr const char* kInspectorCallText = "当前调用 %1";
+inline constexpr const char* kInspectorSeparator = "；";
 
 const ControlText& TextOf(Control control);
 // The control's tooltip. The unit step's names what each figure's unit is, from the style table,

@@ -37,11 +37,16 @@ QSize CallTreeView::sizeHint() const {
     return {kPreferredWidth, kRowHeight * std::max(levels_, kLeastRows) + 1};
 }
 
-void CallTreeView::setNodes(std::vector<Node> nodes, std::int64_t total) {
-    nodes_ = std::move(nodes);
-    total_ = std::max<std::int64_t>(total, 1);
+const std::vector<CallTreeView::Node>& CallTreeView::nodes() const {
+    static const std::vector<Node> none;
+    return state_ ? state_->nodes() : none;
+}
+
+void CallTreeView::setState(const InspectorState* state) {
+    state_ = state;
+    total_ = std::max<std::int64_t>(state ? state->total() : 0, 1);
     levels_ = 0;
-    for (const Node& n : nodes_) {
+    for (const Node& n : nodes()) {
         levels_ = std::max(levels_, n.level);
     }
     current_ = lit_ = selected_ = kNone;
@@ -64,10 +69,10 @@ void CallTreeView::setLit(std::size_t node) {
 }
 
 QRect CallTreeView::rectOf(std::size_t node) const {
-    if (node >= nodes_.size()) {
+    if (node >= nodes().size()) {
         return {};
     }
-    const Node& n = nodes_[node];
+    const Node& n = nodes()[node];
     const double across = double(width()) / double(total_);
     const int x0 = int(double(n.from) * across);
     const int x1 = std::max(x0 + 1, int(double(n.from + n.width) * across));
@@ -82,8 +87,8 @@ std::size_t CallTreeView::nodeAt(QPoint point) const {
     // The node whose drawn span holds the point; the last one wins where thin nodes share a
     // pixel.
     std::size_t found = kNone;
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        if (nodes_[i].level == level && nodes_[i].width > 0) {
+    for (std::size_t i = 0; i < nodes().size(); ++i) {
+        if (nodes()[i].level == level && nodes()[i].width > 0) {
             const QRect r = rectOf(i);
             if (point.x() >= r.left() && point.x() <= r.right()) {
                 found = i;
@@ -97,12 +102,12 @@ void CallTreeView::drawBase() {
     base_ = QImage(size().expandedTo({1, 1}), QImage::Format_RGB32);
     base_.fill(palette().color(QPalette::Base));
     QPainter p(&base_);
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        if (nodes_[i].width <= 0) {
+    for (std::size_t i = 0; i < nodes().size(); ++i) {
+        if (nodes()[i].width <= 0) {
             continue;
         }
         const QRect r = rectOf(i);
-        p.fillRect(r, kLevelColours[nodes_[i].level % 2]);
+        p.fillRect(r, kLevelColours[nodes()[i].level % 2]);
         if (r.width() > 2) {
             p.setPen(kEdgeColour);
             p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -115,18 +120,18 @@ void CallTreeView::drawBase() {
 void CallTreeView::drawMarks() {
     shown_ = base_.copy();
     QPainter p(&shown_);
-    if (current_ < nodes_.size()) {
+    if (current_ < nodes().size()) {
         // The calls still open round it, paler.
-        for (std::size_t n = nodes_[current_].parent; n < nodes_.size(); n = nodes_[n].parent) {
+        for (std::size_t n = nodes()[current_].parent; n < nodes().size(); n = nodes()[n].parent) {
             p.fillRect(rectOf(n), kOpenColour);
         }
         p.fillRect(rectOf(current_), kCurrentColour);
     }
-    if (lit_ < nodes_.size()) {
+    if (lit_ < nodes().size()) {
         p.setPen(QPen(kLitColour, kLitPen));
         p.drawRect(rectOf(lit_).adjusted(1, 1, -1, -1));
     }
-    if (selected_ < nodes_.size() && hasFocus()) {
+    if (selected_ < nodes().size() && hasFocus()) {
         p.setPen(QPen(kSelectedColour, 1, Qt::DashLine));
         p.drawRect(rectOf(selected_).adjusted(0, 0, -1, -1));
     }
@@ -152,53 +157,32 @@ void CallTreeView::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-std::size_t CallTreeView::sibling(std::size_t node, bool next) const {
-    const std::size_t parent = nodes_[node].parent;
-    if (next) {
-        for (std::size_t i = node + 1; i < nodes_.size(); ++i) {
-            if (nodes_[i].parent == parent && nodes_[i].level == nodes_[node].level) {
-                return i;
-            }
-        }
-        return kNone;
-    }
-    for (std::size_t i = node; i-- > 0;) {
-        if (nodes_[i].parent == parent && nodes_[i].level == nodes_[node].level) {
-            return i;
-        }
-    }
-    return kNone;
-}
-
-std::size_t CallTreeView::firstChild(std::size_t node) const {
-    return node + 1 < nodes_.size() && nodes_[node + 1].parent == node ? node + 1 : kNone;
-}
-
 void CallTreeView::keyPressEvent(QKeyEvent* event) {
-    if (nodes_.empty()) {
+    if (nodes().empty() || state_ == nullptr) {
         QWidget::keyPressEvent(event);
         return;
     }
-    std::size_t from = selected_ < nodes_.size() ? selected_ : current_;
-    std::size_t to = kNone;
+    using Move = InspectorState::Move;
+    Move move = Move::Up;
     switch (event->key()) {
     case Qt::Key_Up:
-        to = from < nodes_.size() ? nodes_[from].parent : kNone;
+        move = Move::Up;
         break;
     case Qt::Key_Down:
-        to = from < nodes_.size() ? firstChild(from) : 0;
+        move = Move::Down;
         break;
     case Qt::Key_Left:
-        to = from < nodes_.size() ? sibling(from, false) : 0;
+        move = Move::Left;
         break;
     case Qt::Key_Right:
-        to = from < nodes_.size() ? sibling(from, true) : 0;
+        move = Move::Right;
         break;
     default:
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
+    const std::size_t to = state_->moved(selected_ < nodes().size() ? selected_ : current_, move);
     if (to != kNone) {
         choose(to);
     }

@@ -5,6 +5,8 @@
 // The inspector's call tree as an icicle: depth downward, each call as wide as what it draws.
 #pragma once
 
+#include "inspector/inspectorstate.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -24,19 +26,14 @@ class CallTreeView : public QWidget {
 public:
     static constexpr std::size_t kNone = SIZE_MAX;
 
-    struct Node {
-        // Its span along the width, in the units of setNodes()'s total (strokes, or steps).
-        std::int64_t from = 0;
-        std::int64_t width = 0;
-        // 1 for the top row.
-        int level = 1;
-        std::size_t parent = kNone;
-    };
+    using Node = InspectorState::Node;
 
     explicit CallTreeView(QWidget* parent = nullptr);
 
-    void setNodes(std::vector<Node> nodes, std::int64_t total);
-    const std::vector<Node>& nodes() const { return nodes_; }
+    // The tree is the state's: its nodes and how the arrow keys move among them. Called again
+    // whenever its nodes have changed; the marks are then cleared.
+    void setState(const InspectorState* state);
+    const std::vector<Node>& nodes() const;
     void setCurrent(std::size_t node);
     void setLit(std::size_t node);
     std::size_t current() const { return current_; }
@@ -62,14 +59,11 @@ protected:
 
 private:
     void choose(std::size_t node);
-    // The next or previous node with the same parent, kNone when there is none.
-    std::size_t sibling(std::size_t node, bool next) const;
-    std::size_t firstChild(std::size_t node) const;
     void drawBase();
     void drawMarks();
 
-    std::vector<Node> nodes_;
-    std::int64_t total_ = 0;
+    const InspectorState* state_ = nullptr;
+    std::int64_t total_ = 1;
     int levels_ = 0;
     std::size_t current_ = kNone;
     std::size_t lit_ = kNone;

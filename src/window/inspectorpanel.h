@@ -6,15 +6,13 @@
 // box shows, in step with it.
 #pragma once
 
-#include "inspector/figureinspector.h"
-#include "inspector/moireinspector.h"
+#include "inspector/inspectorstate.h"
 #include "player/announcement.h"
 #include "player/player.h"
 
 #include <QWidget>
 
 #include <cstddef>
-#include <optional>
 
 class CallTreeView;
 class CodeView;
@@ -22,10 +20,10 @@ class QLabel;
 class QTimer;
 class StackView;
 
-// It follows the player's scrubbing place: the latest pressed figure by its operations, or a
-// paced moire run by its steps. Its models are built when refresh() first needs them, that is
-// only while the learner's window is shown, and anew for each new drawing. A chosen call
-// scrubs the box to its first stroke and asks, by callChosen(), that its sub-figure be lit.
+// It lays out what InspectorState says of the player's scrubbing place, whose models are built
+// when refresh() first needs them, that is only while the learner's window is shown. A chosen
+// call scrubs the box to its first stroke and asks, by callChosen(), that its sub-figure be
+// lit.
 class InspectorPanel : public QWidget {
     Q_OBJECT
 
@@ -39,8 +37,7 @@ public:
     CallTreeView* tree() const { return tree_; }
     // The line assistive tools hear the current line, row and call from, at most once a second.
     QLabel* now() const { return now_; }
-    // What the views show now, in words: the current line, the innermost row, the current call.
-    QString nowText() const;
+    const InspectorState& state() const { return state_; }
     QList<QWidget*> tabOrder() const;
 
 signals:
@@ -48,9 +45,6 @@ signals:
 
 private:
     void choose(std::size_t node);
-    void showFigure(const Player::ScrubPlace& place);
-    void showRun(const Player::ScrubPlace& place);
-    void forget();
     void tellAssistiveTools();
 
     Player& player_;
@@ -60,14 +54,5 @@ private:
     QLabel* now_;
     QTimer* toldLater_;
     Announcement told_;
-    // What the models were built for: the drawing, and the figure's operations they read.
-    int drawing_ = -1;
-    bool run_ = false;
-    const void* operations_ = nullptr;
-    std::size_t operationCount_ = 0;
-    std::optional<FigureInspector> figure_;
-    std::optional<MoireInspector> moire_;
-    std::int64_t position_ = -1;
-    QString innermost_;
-    QString currentCall_;
+    InspectorState state_;
 };
