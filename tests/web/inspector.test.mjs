@@ -161,8 +161,9 @@ describe("the page's inspector", () => {
                 document.querySelectorAll("#InspectorStack tbody tr").length);
             await page.keyboard.press("ArrowUp");
             assert.equal(await page.evaluate(() =>
-                document.querySelector("#InspectorStack tbody tr.selected").id),
-            `InspectorStackRow${rows - 2}`);
+                [...document.querySelectorAll("#InspectorStack tbody tr")].findIndex(
+                    (row) => row.classList.contains("selected") &&
+                             row.getAttribute("aria-selected") === "true")), rows - 2);
         }));
 
     it("reaches every view by Tab, each named, with a polite live region", () => withPage(async (page) => {

@@ -574,9 +574,6 @@
             rows[r].classList.toggle("selected", r === row);
             rows[r].setAttribute("aria-selected", r === row ? "true" : "false");
         }
-        if (row >= 0 && row < rows.length) {
-            inspector.stack.setAttribute("aria-activedescendant", rows[row].id);
-        }
     }
 
     // Where the drawing stands: the line lit and kept in view, the open calls, the current
@@ -601,18 +598,26 @@
                 code.scrollTop = Math.max(0, top - code.clientHeight / 2);
             }
         }
+        // The rows are kept and only their texts change, as the stack grows and shrinks by a
+        // row at a time.
         const body = inspector.stack.tBodies[0];
-        body.replaceChildren(...place.stack.map((cells, r) => {
-            const row = document.createElement("tr");
-            row.id = `InspectorStackRow${r}`;
+        while (body.rows.length > place.stack.length) {
+            body.deleteRow(-1);
+        }
+        while (body.rows.length < place.stack.length) {
+            body.insertRow(-1);
+        }
+        place.stack.forEach((cells, r) => {
+            const row = body.rows[r];
             row.classList.toggle("innermost", r === place.stack.length - 1);
-            for (const text of cells) {
-                const cell = document.createElement("td");
-                cell.textContent = text;
-                row.append(cell);
+            while (row.cells.length > cells.length) {
+                row.deleteCell(-1);
             }
-            return row;
-        }));
+            while (row.cells.length < cells.length) {
+                row.insertCell(-1);
+            }
+            cells.forEach((text, c) => setText(row.cells[c], text));
+        });
         markStackRow(place.stack.length - 1);
         setText(inspector.now, place.now);
         setText(inspector.heard, place.heard);
