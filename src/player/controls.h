@@ -6,6 +6,8 @@
 // every front end to show in the same words.
 #pragma once
 
+#include "core/catalogue.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -24,6 +26,9 @@ enum class Control {
     Help
 };
 
+// The texts of the controls are marked in the context "Controls": a front end translates them
+// where it shows them. The tooltips and the help that TipOf() and LearnerHelp() put together
+// come translated by the installed catalogue.
 struct ControlText {
     Control control;
     // The text on the control, in UTF-8 (empty for the keys that have no control of their
@@ -39,39 +44,72 @@ struct ControlText {
 };
 
 // The pause control's text while a showing is paused.
-inline constexpr const char* kResumeText = "继续";
+inline constexpr const char* kResumeText = QT_TRANSLATE_NOOP("Controls", "继续");
 // The progress line's accessible name while it is empty, the help's button and the start of its
 // version line.
-inline constexpr const char* kProgressName = "画到哪里";
-inline constexpr const char* kHelpCloseText = "关闭";
-inline constexpr const char* kVersionText = "版本 ";
+inline constexpr const char* kProgressName = QT_TRANSLATE_NOOP("Controls", "画到哪里");
+inline constexpr const char* kHelpCloseText = QT_TRANSLATE_NOOP("Controls", "关闭");
+inline constexpr const char* kVersionText = QT_TRANSLATE_NOOP("Controls", "版本 ");
 
 inline constexpr std::array kControls{
-    ControlText{Control::Pause, "暂停", "暂停", {"P", nullptr}, "暂停或继续画（P）"},
-    ControlText{Control::StepStroke, "一笔", "一笔", {"S", nullptr}, "画下一笔，然后停住（S）"},
-    ControlText{Control::StepUnit, "一段", "一段", {"Shift+S", nullptr}, nullptr},
-    ControlText{
-        Control::StepOut,
-        "上一层",
-        "上一层",
-        {"O", nullptr},
-        "画完包含当前子图形的上一层，然后停住：最外一层和 C 曲线画完整个图形，莫尔图案画完这一遍"
-        "（O）"},
-    ControlText{Control::Replay, "重放", "重放", {"R", nullptr}, "从头再画一遍刚才的图形（R）"},
+    ControlText{Control::Pause,
+                QT_TRANSLATE_NOOP("Controls", "暂停"),
+                QT_TRANSLATE_NOOP("Controls", "暂停"),
+                {"P", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "暂停或继续画（P）")},
+    ControlText{Control::StepStroke,
+                QT_TRANSLATE_NOOP("Controls", "一笔"),
+                QT_TRANSLATE_NOOP("Controls", "一笔"),
+                {"S", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "画下一笔，然后停住（S）")},
+    ControlText{Control::StepUnit,
+                QT_TRANSLATE_NOOP("Controls", "一段"),
+                QT_TRANSLATE_NOOP("Controls", "一段"),
+                {"Shift+S", nullptr},
+                nullptr},
+    ControlText{Control::StepOut,
+                QT_TRANSLATE_NOOP("Controls", "上一层"),
+                QT_TRANSLATE_NOOP("Controls", "上一层"),
+                {"O", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "画完包含当前子图形的上一层，然后停住：最外一层和 C "
+                                              "曲线画完整个图形，莫尔图案画完这一遍"
+                                              "（O）")},
+    ControlText{Control::Replay,
+                QT_TRANSLATE_NOOP("Controls", "重放"),
+                QT_TRANSLATE_NOOP("Controls", "重放"),
+                {"R", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "从头再画一遍刚才的图形（R）")},
     ControlText{Control::Speed,
                 "",
-                "速度",
+                QT_TRANSLATE_NOOP("Controls", "速度"),
                 {nullptr, nullptr},
-                "画的速度，从最慢到立即（- 慢一档，+ 快一档，Ctrl+I 立即或观看）"},
-    ControlText{Control::Slower, "", "慢一档", {"-", nullptr}, "慢一档（-）"},
-    ControlText{Control::Faster, "", "快一档", {"+", "="}, "快一档（+）"},
+                QT_TRANSLATE_NOOP(
+                    "Controls", "画的速度，从最慢到立即（- 慢一档，+ 快一档，Ctrl+I 立即或观看）")},
+    ControlText{Control::Slower,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "慢一档"),
+                {"-", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "慢一档（-）")},
+    ControlText{Control::Faster,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "快一档"),
+                {"+", "="},
+                QT_TRANSLATE_NOOP("Controls", "快一档（+）")},
     ControlText{Control::Instant,
                 "",
-                "立即或观看",
+                QT_TRANSLATE_NOOP("Controls", "立即或观看"),
                 {"Ctrl+I", nullptr},
-                "在立即画完和观看之间切换（Ctrl+I）"},
-    ControlText{Control::Copy, "", "复制图片", {"Ctrl+C", nullptr}, "复制图片框里的图片（Ctrl+C）"},
-    ControlText{Control::Help, "", "帮助", {"F1", nullptr}, "帮助（F1）"},
+                QT_TRANSLATE_NOOP("Controls", "在立即画完和观看之间切换（Ctrl+I）")},
+    ControlText{Control::Copy,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "复制图片"),
+                {"Ctrl+C", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "复制图片框里的图片（Ctrl+C）")},
+    ControlText{Control::Help,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "帮助"),
+                {"F1", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "帮助（F1）")},
 };
 
 const ControlText& TextOf(Control control);

@@ -2,7 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The words of the progress line and of the status of the learner's player, in UTF-8.
+// The words of the progress line and of the status of the learner's player, in UTF-8, translated
+// by the installed catalogue (core/catalogue.h).
 #pragma once
 
 #include "dispatch/styles.h"
