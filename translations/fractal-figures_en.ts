@@ -48,7 +48,7 @@
   Any mouse button in the box: clear the box and draw the chosen figure.
   Figure: choose what the next press draws.
   Moiré: draw the moiré pattern in the box; the box and the buttons still work while it draws.
-  Pause, Stroke, Part, Replay and the speed: watch how each stroke is drawn.
+  Stop, Step, Part, Redo and the speed: watch how each stroke is drawn.
 
 Keys
 </translation>
@@ -69,7 +69,7 @@ Keys
     </message>
     <message>
         <source>继续</source>
-        <translation>Resume</translation>
+        <translation>Go</translation>
     </message>
     <message>
         <source>画到哪里</source>
@@ -85,7 +85,7 @@ Keys
     </message>
     <message>
         <source>暂停</source>
-        <translation>Pause</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>暂停或继续画（P）</source>
@@ -93,7 +93,7 @@ Keys
     </message>
     <message>
         <source>一笔</source>
-        <translation>Stroke</translation>
+        <translation>Step</translation>
     </message>
     <message>
         <source>画下一笔，然后停住（S）</source>
@@ -113,7 +113,7 @@ Keys
     </message>
     <message>
         <source>重放</source>
-        <translation>Replay</translation>
+        <translation>Redo</translation>
     </message>
     <message>
         <source>从头再画一遍刚才的图形（R）</source>
@@ -394,11 +394,11 @@ Keys
     </message>
     <message>
         <source>这层第 %1 遍</source>
-        <translation>pass %1 of level</translation>
+        <translation>pass %1</translation>
     </message>
     <message>
         <source>每遍 %1 段</source>
-        <translation>%1 lines a pass</translation>
+        <translation>%1 lines/pass</translation>
     </message>
     <message>
         <source>%1 遍</source>
@@ -418,7 +418,7 @@ Keys
     </message>
     <message>
         <source>%1 笔</source>
-        <translation>%1 strokes</translation>
+        <translation>%1</translation>
     </message>
     <message>
         <source>莫尔图案</source>
@@ -476,7 +476,7 @@ Keys
     <name>Style</name>
     <message>
         <source>&quot;C&quot;图形</source>
-        <translation>C curve</translation>
+        <translation>Curve</translation>
     </message>
     <message>
         <source>C 曲线：在固定位置画 101 遍，一遍比一遍细</source>
@@ -492,7 +492,7 @@ Keys
     </message>
     <message>
         <source>灌木丛</source>
-        <translation>Shrubs</translation>
+        <translation>Shrub</translation>
     </message>
     <message>
         <source>灌木丛：随机位置的六丛灌木</source>
@@ -508,7 +508,7 @@ Keys
     </message>
     <message>
         <source>雪花</source>
-        <translation>Snow</translation>
+        <translation>Flake</translation>
     </message>
     <message>
         <source>雪花：每按一次转 15 度、颜色循环变化的雪花</source>
