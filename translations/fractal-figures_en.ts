@@ -372,6 +372,45 @@ Keys
     </message>
 </context>
 <context>
+    <name>Page</name>
+    <message>
+        <source>重新载入页面</source>
+        <translation>reload the page</translation>
+    </message>
+    <message>
+        <source>程序已停止，请%1。</source>
+        <translation>The program has stopped. Please %1.</translation>
+    </message>
+    <message>
+        <source>程序已停止（%1）</source>
+        <translation>the program has stopped (%1)</translation>
+    </message>
+    <message>
+        <source>这个浏览器不能运行本程序：它缺少 %1。请用新版的 Chrome、Firefox、Edge 或 Safari 打开。</source>
+        <translation>This browser cannot run the program: it lacks %1. Please open it in a recent Chrome, Firefox, Edge or Safari.</translation>
+    </message>
+    <message>
+        <source> 和 </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>这个浏览器不能把图片复制到剪贴板</source>
+        <translation>This browser cannot copy pictures to the clipboard</translation>
+    </message>
+    <message>
+        <source>复制图片失败：%1</source>
+        <translation>Copying the picture failed: %1</translation>
+    </message>
+    <message>
+        <source>没有“%1”这种速度，按正常速度画</source>
+        <translation>There is no speed “%1”; drawing at the normal speed</translation>
+    </message>
+    <message>
+        <source>没有“%1”这种语言，按中文显示</source>
+        <translation>There is no language “%1”; the page is shown in Chinese</translation>
+    </message>
+</context>
+<context>
     <name>PictureBox</name>
     <message>
         <source>图片框</source>
