@@ -345,7 +345,7 @@ Keys
     </message>
     <message>
         <source>30 遍都画完，或者关闭窗口时停止。</source>
-        <translation>Stops when all 30 passes are drawn, or when the window is closed.</translation>
+        <translation>When all 30 passes are drawn, or when the window is closed.</translation>
     </message>
 </context>
 <context>

@@ -44,8 +44,11 @@
         speed.dataset.texts = speed.dataset.texts.split(" ").map(translated).join(" ");
         const words = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
         for (let node = words.nextNode(); node; node = words.nextNode()) {
-            const text = node.nodeValue.trim();
-            if (text) {
+            // A text whole, as the help's, or without the spaces that lay the page out; the
+            // one-file page's scripts are no texts.
+            const text = Object.hasOwn(english, node.nodeValue) ? node.nodeValue
+                                                                  : node.nodeValue.trim();
+            if (text && !["SCRIPT", "STYLE"].includes(node.parentElement.tagName)) {
                 node.nodeValue = node.nodeValue.replace(text, () => translated(text));
             }
         }
