@@ -5,7 +5,8 @@
 // The page's language: Chinese, exactly as written, in a browser whose own language is English,
 // unless the address asks for English with ?lang=en, in the site and in the one-file page alike;
 // then every text of the page, of its help and of the lines that the worker words is English.
-// Any other language is said in the status line and leaves the page Chinese.
+// Any other language is said in the status line and leaves the page Chinese. In both languages
+// every text of the window fits its control.
 //
 // usage: node --test language.test.mjs; the site is build-web/site and the one file
 // build-web/fractal-figures.html (cmake --build --preset web). Exits 77, a skip, without
@@ -67,6 +68,37 @@ function pageTexts(page) {
     });
 }
 
+// The controls whose text is wider or taller than the control: each text's ink against its
+// element's box, the pause button's with both of its texts.
+function overflowing(page) {
+    return page.evaluate(() => {
+        const over = [];
+        const check = (element) => {
+            const range = document.createRange();
+            range.selectNodeContents(element);
+            const ink = range.getBoundingClientRect();
+            const box = element.getBoundingClientRect();
+            if (ink.width > 0 && (ink.left < box.left || ink.right > box.right ||
+                                  ink.top < box.top || ink.bottom > box.bottom)) {
+                over.push(`${element.id || element.tagName}: "${element.textContent}"`);
+            }
+        };
+        const pause = document.getElementById("Pause");
+        const controls = ["Label1", "Command1", "Pause", "Replay", "StepStroke", "StepUnit",
+                          "Status", "Progress"].map((id) => document.getElementById(id));
+        controls.push(document.querySelector("#Frame1 legend"),
+                      ...document.querySelectorAll("#Frame1 label"));
+        for (const element of controls) {
+            check(element);
+        }
+        const shown = pause.textContent;
+        pause.textContent = pause.dataset.resume;
+        check(pause);
+        pause.textContent = shown;
+        return over;
+    });
+}
+
 function text(page, id) {
     return page.$eval(`#${id}`, (element) => element.textContent);
 }
@@ -98,6 +130,7 @@ for (const address of addresses) {
                 assert.equal(await text(page, "Pause"), "暂停");
                 assert.equal(await text(page, "Status"), "速度：正常");
                 assert.match(await leafProgress(page, "树叶"), /^树叶\n(?:.*\n)*\d+\/6560 笔$/);
+                assert.deepEqual(await overflowing(page), []);
                 assert.deepEqual(errors, []);
             } finally {
                 await page.close();
@@ -119,6 +152,7 @@ for (const address of addresses) {
                 const chinese = (await pageTexts(page)).filter((t) => kChinese.test(t));
                 assert.deepEqual(chinese, [], "texts left in Chinese");
                 assert.match(await leafProgress(page, "Leaf"), /^Leaf\n(?:.*\n)*\d+\/6560$/);
+                assert.deepEqual(await overflowing(page), [], "texts wider than their controls");
                 await page.keyboard.press("p");
                 await page.waitForFunction(() => document.getElementById("Pause").textContent ===
                                                   "Go", { timeout: 20000 });
