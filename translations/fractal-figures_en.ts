@@ -445,7 +445,7 @@ Keys
     </message>
     <message>
         <source>这一遍 %1 段</source>
-        <translation>%1 lines this pass</translation>
+        <translation>%1 lines</translation>
     </message>
     <message>
         <source>第 %1 %2</source>
