@@ -631,6 +631,10 @@ void TestForm1::englishWindow() {
     QVERIFY(help->keysText().contains(QStringLiteral("\n  P: Pause or resume the drawing\n")));
     QVERIFY(help->keysText().contains(QStringLiteral("\n  + or =: Faster\n")));
     QVERIFY(help->figuresText().startsWith(QStringLiteral("The figures and their recursion\n")));
+    // Longer in English, it still fits the smallest screen the window is tested on.
+    const QRect screen = help->screen()->availableGeometry();
+    QVERIFY2(help->width() <= screen.width() && help->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(help->width()).arg(help->height())));
     QStringList texts = textsOf(&form) + textsOf(help);
     texts << help->keysText() << help->figuresText();
     for (const QString& text : texts) {

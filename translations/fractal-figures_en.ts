@@ -257,15 +257,15 @@ Keys
     </message>
     <message>
         <source>从 (500, 360) 起的一条折线，画 101 遍，一遍比一遍细。</source>
-        <translation>A zigzag line from (500, 360), drawn 101 times, each pass finer than the one before.</translation>
+        <translation>A zigzag line from (500, 360), drawn 101 times, each pass finer.</translation>
     </message>
     <message>
         <source>算出线段的终点，调用自己两次，长度都乘 0.7071068：一次从起点、角度减 30，一次从终点、角度加 30。</source>
-        <translation>Works out where the line would end and calls itself twice, each time with the length times 0.7071068: once from the start with the angle less 30, once from the end with the angle plus 30.</translation>
+        <translation>Finds the end point, then calls itself twice with the length × 0.7071068: from the start at angle − 30, from the end at angle + 30.</translation>
     </message>
     <message>
         <source>长度小于 MinLength 时不再分，从当前点画一条线到自己的起点。MinLength 第一遍是 102，每遍减 1，最后一遍是 2。</source>
-        <translation>When the length is less than MinLength it splits no more and draws a line from the current point to its own start. MinLength is 102 on the first pass, 1 less on each pass, and 2 on the last.</translation>
+        <translation>Below MinLength it draws a line back to its start; MinLength goes from 102 down to 2.</translation>
     </message>
     <message>
         <source>DrawLeaf(x, y, 长度, 角度)</source>
@@ -273,15 +273,15 @@ Keys
     </message>
     <message>
         <source>从按下的位置向上长的绿色树叶。</source>
-        <translation>A green leaf growing upwards from where you press.</translation>
+        <translation>A green leaf growing up from where you press.</translation>
     </message>
     <message>
         <source>画一段叶脉，在尖端和三分之一处各画一对偏 50 度的侧枝；再调用自己五次：叶脉从尖端接着长，长度除以 1.4、角度加 2；四根侧枝的末端各长一片三分之一长的小叶子。</source>
-        <translation>Draws a piece of the rib, and a pair of side branches 50 degrees off it at its tip and at one third; then calls itself five times: the rib grows on from the tip, with the length divided by 1.4 and the angle plus 2, and a small leaf a third as long grows from the end of each of the four side branches.</translation>
+        <translation>Draws a rib piece with two pairs of side branches 50° off; calls itself 5 times: the rib goes on (length ÷ 1.4, angle + 2), a third-size leaf on each side branch.</translation>
     </message>
     <message>
         <source>长度不超过 2 时什么也不画就返回。</source>
-        <translation>When the length is 2 or less it returns without drawing anything.</translation>
+        <translation>At length 2 or less it draws nothing.</translation>
     </message>
     <message>
         <source>DrawShrub(x, y, 长度, 角度)</source>
@@ -293,11 +293,11 @@ Keys
     </message>
     <message>
         <source>画一笔，在三分之一处画两个小方框，再用时钟重新播种随机数；随机决定从笔尖向右、向左各长不长一枝，枝短 3 到 6，转 0 到 38 度。</source>
-        <translation>Draws one stroke with two small boxes at one third, then reseeds the random numbers from the clock; by chance a branch grows, or not, to the right and to the left of the tip, 3 to 6 shorter and turned 0 to 38 degrees.</translation>
+        <translation>Draws a stroke with two small boxes, reseeds the random numbers from the clock, and may grow a branch right and left, 3 to 6 shorter, 0 to 38° turned.</translation>
     </message>
     <message>
         <source>长度不超过 2 时不再分叉，随机在笔尖画一个小圆圈。</source>
-        <translation>When the length is 2 or less it branches no more, and by chance draws a small circle at the tip.</translation>
+        <translation>At length 2 or less it may draw a small circle at the tip.</translation>
     </message>
     <message>
         <source>DrawTree(x, y, 长度, 角度, 式样)</source>
@@ -305,15 +305,15 @@ Keys
     </message>
     <message>
         <source>按下的位置和它左上方各一棵树：树干和树冠。</source>
-        <translation>A tree where you press and another above it to the left: a trunk and a crown.</translation>
+        <translation>A tree where you press and one above to its left.</translation>
     </message>
     <message>
         <source>从一点画向左、居中、向右三根枝，左右各偏 20 到 59 度；每根枝的末端再调用自己，长度减 8，角度加 10 再偏 0 到 39 度。</source>
-        <translation>Draws three branches from one point, to the left, the middle and the right, the side ones 20 to 59 degrees off; at the end of each branch it calls itself again, with the length less 8 and the angle plus 10 and another 0 to 39 degrees.</translation>
+        <translation>Draws three branches, left, middle and right, the sides 20 to 59° off; calls itself at each end with length − 8, angle + 10 + 0 to 39°.</translation>
     </message>
     <message>
         <source>长度小于 6 时不再长，在枝的末端挂一条绿丝（第 1 棵树）或画一个红圆圈（第 2 棵树）。</source>
-        <translation>When the length is less than 6 it grows no more, and hangs a green thread at the end of the branch (tree 1) or draws a red circle there (tree 2).</translation>
+        <translation>Below length 6 it hangs a green thread (tree 1) or a red circle (tree 2).</translation>
     </message>
     <message>
         <source>DrawSnowflake(x, y, 长度, 角度)</source>
@@ -321,15 +321,15 @@ Keys
     </message>
     <message>
         <source>边长 360 的三角形，每条边是一条雪花曲线；每按一次转 15 度，颜色接着变。</source>
-        <translation>A triangle with sides of 360, each side a snowflake curve; each press turns it 15 degrees, and the colours go on changing.</translation>
+        <translation>A triangle of side 360 of snowflake curves; each press turns it 15° and goes on with the colours.</translation>
     </message>
     <message>
         <source>把线段分成三份，换一种颜色，在中间一份的两边各画一个尖角；再调用自己六次，长度都是三分之一：头一份、两个尖角的四条边和末一份。</source>
-        <translation>Splits the line into three, changes the colour, and puts a point on each side of the middle third; then calls itself six times, each with a third of the length: the first third, the four sides of the two points, and the last third.</translation>
+        <translation>Splits the line in three, changes colour and raises a point on the middle third; calls itself 6 times with a third of the length.</translation>
     </message>
     <message>
         <source>三分之一的长度小于 3（长度不超过 7）时什么也不画就返回。</source>
-        <translation>When a third of the length is less than 3 (a length of 7 or less) it returns without drawing anything.</translation>
+        <translation>When a third of the length is below 3 it draws nothing.</translation>
     </message>
     <message>
         <source>DrawMoire()，不递归</source>
@@ -337,15 +337,15 @@ Keys
     </message>
     <message>
         <source>先画两组穿过中心的彩色直线，再把每个像素涂 30 遍，颜色随到中心的距离变成一圈圈的环，一遍比一遍密。</source>
-        <translation>First two fans of coloured lines through the centre, then every pixel painted 30 times, its colour following its distance from the centre in rings, each pass denser than the one before.</translation>
+        <translation>Two fans of coloured lines through the centre, then 30 passes colouring each pixel by its distance from the centre, in ever denser rings.</translation>
     </message>
     <message>
         <source>每一步涂关于中心对称的八个像素，然后让窗口处理别的事件，所以画的时候照样可以按。</source>
-        <translation>Each step paints eight pixels placed symmetrically about the centre, then lets the window handle other events, so you can still press while it draws.</translation>
+        <translation>Each step paints 8 pixels symmetric about the centre, then lets the window handle events, so you can still press.</translation>
     </message>
     <message>
         <source>30 遍都画完，或者关闭窗口时停止。</source>
-        <translation>When all 30 passes are drawn, or when the window is closed.</translation>
+        <translation>After 30 passes, or when the window closes.</translation>
     </message>
 </context>
 <context>
