@@ -18,11 +18,14 @@
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/helpdialog.h"
+#include "window/highlightoverlay.h"
 #include "window/language.h"
 #include "window/learnerpanel.h"
 #include "window/options.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
+#include "window/presentationpanel.h"
+#include "window/presentationview.h"
 #include "window/screencheck.h"
 
 #include <QAbstractScrollArea>
@@ -209,9 +212,21 @@ QStringList longestProgressLines() {
     snowflake.number = snowflake.total = 777;
     snowflake.strokes = snowflake.totalStrokes = 4662;
     RunProgress moire{64, true, 30, 30};
-    return {figure(0, ccurve),    figure(3, tree),
-            figure(1, leaf),      figure(2, shrub),
-            figure(4, snowflake), QString::fromStdString(RunProgressText(moire))};
+    // The call pointed at, with its strokes of the many that a showing has not drawn yet, and
+    // the start-up outside every call.
+    const auto pointed = [](int style, FigureProgress p, bool inCall, int strokes, int total) {
+        return QString::fromStdString(
+            PointedCallText(kStyles[std::size_t(style)], p, inCall, strokes, total));
+    };
+    return {figure(0, ccurve),
+            figure(3, tree),
+            figure(1, leaf),
+            figure(2, shrub),
+            figure(4, snowflake),
+            QString::fromStdString(RunProgressText(moire)),
+            pointed(1, leaf, true, 6560, 6560),
+            pointed(1, leaf, true, 85, 6560),
+            pointed(3, tree, false, 10934, 10934)};
 }
 
 // Runs one test function of this program in a process of its own, at a scale factor and with
@@ -283,6 +298,8 @@ private slots:
     void styleToggledByAnAssistiveTool();
     void ctrlCCopiesThePicture();
     void penMarksTheFigureOverThePicture();
+    void pointingLightsTheCallOverThePicture_data();
+    void pointingLightsTheCallOverThePicture();
     void screenScaledBelowOne_data();
     void screenScaledBelowOne();
     void windowAsAtRatioOne();
@@ -570,10 +587,47 @@ void TestForm1::textsFitAtAnyDesktopFont() {
                               "树叶\n第 13 层 右枝\n6560/6560 笔",
                               "灌木丛\n第 6 丛 第 15 层\n32767/99999 笔",
                               "雪花\n第 3 条边 第 5 层\n颜色 777/777\n4662/4662 笔",
-                              "莫尔图案\n30/30 遍\n套了 64 层"}));
+                              "莫尔图案\n30/30 遍\n套了 64 层", "树叶\n第 13 层 右枝\n调用 6560 笔",
+                              "树叶\n第 13 层 右枝\n调用 85/6560 笔", "高大的树\n全图 10934 笔"}));
     }
     for (const QString& text : progressLines) {
         linesFit(learner->progress(), text);
+    }
+
+    // The presentation view's panel at its width and at least as high as the box it stands
+    // beside, magnified once or more: its buttons, the pause's both texts, and the status and
+    // progress lines, which wrap, at their longest.
+    PresentationPanel panel(form.player(), nullptr);
+    panel.resize(PresentationView::kPanelWidth,
+                 std::max(form.picture()->height(), panel.sizeHint().height()));
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    for (Control c : {Control::Pause, Control::Replay, Control::StepStroke, Control::StepUnit,
+                      Control::Present}) {
+        fits(panel.button(c), panel.button(c)->text());
+    }
+    fits(panel.button(Control::Pause), QCoreApplication::translate("Controls", kResumeText));
+    const auto wrappedFits = [](QLabel* line, const QString& text) {
+        const QString before = line->text();
+        line->setText(text);
+        const int needs = line->heightForWidth(line->width());
+        const int widest = line->minimumSizeHint().width();
+        line->setText(before);
+        QVERIFY2(needs <= line->height() && widest <= line->width(),
+                 qPrintable(QStringLiteral("%1 needs %2 wide, %3 high in %4x%5")
+                                .arg(text)
+                                .arg(widest)
+                                .arg(needs)
+                                .arg(line->width())
+                                .arg(line->height())));
+    };
+    for (int step = 0; step < kSpeedStepCount; ++step) {
+        for (const bool paused : {false, true}) {
+            wrappedFits(panel.status(), QString::fromStdString(StatusText(step, paused)));
+        }
+    }
+    for (const QString& text : progressLines) {
+        wrappedFits(panel.progress(), text);
     }
 }
 
@@ -1282,6 +1336,118 @@ void TestForm1::penMarksTheFigureOverThePicture() {
     instant.optStyle(1)->click();
     QTest::mouseClick(instant.picture(), Qt::LeftButton, {}, boxPoint(400, 500));
     QCOMPARE(form.picture()->canvas().image(), instant.picture()->canvas().image());
+}
+
+// Pointing at a drawn stroke lights the call that drew it over the box and names it in the
+// progress line; the pointer resting where it pressed lights nothing. The picture, its copy and
+// the trace tool's picture of the same press stay the same, lit or not; leaving the box or
+// choosing a style puts the light out.
+void TestForm1::pointingLightsTheCallOverThePicture_data() {
+    QTest::addColumn<bool>("watching");
+    QTest::newRow("drawn at once") << false;
+    QTest::newRow("watched, paused") << true;
+}
+
+// A move of the pointer with no button held, as the window system reports it.
+void movePointer(Form1& form, QWidget* over, QPoint at) {
+    QTest::mouseMove(form.windowHandle(), over->mapTo(&form, at));
+}
+
+void TestForm1::pointingLightsTheCallOverThePicture() {
+    QFETCH(bool, watching);
+    Form1 form(watching ? Player::Mode::Watching : Player::Mode::Instant);
+    auto now = PlayerClock::time_point(std::chrono::hours(1));
+    form.player().setClock([&now] { return now; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.optStyle(1)->click();
+    PictureBox* box = form.picture();
+    const QPoint pressed = boxPoint(400, 500);
+    QTest::mouseClick(box, Qt::LeftButton, {}, pressed);
+    if (watching) {
+        for (int i = 0; i < 40; ++i) {
+            now += box::kFrameTime;
+            form.player().advance();
+        }
+        form.player().setPaused(true);
+        QVERIFY(form.player().active());
+    }
+    const HighlightOverlay* highlight = form.highlightOverlay();
+    QLabel* progress = form.learner()->progress();
+    const QString normal = progress->text();
+    const std::size_t shown = form.player().figureShown();
+
+    // Where the press was, nothing is lit.
+    movePointer(form, box, pressed);
+    QVERIFY(!form.player().pointing());
+    QVERIFY(!highlight->isVisible());
+    QCOMPARE(progress->text(), normal);
+
+    // A few pixels up the leaf's rib the first call is lit, the whole leaf drawn so far.
+    const QImage picture = box->canvas().image().copy();
+    const QPoint onRib = pressed - QPoint(0, 6);
+    movePointer(form, box, onRib);
+    QVERIFY(form.player().pointing());
+    QVERIFY(highlight->isVisible());
+    QVERIFY(highlight->litRect().contains(onRib));
+    QVERIFY2(progress->text().startsWith(QStringLiteral("树叶\n第 1 层\n调用 ")),
+             qPrintable(progress->text()));
+    QCOMPARE(form.player().figureShown(), shown);
+    const CallOverlay& overlay = form.player().pointedOverlay();
+    const QImage& lit = highlight->image();
+    QCOMPARE(lit.width(), overlay.bounds.x1 - overlay.bounds.x0 + 1);
+    int litPixels = 0;
+    for (int y = 0; y < lit.height(); ++y) {
+        for (int x = 0; x < lit.width(); ++x) {
+            const bool on = lit.pixel(x, y) == kCallHighlightPixel;
+            litPixels += on;
+            QCOMPARE(on, overlay.litAt(overlay.bounds.x0 + x, overlay.bounds.y0 + y));
+        }
+    }
+    QVERIFY(litPixels > 100);
+    // The first call has drawn all there is: exactly the picture's pixels other than white are
+    // lit, as on the page.
+    int wrong = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            wrong += (picture.pixel(x, y) != 0xFFFFFFFFu) != overlay.litAt(x, y);
+        }
+    }
+    QCOMPARE(wrong, 0);
+    if (!watching) {
+        QCOMPARE(progress->text(), QStringLiteral("树叶\n第 1 层\n调用 6560 笔"));
+    }
+
+    // On the screen the lit pixels cover the figure; the picture, its copy and the trace
+    // tool's picture of the press have none of them.
+    const QImage withLight = box->grab().toImage();
+    QCOMPARE(box->canvas().image(), picture);
+    if (!watching) {
+        QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(picture.format()), picture);
+        const QPointF at = userUnitsOf(pressed - QPoint(2, 2), picture.size());
+        QString error;
+        const QImage traced = tracedPicture("style 1\npress " + QByteArray::number(at.x(), 'g', 9) +
+                                                " " + QByteArray::number(at.y(), 'g', 9) + "\n",
+                                            &error);
+        QVERIFY2(!traced.isNull(), qPrintable(error));
+        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), traced);
+        // The copy still lit: a copy is no reason to put the light out.
+        QVERIFY(form.player().pointing());
+    }
+
+    // Leaving the box puts the light out and gives the progress line back; so does a style.
+    movePointer(form, form.frame(), QPoint(5, 5));
+    QVERIFY(!form.player().pointing());
+    QVERIFY(!highlight->isVisible());
+    QCOMPARE(progress->text(), normal);
+    const QImage without = box->grab().toImage();
+    QVERIFY(withLight != without);
+    movePointer(form, box, onRib);
+    QVERIFY(highlight->isVisible());
+    form.optStyle(2)->click();
+    QVERIFY(!highlight->isVisible());
+    QCOMPARE(progress->text(), normal);
 }
 
 void TestForm1::screenScaledBelowOne_data() {

@@ -36,24 +36,6 @@
         <translation>Draw the next part, then stop: %1</translation>
     </message>
     <message>
-        <source>鼠标
-  在图片框里按下任意鼠标键：清空图片框，画出选中的图形。
-  选择式样：选下一次画什么图形。
-  莫尔图案：在图片框上画莫尔图案；画的时候照样可以按图片框和按钮。
-  暂停、一笔、一段、重放和速度：看清楚每一笔是怎样画出来的。
-
-按键
-</source>
-        <translation>Mouse
-  Any mouse button in the box: clear the box and draw the chosen figure.
-  Figure: choose what the next press draws.
-  Moiré: draw the moiré pattern in the box; the box and the buttons still work while it draws.
-  Stop, Step, Part, Redo and the speed: watch how each stroke is drawn.
-
-Keys
-</translation>
-    </message>
-    <message>
         <source>%1 或 %2</source>
         <translation>%1 or %2</translation>
     </message>
@@ -166,6 +148,38 @@ Keys
     <message>
         <source>帮助（F1）</source>
         <translation>Help (F1)</translation>
+    </message>
+    <message>
+        <source>鼠标
+  在图片框里按下任意鼠标键：清空图片框，画出选中的图形。
+  选择式样：选下一次画什么图形。
+  莫尔图案：在图片框上画莫尔图案；画的时候照样可以按图片框和按钮。
+  暂停、一笔、一段、重放和速度：看清楚每一笔是怎样画出来的。
+  指向画好的一笔：标出画它的那次调用画的全部笔画，进度行说出这次调用。
+
+按键
+</source>
+        <translation>Mouse
+  Any mouse button in the box: clear the box and draw the chosen figure.
+  Figure: choose what the next press draws.
+  Moiré: draw the moiré pattern in the box; the box and the buttons still work while it draws.
+  Stop, Step, Part, Redo and the speed: watch how each stroke is drawn.
+  Point at a drawn stroke: light the strokes of the call that drew it; the progress line names it.
+
+Keys
+</translation>
+    </message>
+    <message>
+        <source>返回（Esc）</source>
+        <translation>Back (Esc)</translation>
+    </message>
+    <message>
+        <source>演示</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>全屏放大图片框，供投影用；Esc 返回（F11）</source>
+        <translation>Show the box full screen for a projector; Esc goes back (F11)</translation>
     </message>
 </context>
 <context>
@@ -482,6 +496,14 @@ Keys
     <message>
         <source>速度：%1</source>
         <translation>Speed: %1</translation>
+    </message>
+    <message>
+        <source>全图 %1 笔</source>
+        <translation>figure: %1</translation>
+    </message>
+    <message>
+        <source>调用 %1 笔</source>
+        <translation>call: %1</translation>
     </message>
 </context>
 <context>

@@ -58,6 +58,11 @@ void fractal_host_panel(const char* status, int statusLength, const char* progre
 // Where the pen of the figure being shown stands, in user units, and the unit vector it points
 // along; shown 0 when there is none to show.
 void fractal_host_pen(int shown, float x, float y, float dx, float dy);
+// The call lit by pointing: its pixels, a byte each (1 lit) over the rectangle at (left, top)
+// of width x height, in a box of boxWidth x boxHeight device pixels, and the highlight colour
+// as 0xAARRGGBB; width 0 when nothing is lit.
+void fractal_host_lit(const std::uint8_t* lit, int left, int top, int width, int height,
+                      int boxWidth, int boxHeight, std::uint32_t colour);
 }
 
 namespace {
@@ -110,8 +115,9 @@ struct Session {
     // as in the window.
     Announcement statusHeard;
     Announcement progressHeard;
-    // The pen as the page last heard of it.
+    // The pen, and the revision of the call lit by pointing, as the page last heard of them.
     PenMarker pen;
+    std::uint64_t lit = 0;
     // The clicks whose runs go on, innermost last, each as the number of runs there were once
     // its run had begun: the page counts a click as handled only once its run has ended.
     std::vector<int> clicks;
@@ -156,6 +162,16 @@ void publishPanel() {
         s.pen = pen;
         fractal_host_pen(pen.shown ? 1 : 0, pen.x, pen.y, pen.dx, pen.dy);
     }
+    // So does the call lit by pointing.
+    if (s.player.pointedRevision() != s.lit) {
+        s.lit = s.player.pointedRevision();
+        const CallOverlay& overlay = s.player.pointedOverlay();
+        const PixelRect& b = overlay.bounds;
+        const bool lit = !overlay.empty();
+        fractal_host_lit(overlay.lit.data(), lit ? b.x0 : 0, lit ? b.y0 : 0,
+                         lit ? b.x1 - b.x0 + 1 : 0, lit ? b.y1 - b.y0 + 1 : 0, overlay.width,
+                         overlay.height, kCallHighlightPixel);
+    }
 }
 
 PlayerClock::time_point heardDue() {
@@ -189,8 +205,17 @@ void handle(const Record& record) {
     case page::kStyle:
         if (record.index >= 0 && record.index < kStyleCount) {
             OptStyleClick(s.state, record.index);
+            s.player.stopPointing();
         }
         break;
+    case page::kPoint:
+        // Pointing never draws: the picture is not presented for it. Nothing waits for the
+        // pointer's moves, which the page does not count among the events it posts.
+        s.player.pointAt(record.first, record.second, s.canvas.width(), s.canvas.height());
+        return;
+    case page::kPointerLeft:
+        s.player.stopPointing();
+        return;
     case page::kMoire: {
         // As in the desktop window, a run that goes on after the click is presented at its
         // end, or by the throttle once a frame has passed; presenting the whole box at its

@@ -32,4 +32,8 @@ mergeInto(LibraryManager.library, {
     fractal_host_pen: function (shown, x, y, dx, dy) {
         FractalHost.pen(shown !== 0, x, y, dx, dy);
     },
+    fractal_host_lit: function (lit, left, top, width, height, boxWidth, boxHeight, colour) {
+        FractalHost.lit(HEAPU8.subarray(lit, lit + width * height), left, top, width, height,
+                        boxWidth, boxHeight, colour >>> 0);
+    },
 });

@@ -176,7 +176,7 @@ std::map<std::string, std::string> englishTable() {
         }
         both([&] { return TipOf(c.control); });
     }
-    for (const char* text : {kResumeText, kHelpCloseText}) {
+    for (const char* text : {kResumeText, kHelpCloseText, kPresentBackText}) {
         add(text, EnglishText("Controls", text));
     }
     for (const SpeedStep& step : kSpeedSteps) {
@@ -230,6 +230,7 @@ std::string sharedScript(const std::map<std::string, std::string>& english) {
     entry("kStyleFrameHeight", box::twipsToPixels(StyleFrameHeightTwips()));
     out += "    kStepUnitTip: " + jsString(TipOf(Control::StepUnit)) + ",\n";
     out += "    kFigureHelp: " + jsString(FigureHelp()) + ",\n";
+    out += "    kPresentBackText: " + jsString(kPresentBackText) + ",\n";
     out += "    kTexts: Object.freeze({\n";
     for (const PageText& text : kPageTexts) {
         out += "        " + std::string(text.name) + ": " + jsString(text.text) + ",\n";
@@ -289,6 +290,8 @@ const char* controlName(Control control) {
         return "copy";
     case Control::Help:
         return "help";
+    case Control::Present:
+        return "present";
     }
     return "";
 }
@@ -362,8 +365,9 @@ std::string learner(const std::string& indent) {
             "\" class=\"heard\" role=\"status\" aria-live=\"polite\" aria-atomic=\"true\"></p>\n";
     }
     // The keys that have no control of their own: the panel has no room for a step out.
-    for (const Control control : {Control::StepOut, Control::Slower, Control::Faster,
-                                  Control::Instant, Control::Copy, Control::Help}) {
+    for (const Control control :
+         {Control::StepOut, Control::Slower, Control::Faster, Control::Instant, Control::Copy,
+          Control::Help, Control::Present}) {
         out += in + "<span hidden " + described(control) + "></span>\n";
     }
     out += indent + "</div>\n";
@@ -382,11 +386,11 @@ std::string help(const std::string& indent) {
            "</button></form>\n" + indent + "</dialog>\n";
 }
 
-// The controls for a screen without keys, under the window: the help and the copy, named as
-// the keys' controls are.
+// The controls for a screen without keys, under the window: the help, the copy and the
+// presentation view, named as the keys' controls are.
 std::string touch(const std::string& indent) {
     std::string out = indent + "<div id=\"TouchControls\">\n";
-    for (const Control control : {Control::Help, Control::Copy}) {
+    for (const Control control : {Control::Help, Control::Copy, Control::Present}) {
         const ControlText& c = TextOf(control);
         out += indent + "  <button type=\"button\" data-touch=\"" + controlName(control) +
                "\" title=\"" + escaped(TipOf(control)) + "\">" + escaped(c.name) + "</button>\n";

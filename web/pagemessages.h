@@ -20,6 +20,10 @@ enum Kind : int {
     kCopyRequest = 4,
     kPlayer = 5,
     kResize = 6,
+    // The pointer over the box at a device pixel of its picture (the two words), or gone from
+    // it.
+    kPoint = 7,
+    kPointerLeft = 8,
 };
 
 // The player's events, the index of a kPlayer event: the learner's controls and keys.
@@ -66,6 +70,7 @@ inline constexpr std::array kNamed{
     Named{"kStepOut", kStepOut},       Named{"kCanPause", kCanPause},
     Named{"kPaused", kPaused},         Named{"kCanStep", kCanStep},
     Named{"kCanReplay", kCanReplay},   Named{"kRecordWords", kRecordWords},
+    Named{"kPoint", kPoint},           Named{"kPointerLeft", kPointerLeft},
 };
 
 } // namespace page

@@ -34,8 +34,8 @@ void StartCCurve(FigureContext& ctx) {
     }
 }
 
-void DrawCCurve(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
-    MarkedCall(ctx, {"DrawCCurve", x, y, length, angle}, [&] {
+void DrawCCurve(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, CallSite from) {
+    MarkedCall(ctx, from, {"DrawCCurve", x, y, length, angle}, [&] {
         if (length < ctx.state.MinLength) {
             ctx.canvas.LineTo(x.value(), y.value());
             return;

@@ -18,4 +18,5 @@ void StartCCurve(FigureContext& ctx);
 
 // One segment: draws (LineTo its own start point) when length < MinLength, else splits
 // into two children turned -30 and +30 degrees, 0.7071068 times as long.
-void DrawCCurve(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle);
+void DrawCCurve(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle,
+                CallSite from = {__builtin_LINE()});

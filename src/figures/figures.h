@@ -10,6 +10,12 @@
 #include "core/randomsource.h"
 #include "core/windowstate.h"
 
+// Where a routine was called from: the line of the call in its source file. Each routine takes
+// one last, defaulted to __builtin_LINE(), which the compiler fills in with the caller's line.
+struct CallSite {
+    int line = 0;
+};
+
 // One call of a figure's recursion, with the routine's own parameters as it holds them. Only
 // the tall tree has a mode; the other routines leave it 0.
 struct FigureCall {
@@ -20,6 +26,8 @@ struct FigureCall {
     Int16 angle;
     Int16 mode = 0;
     bool hasMode = false;
+    // The line the call was made from, as its call site gave it.
+    int line = 0;
 };
 
 // Told of every entry and return of a figure's recursion, in the order they happen between the
@@ -41,13 +49,15 @@ struct FigureContext {
     int depth = 0;
 };
 
-// Runs body, the work of one call, marked as that call. A call that ends by an overflow is
-// still marked as returned.
-template <typename Body> void MarkedCall(FigureContext& ctx, const FigureCall& call, Body&& body) {
+// Runs body, the work of one call made from `from`, marked as that call. A call that ends by an
+// overflow is still marked as returned.
+template <typename Body>
+void MarkedCall(FigureContext& ctx, CallSite from, FigureCall call, Body&& body) {
     if (ctx.calls == nullptr) {
         body();
         return;
     }
+    call.line = from.line;
     ctx.calls->Entered(call, ++ctx.depth);
     struct Return {
         FigureContext& ctx;

@@ -24,8 +24,8 @@ void StartLeaf(FigureContext& ctx, float x, float y) {
     DrawLeaf(ctx, RoundToInt16(x), RoundToInt16(y), kStartLength, kStartAngle);
 }
 
-void DrawLeaf(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
-    MarkedCall(ctx, {"DrawLeaf", x, y, length, angle}, [&] {
+void DrawLeaf(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, CallSite from) {
+    MarkedCall(ctx, from, {"DrawLeaf", x, y, length, angle}, [&] {
         if (length <= kLeafStopLength) {
             return;
         }

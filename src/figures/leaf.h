@@ -15,4 +15,5 @@ void StartLeaf(FigureContext& ctx, float x, float y);
 
 // One rib piece with its branches, then the rib's continuation and four side leaves.
 // A length of 2 or less draws nothing.
-void DrawLeaf(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle);
+void DrawLeaf(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle,
+              CallSite from = {__builtin_LINE()});

@@ -54,8 +54,8 @@ void StartShrub(FigureContext& ctx) {
     }
 }
 
-void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
-    MarkedCall(ctx, {"DrawShrub", x, y, length, angle}, [&] {
+void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, CallSite from) {
+    MarkedCall(ctx, from, {"DrawShrub", x, y, length, angle}, [&] {
         Canvas& c = ctx.canvas;
         RandomSource& rnd = ctx.random;
         const double len = length.toDouble();

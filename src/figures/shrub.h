@@ -15,4 +15,5 @@ void StartShrub(FigureContext& ctx);
 
 // One stroke with its side boxes; reseeds the generator, then forks (length > 2) or ends
 // in a tip circle, as the draws decide.
-void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle);
+void DrawShrub(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle,
+               CallSite from = {__builtin_LINE()});

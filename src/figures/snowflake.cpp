@@ -49,8 +49,8 @@ void StartSnowflake(FigureContext& ctx, float x, float y) {
     state.SnowflakeAngle += kTurnPerPress;
 }
 
-void DrawSnowflake(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle) {
-    MarkedCall(ctx, {"DrawSnowflake", x, y, length, angle}, [&] {
+void DrawSnowflake(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, CallSite from) {
+    MarkedCall(ctx, from, {"DrawSnowflake", x, y, length, angle}, [&] {
         const Int16 t = RoundToInt16(length.toDouble() / 3);
         const Int16 t2 = t * 2;
         if (t < kSnowflakeMinThird) {

@@ -15,4 +15,5 @@ void StartSnowflake(FigureContext& ctx, float x, float y);
 
 // One segment: draws both peaks over its middle third in the next colour of the cycle,
 // then recurses six times with a third of the length. Lengths up to 7 draw nothing.
-void DrawSnowflake(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle);
+void DrawSnowflake(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle,
+                   CallSite from = {__builtin_LINE()});

@@ -46,8 +46,9 @@ void StartTallTree(FigureContext& ctx, float x, float y) {
     DrawTree(ctx, RoundToInt16(sx), RoundToInt16(sy), kCrownLength, kCrownAngle, kTreeCircles);
 }
 
-void DrawTree(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, Int16 mode) {
-    MarkedCall(ctx, {"DrawTree", x, y, length, angle, mode, true}, [&] {
+void DrawTree(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, Int16 mode,
+              CallSite from) {
+    MarkedCall(ctx, from, {"DrawTree", x, y, length, angle, mode, true}, [&] {
         Canvas& c = ctx.canvas;
         RandomSource& rnd = ctx.random;
         const double len = length.toDouble();

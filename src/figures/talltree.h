@@ -18,4 +18,5 @@ inline constexpr int kTreeGrowingLength = 6;
 void StartTallTree(FigureContext& ctx, float x, float y);
 
 // Three branches from (x, y) around angle, each growing on (length >= 6) or decorated.
-void DrawTree(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, Int16 mode);
+void DrawTree(FigureContext& ctx, Int16 x, Int16 y, Int16 length, Int16 angle, Int16 mode,
+              CallSite from = {__builtin_LINE()});

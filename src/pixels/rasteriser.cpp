@@ -12,6 +12,11 @@
 
 namespace {
 
+// The fractional bits of a line's slope in its fixed-point walk, and the longest line (in steps
+// along its longer axis) that the walk draws exactly; longer ones take the remainder's walk.
+constexpr int kFractionBits = 32;
+constexpr std::int64_t kFixedPointSpan = std::int64_t(1) << 15;
+
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
@@ -98,14 +103,34 @@ void Rasteriser::walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uLim
     if (first > last) {
         return;
     }
+    std::uint32_t* const origin = buffer_.bits;
+    const std::ptrdiff_t uStep = su * uPitch;
+    const std::ptrdiff_t vStep = sv * vPitch;
+    if (span <= kFixedPointSpan) {
+        // q(i) = floor(slope i + 1/2) with the slope minor / span rounded up to 32 fractional
+        // bits: the rounding adds less than i / 2^32 <= span / 2^32 to the exact value, whose
+        // fraction is a multiple of 1 / (2 span) and so at least that far below the next whole
+        // number; up to kFixedPointSpan the sum never reaches it, and q(i) is exact. Each
+        // pixel's place then depends on i alone, not on the pixel before: no branch, no chain.
+        const std::uint64_t slope =
+            ((std::uint64_t(minor) << kFractionBits) + std::uint64_t(span) - 1) /
+            std::uint64_t(span);
+        std::uint64_t offset =
+            std::uint64_t(first) * slope + (std::uint64_t(1) << (kFractionBits - 1));
+        std::ptrdiff_t at =
+            (u0 + su * std::ptrdiff_t(first)) * uPitch + std::ptrdiff_t(v0) * vPitch;
+        for (std::int64_t n = last - first; n >= 0; --n) {
+            origin[at + std::ptrdiff_t(offset >> kFractionBits) * vStep] = value;
+            offset += slope;
+            at += uStep;
+        }
+        return;
+    }
     const std::int64_t start = first * twoMinor + span;
     const std::int64_t u = u0 + su * first;
     const std::int64_t v = v0 + sv * (start / twoSpan);
     std::int64_t rest = start % twoSpan;
-    std::uint32_t* const origin = buffer_.bits;
     std::ptrdiff_t at = std::ptrdiff_t(u) * uPitch + std::ptrdiff_t(v) * vPitch;
-    const std::ptrdiff_t uStep = su * uPitch;
-    const std::ptrdiff_t vStep = sv * vPitch;
     for (std::int64_t i = first; i <= last; ++i) {
         origin[at] = value;
         rest += twoMinor;
@@ -114,7 +139,7 @@ void Rasteriser::walk(int u0, int v0, std::int64_t du, std::int64_t dv, int uLim
             at += vStep;
             // Keeps this a branch, which follows a line's regular pattern of steps. Without it
             // the WebAssembly build turns the step into selects, which chain every pixel's
-            // remainder to the one before and made the moire's fans 2.5 times dearer there.
+            // remainder to the one before.
             asm volatile("");
         }
         at += uStep;

@@ -23,7 +23,8 @@ enum class Control {
     Faster,
     Instant,
     Copy,
-    Help
+    Help,
+    Present
 };
 
 // The texts of the controls are marked in the context "Controls": a front end translates them
@@ -50,6 +51,8 @@ inline constexpr const char* kResumeText = QT_TRANSLATE_NOOP("Controls", "继续
 inline constexpr const char* kProgressName = QT_TRANSLATE_NOOP("Controls", "画到哪里");
 inline constexpr const char* kHelpCloseText = QT_TRANSLATE_NOOP("Controls", "关闭");
 inline constexpr const char* kVersionText = QT_TRANSLATE_NOOP("Controls", "版本 ");
+// The presentation view's way back, which its key Esc also takes.
+inline constexpr const char* kPresentBackText = QT_TRANSLATE_NOOP("Controls", "返回（Esc）");
 
 inline constexpr std::array kControls{
     ControlText{Control::Pause,
@@ -110,6 +113,11 @@ inline constexpr std::array kControls{
                 QT_TRANSLATE_NOOP("Controls", "帮助"),
                 {"F1", nullptr},
                 QT_TRANSLATE_NOOP("Controls", "帮助（F1）")},
+    ControlText{Control::Present,
+                QT_TRANSLATE_NOOP("Controls", "演示"),
+                QT_TRANSLATE_NOOP("Controls", "演示"),
+                {"F11", "F"},
+                QT_TRANSLATE_NOOP("Controls", "全屏放大图片框，供投影用；Esc 返回（F11）")},
 };
 
 const ControlText& TextOf(Control control);

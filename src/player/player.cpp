@@ -11,6 +11,7 @@
 #include "player/speeds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 Player::Player(Canvas& box)
@@ -58,6 +59,7 @@ void Player::setMode(Mode mode) {
     finish();
     setPaused(false);
     mode_ = mode;
+    stopPointing();
     speedStep_ = mode == Mode::Watching ? watchingStep_ : kInstantSpeedStep;
     queue_.setDeferring(mode == Mode::Watching);
     pacer_.setPacing(mode == Mode::Watching);
@@ -114,6 +116,7 @@ void Player::finish() {
 
 void Player::stop() {
     stopped_ = true;
+    figureChanged(false);
     wholeWanted_ = false;
     showing_.stop();
     pacer_.stop();
@@ -183,6 +186,7 @@ void Player::press(WindowState& state, RandomSource& random, float x, float y) {
         return;
     }
     setPaused(false);
+    figureChanged(false);
     const Style* style = FindStyle(state.StyleTag);
     const Color pen = queue_.penColor();
     queue_.startRecording();
@@ -192,6 +196,11 @@ void Player::press(WindowState& state, RandomSource& random, float x, float y) {
     figureCalls_ = calls.take();
     figureStyle_ = style;
     figurePen_ = pen;
+    figureChanged(true);
+    // The pointer rests where it pressed, on the figure's start, until it moves.
+    pressWaits_ = true;
+    pressX_ = x;
+    pressY_ = y;
     showQueued(style, figureCalls_);
     notify(true);
 }
@@ -208,6 +217,7 @@ void Player::replay() {
     for (const DeferredCanvas::Operation& op : figure_) {
         op.drawOn(queue_);
     }
+    figureChanged(true);
     showQueued(figureStyle_, figureCalls_);
     notify(true);
 }
@@ -290,6 +300,9 @@ std::string Player::statusText() const {
 }
 
 std::string Player::progressText() const {
+    if (pointing()) {
+        return pointedText_;
+    }
     if (showing_.active() && showing_.figure()) {
         return FigureProgressText(*showing_.figure(), showing_.progress());
     }
@@ -314,4 +327,108 @@ PenMarker Player::pen() const {
         return {};
     }
     return PenAfter(queue_.drawnOperations(), queue_.pendingOperations());
+}
+
+void Player::figureChanged(bool onBox) {
+    // Nothing reads the old figure's operations from here on: they may be gone already.
+    figureOnBox_ = false;
+    finder_.clear();
+    pointedTimeline_.reset();
+    stopPointing();
+    pressWaits_ = false;
+    figureOnBox_ = onBox && !figure_.empty();
+    figureQueued_ = onBox && mode_ == Mode::Watching;
+    if (figureOnBox_) {
+        finder_.setFigure(figure_, figureCalls_);
+    }
+    foundValid_ = false;
+}
+
+std::size_t Player::figureShown() const {
+    if (!figureOnBox_) {
+        return 0;
+    }
+    return figureQueued_ ? std::min(queue_.drawnOperations().size(), figure_.size())
+                         : figure_.size();
+}
+
+void Player::pointAt(int x, int y, int width, int height) {
+    if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height)) {
+        stopPointing();
+        return;
+    }
+    if (pressWaits_) {
+        // The device pixel that the press's point lies in; a front end's press is the pixel's
+        // corner, which the tolerance keeps in its pixel however the single rounded it.
+        constexpr double kCornerTolerance = 1e-3;
+        const auto pixel = [](float user, int size, float across) {
+            return int(std::floor(double(user) * size / double(across) + kCornerTolerance));
+        };
+        if (x == pixel(pressX_, width, Canvas::kUserWidth) &&
+            y == pixel(pressY_, height, Canvas::kUserHeight)) {
+            return;
+        }
+        pressWaits_ = false;
+    }
+    const std::uint64_t before = pointedRevision();
+    pointer_ = {true, x, y, width, height};
+    if (pointedRevision() != before) {
+        notify(true);
+    }
+}
+
+void Player::stopPointing() {
+    const std::uint64_t before = pointedRevision();
+    pointer_ = {};
+    if (pointedRevision() != before) {
+        notify(true);
+    }
+}
+
+bool Player::pointing() const {
+    refreshPointed();
+    return found_.found;
+}
+
+const CallOverlay& Player::pointedOverlay() const {
+    refreshPointed();
+    return overlay_;
+}
+
+std::uint64_t Player::pointedRevision() const {
+    refreshPointed();
+    return pointedRevision_;
+}
+
+void Player::refreshPointed() const {
+    const bool can = pointer_.over && figureOnBox_ && !running() && !stopped_;
+    const std::size_t shown = can ? figureShown() : 0;
+    if (foundValid_ && foundFor_ == pointer_ && foundShown_ == shown && foundCould_ == can) {
+        return;
+    }
+    foundValid_ = true;
+    foundFor_ = pointer_;
+    foundShown_ = shown;
+    foundCould_ = can;
+    FoundStroke found;
+    if (can) {
+        finder_.setBox(pointer_.width, pointer_.height);
+        found = finder_.find(pointer_.x, pointer_.y, shown);
+    }
+    if (found == found_ && (!found.found || (overlay_.width == pointer_.width &&
+                                             overlay_.height == pointer_.height))) {
+        return;
+    }
+    found_ = found;
+    ++pointedRevision_;
+    overlay_ = finder_.overlayOf(found_);
+    pointedText_.clear();
+    if (found_.found && figureStyle_) {
+        if (!pointedTimeline_) {
+            pointedTimeline_ = Timeline::ofCalls(figure_, figureCalls_, figureStyle_->unit);
+        }
+        pointedText_ =
+            PointedCallText(*figureStyle_, pointedTimeline_->progressAt(found_.operation + 1),
+                            found_.inCall, found_.strokes, found_.totalStrokes);
+    }
 }

@@ -17,9 +17,13 @@
 #include "player/penmarker.h"
 #include "player/playerclock.h"
 #include "player/runpacer.h"
+#include "player/strokefinder.h"
+#include "player/timeline.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -154,14 +158,36 @@ public:
     void stepRuns();
 
     // Which controls can be used, the words for the speed and pause, and what is being
-    // shown: the figure and how far it has come, else the innermost moire run; empty when
-    // nothing is.
+    // shown: the call pointed at while one is lit, else the figure and how far it has come,
+    // else the innermost moire run; empty when nothing is.
     Controls controls() const;
     std::string statusText() const;
     std::string progressText() const;
     // Where the pen of the figure being shown stands and which way it points; not shown in
     // instant mode, once the figure has ended, or for a moire run.
     PenMarker pen() const;
+
+    // The pointer over the box, at device pixel (x, y) of its client area of width x height
+    // device pixels: while the latest pressed figure is on the box (being shown, paused or
+    // drawn, but not while a moire run goes on), the stroke under it lights the whole sub-figure
+    // of the call that drew it, and the progress line names that call. After a press nothing is
+    // lit until the pointer has left the pixel pressed. Pointing never draws.
+    void pointAt(int x, int y, int width, int height);
+    // The pointer has left the box, or a choice (a style, the mode) ends what it pointed at:
+    // nothing is lit until it moves again. A press, a replay and a moire click end it too.
+    void stopPointing();
+    // Whether some call is lit, the pixels to light over the box, and a number that changes
+    // whenever they do.
+    bool pointing() const;
+    const CallOverlay& pointedOverlay() const;
+    std::uint64_t pointedRevision() const;
+    // The latest pressed figure's operations, from its clear on, and the marks of its calls, as
+    // kept for replaying it: what pointing and the inspector's models are built from.
+    std::span<const CanvasOperation> figureOperations() const { return figure_; }
+    std::span<const CallMark> figureCalls() const { return figureCalls_; }
+    // How many of the latest pressed figure's operations are on the box: the one count that
+    // pointing follows.
+    std::size_t figureShown() const;
 
     // What the latest showing has drawn so far, oldest first.
     std::span<const DeferredCanvas::Operation> shownOperations() const {
@@ -195,6 +221,11 @@ private:
     // A pause ends once nothing is being shown any more.
     void settle();
     void notify(bool now);
+    // Finds again what the pointer points at, if the pointer or what is shown has moved since.
+    void refreshPointed() const;
+    // The figure the pointer may point into has changed (a press or a replay) or has gone from
+    // the box (a moire click, a close).
+    void figureChanged(bool onBox);
 
     PlayerNow now_;
     DeferredCanvas queue_;
@@ -220,6 +251,37 @@ private:
     std::vector<CallMark> figureCalls_;
     const Style* figureStyle_ = nullptr;
     Color figurePen_ = 0;
+    // Whether that figure is on the box, and whether its showing counts what it has drawn
+    // (watching) or it was drawn at once.
+    bool figureOnBox_ = false;
+    bool figureQueued_ = false;
+
+    // The pointer, in device pixels of a box of its size; a press waits for it to leave the
+    // pixel pressed, which is kept in user units.
+    struct Pointer {
+        bool over = false;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const Pointer&, const Pointer&) = default;
+    };
+    Pointer pointer_;
+    bool pressWaits_ = false;
+    float pressX_ = 0;
+    float pressY_ = 0;
+    // What was found for the pointer and for how many operations shown, lazily: finding builds
+    // the finder's index when first asked.
+    mutable StrokeFinder finder_;
+    mutable std::optional<Timeline> pointedTimeline_;
+    mutable Pointer foundFor_;
+    mutable std::size_t foundShown_ = 0;
+    mutable bool foundValid_ = false;
+    mutable bool foundCould_ = false;
+    mutable FoundStroke found_;
+    mutable CallOverlay overlay_;
+    mutable std::string pointedText_;
+    mutable std::uint64_t pointedRevision_ = 0;
 };
 
 template <typename Box> void Player::moire(WindowState& state, Box& box) {
@@ -227,6 +289,7 @@ template <typename Box> void Player::moire(WindowState& state, Box& box) {
     if (stopped_ || state.Closing == -1) {
         return;
     }
+    figureChanged(false);
     setPaused(false);
     const bool paced = mode_ == Mode::Watching;
     if (paced) {

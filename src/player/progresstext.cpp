@@ -22,31 +22,9 @@ std::string line(const char* source, std::initializer_list<std::string> argument
     return Catalogue::format(kContext, source, arguments);
 }
 
-} // namespace
-
-std::string FigureProgressText(const Style& figure, const FigureProgress& progress) {
-    std::string text = Catalogue::translate("Style", figure.text);
-    if (progress.unit == FigureUnit::Pass && progress.levels > 0) {
-        // The passes that draw the same curve are one level; the repeats count within it.
-        return text + "\n" +
-               line(QT_TRANSLATE_NOOP("Progress", "第 %1 层"),
-                    {ofTotal(progress.level, progress.levels)}) +
-               "\n" +
-               line(QT_TRANSLATE_NOOP("Progress", "这层第 %1 遍"),
-                    {ofTotal(progress.levelPass, progress.levelPasses)}) +
-               "\n" +
-               line(QT_TRANSLATE_NOOP("Progress", "每遍 %1 段"),
-                    {std::to_string(progress.segments)});
-    }
-    if (progress.unit == FigureUnit::Pass) {
-        return text + "\n" +
-               line(QT_TRANSLATE_NOOP("Progress", "%1 遍"),
-                    {ofTotal(std::max(progress.number, 1), progress.total)}) +
-               "\n" +
-               line(QT_TRANSLATE_NOOP("Progress", "这一遍 %1 段"),
-                    {std::to_string(progress.segments)});
-    }
-    // Which part of several is drawn, and how deep its call is.
+// Which part of several is drawn, how deep its call is and what that call is, on a figure
+// that is not drawn in passes.
+std::string whereText(const Style& figure, const FigureProgress& progress) {
     std::string where;
     if (figure.partText != nullptr && progress.parts > 1) {
         where =
@@ -60,6 +38,37 @@ std::string FigureProgressText(const Style& figure, const FigureProgress& progre
     if (figure.callText != nullptr && progress.depth > 1) {
         where += " " + Catalogue::translate("Figure", figure.callText(progress.turn));
     }
+    return where;
+}
+
+// The level and the pass within it of a figure drawn in passes.
+std::string levelText(const FigureProgress& progress) {
+    return line(QT_TRANSLATE_NOOP("Progress", "第 %1 层"),
+                {ofTotal(progress.level, progress.levels)}) +
+           "\n" +
+           line(QT_TRANSLATE_NOOP("Progress", "这层第 %1 遍"),
+                {ofTotal(progress.levelPass, progress.levelPasses)});
+}
+
+} // namespace
+
+std::string FigureProgressText(const Style& figure, const FigureProgress& progress) {
+    std::string text = Catalogue::translate("Style", figure.text);
+    if (progress.unit == FigureUnit::Pass && progress.levels > 0) {
+        // The passes that draw the same curve are one level; the repeats count within it.
+        return text + "\n" + levelText(progress) + "\n" +
+               line(QT_TRANSLATE_NOOP("Progress", "每遍 %1 段"),
+                    {std::to_string(progress.segments)});
+    }
+    if (progress.unit == FigureUnit::Pass) {
+        return text + "\n" +
+               line(QT_TRANSLATE_NOOP("Progress", "%1 遍"),
+                    {ofTotal(std::max(progress.number, 1), progress.total)}) +
+               "\n" +
+               line(QT_TRANSLATE_NOOP("Progress", "这一遍 %1 段"),
+                    {std::to_string(progress.segments)});
+    }
+    const std::string where = whereText(figure, progress);
     if (!where.empty()) {
         text += "\n" + where;
     }
@@ -70,6 +79,22 @@ std::string FigureProgressText(const Style& figure, const FigureProgress& progre
     return text + "\n" +
            line(QT_TRANSLATE_NOOP("Progress", "%1 笔"),
                 {ofTotal(progress.strokes, progress.totalStrokes)});
+}
+
+std::string PointedCallText(const Style& figure, const FigureProgress& where, bool inCall,
+                            int strokes, int totalStrokes) {
+    const std::string count =
+        strokes == totalStrokes ? std::to_string(strokes) : ofTotal(strokes, totalStrokes);
+    std::string text = Catalogue::translate("Style", figure.text);
+    if (!inCall) {
+        return text + "\n" + line(QT_TRANSLATE_NOOP("Progress", "全图 %1 笔"), {count});
+    }
+    if (where.unit == FigureUnit::Pass && where.levels > 0) {
+        text += "\n" + levelText(where);
+    } else if (const std::string place = whereText(figure, where); !place.empty()) {
+        text += "\n" + place;
+    }
+    return text + "\n" + line(QT_TRANSLATE_NOOP("Progress", "调用 %1 笔"), {count});
 }
 
 std::string RunProgressText(const RunProgress& progress) {

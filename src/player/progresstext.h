@@ -19,6 +19,13 @@
 // "雪花\n第 1 条边 第 4 层\n颜色 300/777\n1234/4662 笔"). Lines are short, so that a narrow
 // panel shows them whole.
 std::string FigureProgressText(const Style& figure, const FigureProgress& progress);
+// The call that drew a stroke pointed at, in the progress line's words for where a showing
+// stands at that stroke, and that call's strokes, of all it draws when not all are shown yet
+// ("树叶\n第 4 层 左枝\n调用 37 笔", "\"C\"图形\n第 2/12 层\n这层第 3/22 遍\n调用 1 笔").
+// What the start-up draws outside every call stands for the whole figure ("高大的树\n全图 120
+// 笔"). The words are few, so that "调用 85/6560 笔" fits the narrow panel.
+std::string PointedCallText(const Style& figure, const FigureProgress& where, bool inCall,
+                            int strokes, int totalStrokes);
 // The moire run and how far the innermost has come: its fans, its pass of 30, and how many
 // runs are nested.
 std::string RunProgressText(const RunProgress& progress);

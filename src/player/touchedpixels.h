@@ -10,6 +10,8 @@
 // A rectangle of device pixels, both corners included.
 struct PixelRect {
     int x0, y0, x1, y1;
+
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // Single pixels are kept as one box, and the moire's reflections of (j, k) about one centre by

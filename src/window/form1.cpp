@@ -11,9 +11,11 @@
 #include "player/controls.h"
 #include "raster/rastercanvas.h"
 #include "window/helpdialog.h"
+#include "window/highlightoverlay.h"
 #include "window/learnerpanel.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
+#include "window/presentationview.h"
 #include "window/showing.h"
 #include "window/twips.h"
 
@@ -75,7 +77,7 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
       picture_((installAccessibleFrame(), new PictureBox(this))), frame_(new QGroupBox(this)),
       styles_(new QButtonGroup(this)), command_(new QPushButton(this)), player_(picture_->canvas()),
       showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)),
-      pen_(new PenOverlay(picture_)) {
+      pen_(new PenOverlay(picture_)), highlight_(new HighlightOverlay(picture_)) {
     setObjectName("Form1");
     setWindowTitle(tr("分形图形演示"));
     QFont textFont;
@@ -124,20 +126,32 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
         previous = control;
     }
 
-    connect(styles_, &QButtonGroup::idClicked, this,
-            [this](int index) { OptStyleClick(state_, index); });
+    connect(styles_, &QButtonGroup::idClicked, this, [this](int index) {
+        OptStyleClick(state_, index);
+        player_.stopPointing();
+    });
     // A screen reader's toggle action checks a button without clicking it.
     connect(styles_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked) {
             OptStyleClick(state_, index);
+            player_.stopPointing();
         }
     });
     connect(picture_, &PictureBox::pressed, this, &Form1::onPress);
     connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
     connect(learner_, &LearnerPanel::replayRequested, this, &Form1::replay);
     connect(learner_, &LearnerPanel::helpRequested, this, &Form1::showHelp);
-    // The pen follows the figure as the panel does, at most once a frame.
-    connect(learner_, &LearnerPanel::refreshed, this, [this] { pen_->follow(player_.pen()); });
+    // The pen follows the figure as the panel does, at most once a frame, and so does the call
+    // lit by pointing, under the pen.
+    highlight_->stackUnder(pen_);
+    connect(learner_, &LearnerPanel::refreshed, this, [this] {
+        pen_->follow(player_.pen());
+        highlight_->follow(player_.pointedOverlay(), player_.pointedRevision());
+    });
+    connect(picture_, &PictureBox::pointerMoved, this, [this](QPoint pixel, QSize size) {
+        player_.pointAt(pixel.x(), pixel.y(), size.width(), size.height());
+    });
+    connect(picture_, &PictureBox::pointerLeft, this, [this] { player_.stopPointing(); });
 
     // Teachers paste the picture into slides; nothing is written to disk.
     auto* copy = new QShortcut(QKeySequence::Copy, this);
@@ -145,6 +159,10 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     auto* switchMode =
         new QShortcut(QKeySequence(QString::fromLatin1(TextOf(Control::Instant).keys[0])), this);
     connect(switchMode, &QShortcut::activated, this, &Form1::toggleShowingMode);
+    for (const char* key : TextOf(Control::Present).keys) {
+        auto* present = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        connect(present, &QShortcut::activated, this, &Form1::togglePresenting);
+    }
 
     showing_->setMode(mode);
     FormLoad(state_);
@@ -186,6 +204,72 @@ void Form1::showHelp() {
     }
     help_->show();
     help_->raise();
+}
+
+bool Form1::presenting() const {
+    return presentation_ != nullptr && presentation_->isVisible();
+}
+
+void Form1::setPresenting(bool on) {
+    if (on == presenting()) {
+        return;
+    }
+    if (!on) {
+        presentation_->hide();
+        raise();
+        activateWindow();
+        return;
+    }
+    if (state_.Closing == -1 || player_.stopped()) {
+        return;
+    }
+    if (!presentation_) {
+        presentation_ = new PresentationView(picture_, player_, this);
+        connect(presentation_, &PresentationView::requested, this, &Form1::act);
+        connect(learner_, &LearnerPanel::refreshed, presentation_, &PresentationView::refresh);
+    }
+    presentation_->present(screen());
+}
+
+void Form1::act(Control control) {
+    switch (control) {
+    case Control::Pause:
+        player_.togglePause();
+        break;
+    case Control::StepStroke:
+        player_.stepStroke();
+        break;
+    case Control::StepUnit:
+        player_.stepUnit();
+        break;
+    case Control::StepOut:
+        player_.stepOut();
+        break;
+    case Control::Replay:
+        replay();
+        break;
+    case Control::Slower:
+        player_.slower();
+        break;
+    case Control::Faster:
+        player_.faster();
+        break;
+    case Control::Instant:
+        toggleShowingMode();
+        break;
+    case Control::Copy:
+        copyPicture();
+        break;
+    case Control::Help:
+        showHelp();
+        break;
+    case Control::Present:
+        // From inside the view every way of asking leaves it.
+        setPresenting(false);
+        break;
+    case Control::Speed:
+        break;
+    }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -251,6 +335,9 @@ QPoint Form1::placement(const QSize& frame, const QRect& available) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (presentation_) {
+        presentation_->hide();
+    }
     FormQueryUnload(state_);
     player_.stop();
     event->accept();

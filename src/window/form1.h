@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "core/windowstate.h"
 #include "dispatch/styles.h"
+#include "player/controls.h"
 #include "player/player.h"
 #include "window/showing.h"
 
@@ -16,9 +17,11 @@
 
 #include <array>
 
+class HighlightOverlay;
 class LearnerPanel;
 class PenOverlay;
 class PictureBox;
+class PresentationView;
 class QButtonGroup;
 class HelpDialog;
 class QGroupBox;
@@ -50,6 +53,7 @@ public:
     // The learner's controls and the progress line.
     LearnerPanel* learner() const { return learner_; }
     PenOverlay* penOverlay() const { return pen_; }
+    HighlightOverlay* highlightOverlay() const { return highlight_; }
 
     // Where a window whose frame has that size first goes in the screen's available area:
     // centred when it fits, else at the area's top-left corner, so that what lies nearest the
@@ -64,6 +68,14 @@ public:
     void replay();
     // Opens the help: the mouse, the keys and the version, and the figures' recursions (F1).
     void showHelp();
+    // Shows the presentation view, the box alone and magnified, full screen on the window's
+    // screen, or leaves it for the window, which it never touches (F11 and Esc). Nothing is
+    // shown once the window has closed.
+    void setPresenting(bool on);
+    void togglePresenting() { setPresenting(!presenting()); }
+    bool presenting() const;
+    // The view, made the first time it is shown.
+    PresentationView* presentation() const { return presentation_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +88,8 @@ private:
     void onMoire();
     // Moves the focus and the choice from option button `from` by `step` places in tab order.
     void stepStyle(int from, int step);
+    // What a control or a key of the presentation view asks for.
+    void act(Control control);
 
     WindowState state_;
     Random random_;
@@ -88,6 +102,8 @@ private:
     Showing* showing_;
     LearnerPanel* learner_;
     PenOverlay* pen_;
+    HighlightOverlay* highlight_;
     HelpDialog* help_ = nullptr;
+    PresentationView* presentation_ = nullptr;
     bool centred_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -20,20 +21,27 @@ constexpr double kLength = 14;
 constexpr double kHalfWidth = 5;
 // Room for the outline's width and rounding on every side.
 constexpr int kMargin = 3;
+// The outline's width, in logical pixels.
+constexpr double kOutline = 2;
 
-QPolygonF arrowAt(QPointF tip, double dx, double dy) {
-    const QPointF back(tip.x() - dx * kLength, tip.y() - dy * kLength);
-    const QPointF side(-dy * kHalfWidth, dx * kHalfWidth);
+QPolygonF arrowAt(QPointF tip, double dx, double dy, double scale) {
+    const QPointF back(tip.x() - dx * kLength * scale, tip.y() - dy * kLength * scale);
+    const QPointF side(-dy * kHalfWidth * scale, dx * kHalfWidth * scale);
     return QPolygonF({tip, back + side, back - side});
 }
 
 } // namespace
 
-PenOverlay::PenOverlay(PictureBox* box) : QWidget(box), box_(box) {
+PenOverlay::PenOverlay(PictureBox* box)
+    : PenOverlay(
+          box, [box](float x, float y) { return box->pointOf(x, y); }, 1) {}
+
+PenOverlay::PenOverlay(QWidget* host, std::function<QPointF(float, float)> place, double scale)
+    : QWidget(host), host_(host), place_(std::move(place)), scale_(scale) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(box->rect());
+    setGeometry(host->rect());
     hide();
 }
 
@@ -41,11 +49,11 @@ QRect PenOverlay::rectFor(const PenMarker& pen) const {
     if (!pen.shown) {
         return {};
     }
-    const QPointF tip = box_->pointOf(pen.x, pen.y);
-    return arrowAt(tip, pen.dx, pen.dy)
+    const int margin = int(std::ceil(kMargin * scale_));
+    return arrowAt(place_(pen.x, pen.y), pen.dx, pen.dy, scale_)
         .boundingRect()
         .toAlignedRect()
-        .adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        .adjusted(-margin, -margin, margin, margin);
 }
 
 void PenOverlay::follow(const PenMarker& pen) {
@@ -55,9 +63,21 @@ void PenOverlay::follow(const PenMarker& pen) {
     pen_ = pen;
     const QRect old = marker_;
     marker_ = rectFor(pen);
-    setGeometry(box_->rect());
+    setGeometry(host_->rect());
     setVisible(pen.shown);
     // Only the marker's old and new places are painted again, the box's picture under them.
+    update(old);
+    update(marker_);
+}
+
+void PenOverlay::setScale(double scale) {
+    if (scale == scale_) {
+        return;
+    }
+    scale_ = scale;
+    const QRect old = marker_;
+    marker_ = rectFor(pen_);
+    setGeometry(host_->rect());
     update(old);
     update(marker_);
 }
@@ -68,9 +88,9 @@ void PenOverlay::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPolygonF arrow = arrowAt(box_->pointOf(pen_.x, pen_.y), pen_.dx, pen_.dy);
+    const QPolygonF arrow = arrowAt(place_(pen_.x, pen_.y), pen_.dx, pen_.dy, scale_);
     // Dark with a light edge, so that it stands out on the white box and on any figure's colour.
-    p.setPen(QPen(Qt::white, 2));
+    p.setPen(QPen(Qt::white, kOutline * scale_));
     p.setBrush(QColor(0x20, 0x20, 0x20, 0xE0));
     p.drawPolygon(arrow);
 }

@@ -48,6 +48,8 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     setLineWidth(RasterCanvas::kBorder);
     setFixedSize(twipsRect(0, 0, box::kOuterWidthTwips, box::kOuterHeightTwips).size());
     setCursor(Qt::WhatsThisCursor);
+    // Pointing at a stroke lights its call, with no button held.
+    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     installAccessibleCanvas();
@@ -203,7 +205,10 @@ QPoint PictureBox::devicePixelAt(QPointF position) const {
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    const QPoint pixel = devicePixelAt(exactPosition(*event));
+    pressPixel(devicePixelAt(exactPosition(*event)));
+}
+
+void PictureBox::pressPixel(QPoint pixel) {
     const QSize size = canvas_.image().size();
     // The sunken border lies outside the client area, where presses draw nothing.
     if (!QRect(QPoint(0, 0), size).contains(pixel)) {
@@ -213,4 +218,14 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
     const float x = float(pixel.x() * double(Canvas::kUserWidth) / size.width());
     const float y = float(pixel.y() * double(Canvas::kUserHeight) / size.height());
     emit pressed(x, y);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    emit pointerMoved(devicePixelAt(exactPosition(*event)), canvas_.image().size());
+}
+
+void PictureBox::leaveEvent(QEvent* event) {
+    QFrame::leaveEvent(event);
+    emit pointerLeft();
 }

@@ -34,15 +34,25 @@ public:
     QRect shownRect(const QRect& devicePixels) const;
     // Where the point (x, y) of user units lies in the box, in logical units.
     QPointF pointOf(float x, float y) const;
+    // A press on a device pixel of the canvas, as a press of the pointer there makes it: it
+    // draws (pressed()) when the pixel lies in the client area, and nothing on the border or
+    // beyond.
+    void pressPixel(QPoint pixel);
 
 signals:
     // A press of any mouse button, in user units (800 x 600 across the client area): the
     // top-left corner of the device pixel under the pointer.
     void pressed(float x, float y);
+    // The pointer moved over the box: the device pixel of the canvas it is over, which lies
+    // outside the canvas's image (of `size` device pixels) on the border; and it left the box.
+    void pointerMoved(QPoint pixel, QSize size);
+    void pointerLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -854,6 +854,67 @@ for screen in 640x480 320x200; do
 done
 DISPLAY=$main_display
 
+# The presentation view on a projector's 1920 x 1080 screen: F11 shows the box alone, full
+# screen, at twice its size from (195, 119); a press on it draws where it is pressed, also while
+# the window is unmapped behind the view, as a minimised window is, and paints nothing itself;
+# Esc leaves the window at its size and place. With no window manager, keys go to the window
+# under the pointer.
+other_xvfb 1920x1080x24
+projector_pid=$launched_pid
+DISPLAY=$launched_display
+start_app present -- --instant
+choose_style 1
+window_place=$(position)
+xdotool mousemove --window "$wid" 300 200 key F11
+view=
+for _ in $(seq 100); do
+    view=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$wid" | head -n 1) &&
+        [ -n "$view" ] && break
+    sleep 0.1
+done
+if [ -z "$view" ]; then
+    fail "F11: no presentation view within 10 s"
+else
+    view_geometry=$(xdotool getwindowgeometry "$view" | sed -n 's/.*Geometry: //p')
+    expect "F11: the view covers the screen" "$([ "$view_geometry" = 1920x1080 ] && echo 1 || echo 0)" eq 1
+    # Left and right halves of the magnified picture; a leaf pressed at box x 100 lies in the
+    # left one, at 450 in the right one.
+    readonly LEFT_HALF=195,119,755,960 RIGHT_HALF=756,119,1316,960
+    xdotool mousemove $((195 + 200)) $((119 + 800)) click 1
+    probe ping "$wid" 30 || fail "the view: no answer to a ping"
+    sleep 0.3
+    import -window root -depth 8 "ppm:$work/present-left.ppm"
+    expect "the view: a press on its left half draws a leaf there" \
+        "$(probe count "$work/present-left.ppm" "$LEAF" --in "$LEFT_HALF")" gt 2000
+    expect "the view: and nothing in its right half" \
+        "$(probe count "$work/present-left.ppm" "$LEAF" --in "$RIGHT_HALF")" eq 0
+    xdotool windowunmap --sync "$wid"
+    xdotool mousemove $((195 + 900)) $((119 + 800)) click 1
+    probe ping "$view" 30 || fail "the view over an unmapped window: no answer to a ping"
+    sleep 0.3
+    import -window root -depth 8 "ppm:$work/present-right.ppm"
+    expect "the view over an unmapped window: the new leaf is shown" \
+        "$(probe count "$work/present-right.ppm" "$LEAF" --in "$RIGHT_HALF")" gt 2000
+    expect "the view over an unmapped window: the old one is gone" \
+        "$(probe count "$work/present-right.ppm" "$LEAF" --in "$LEFT_HALF")" eq 0
+    xdotool windowmap --sync "$wid"
+    xdotool key Escape
+    for _ in $(seq 50); do
+        [ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -eq 1 ] && break
+        sleep 0.1
+    done
+    expect "Esc: the program's windows shown" \
+        "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" eq 1
+    geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+    expect "Esc: the window at its size and place" \
+        "$([ "$geometry" = "${WINDOW_W}x$WINDOW_H" ] && [ "$(position)" = "$window_place" ] &&
+            echo 1 || echo 0)" eq 1
+fi
+probe close "$wid"
+await_exit "the presentation view: close" 5
+kill "$projector_pid" 2>/dev/null || true
+DISPLAY=$main_display
+
 # Screens the window cannot be shown on are refused at start, with one line and status 1: an
 # 8-bit screen, on which Qt paints no window and its style crashed, and a scale factor whose
 # pictures would take 21 GB (the window used to fill 9 GB within seconds).

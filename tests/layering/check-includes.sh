@@ -6,9 +6,9 @@
 
 # Checks that every quoted include in src/, tools/ and web/ names its layer ("layer/file.h")
 # and points to the file's own layer or one below it. The layers, bottom first: core; figures
-# and moire side by side; dispatch; pixels; player; raster; trace; window. A tool may include
-# the layers of its table row and its own files, as "<tool>/file.h"; the browser edition's
-# bindings in web/ only the layers without Qt.
+# and moire side by side; dispatch; pixels; player; inspector; raster; trace; window. A tool
+# may include the layers of its table row and its own files, as "<tool>/file.h"; the browser
+# edition's bindings in web/ only the layers without Qt.
 set -euo pipefail
 cd "$1"
 
@@ -19,14 +19,15 @@ declare -A allowed=(
     [moire]="core"
     [dispatch]="core figures moire"
     [pixels]="core"
-    [player]="core figures moire dispatch"
+    [player]="core figures moire dispatch pixels"
+    [inspector]="core figures moire dispatch pixels player"
     [raster]="core pixels"
     [trace]="core figures moire dispatch"
-    [window]="core figures moire dispatch pixels player raster"
+    [window]="core figures moire dispatch pixels player inspector raster"
     [tools/trace]="core figures moire dispatch pixels raster trace"
-    [tools/bench]="core figures moire dispatch pixels player raster window"
+    [tools/bench]="core figures moire dispatch pixels player inspector raster window"
     [tools/passes]="core moire pixels"
-    [web]="core figures moire dispatch pixels player trace"
+    [web]="core figures moire dispatch pixels player inspector trace"
 )
 
 status=0

@@ -16,15 +16,17 @@
 // - the page's load, from the start of its navigation to the worker's word that it is ready;
 // - the moire's passes alone, a step's cost in ns: the page module's with WebAssembly SIMD
 //   against the native window's SSE2 step loop (both 128-bit), and the plain module's, from
-//   fractal-passes built both ways, the two run by turns;
+//   fractal-passes built both ways, the two run by turns; and the same way the run's two fans
+//   of lines, in ms;
 // - the site's files and their compressed size.
 // Every round opens the pages of each kind by turns.
 //
 // usage (from tests/web, after cmake --build --preset web and, for the native rows, the default
 // build):
 //   node bench.mjs [--rounds N] [--presses N] [--native ../../build/bin/fractal-bench]
-//                  [--passes ../../build/bin/fractal-passes] [--native-path P]
-// (--native-path runs the native window's moire on step loop P: scalar, sse2 or avx2)
+//                  [--passes ../../build/bin/fractal-passes] [--native-path P] [--site DIR]
+// (--native-path runs the native window's moire on step loop P: scalar, sse2 or avx2; --site
+// serves another build's site folder, such as a copy kept from before a change)
 import { spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
          writeFileSync } from "node:fs";
@@ -40,6 +42,7 @@ const { values } = parseArgs({ options: {
     native: { type: "string", default: join(sourceDir, "build", "bin", "fractal-bench") },
     passes: { type: "string", default: join(sourceDir, "build", "bin", "fractal-passes") },
     "native-path": { type: "string" },
+    site: { type: "string", default: join(sourceDir, "build-web", "site") },
 } });
 const rounds = Number(values.rounds);
 const presses = Number(values.presses);
@@ -61,7 +64,7 @@ const kSettleMs = 50;
 // A present that the page has not shown after this many frames never will be.
 const kFramesToShow = 120;
 
-const site = join(sourceDir, "build-web", "site");
+const site = values.site;
 const quiet = mkdtempSync(join(tmpdir(), "fractal-bench-"));
 cpSync(site, quiet, { recursive: true });
 const worker = join(quiet, "worker.js");
@@ -232,8 +235,8 @@ function nativeMoire() {
     return { 1: rowsOf.moire, 2: rowsOf["moire@2x"] };
 }
 
-// A step's cost in ns on the path named, natively or under node from the module's build: the
-// median of the later half of the rounds.
+// A step's cost in ns on the path named (with --fans, the fans' ms), natively or under node
+// from the module's build: the median of the later half of the rounds.
 const webPasses = {
     simd: join(sourceDir, "build-web", "bin", "fractal-passes-web-simd.js"),
     plain: join(sourceDir, "build-web", "bin", "fractal-passes-web.js"),
@@ -270,6 +273,19 @@ function measurePasses() {
              measured["page module with SIMD"] / measured["native SSE2"]);
         note(`passes${suffix}: plain page module / page module with SIMD`,
              measured["plain page module"] / measured["page module with SIMD"]);
+        // The run's two fans of lines, the rest of the module's own drawing, the same way.
+        const fans = {};
+        const fanKinds = [
+            ["native", () => passesNs(values.passes, ["--fans"], ratio)],
+            ["page module", () => passesNs(node[0], [node[1], webPasses.simd, "--fans"], ratio)],
+        ];
+        for (let i = 0; i < fanKinds.length; ++i) {
+            const [name, measure] = fanKinds[(i + rows.size) % fanKinds.length];
+            fans[name] = measure();
+        }
+        note(`fans${suffix}: native, ms`, fans.native);
+        note(`fans${suffix}: page module, ms`, fans["page module"]);
+        note(`fans${suffix}: page module / native`, fans["page module"] / fans.native);
     }
 }
 

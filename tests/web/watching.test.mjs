@@ -279,6 +279,69 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
             assert.equal(await page.evaluate(() => document.getElementById("PenLayer").hidden), true);
         }));
 
+    // As in the window: resting where it pressed lights nothing; a few pixels up the leaf's rib
+    // its first call is lit, the whole leaf, exactly the leaf's pixels, over the box and never
+    // in its pixels; leaving the box puts it out.
+    for (const ratio of [1, 2]) {
+        it("lights the call pointed at over the box as the window does, never in its pixels, at " +
+           `a device pixel ratio of ${ratio}`, () =>
+            withPage({ ratio }, async (page) => {
+                await control(page, "i");
+                await page.click("#optStyle1");
+                const rect = await page.evaluate(() => {
+                    const r = document.getElementById("box").getBoundingClientRect();
+                    return { left: r.left, top: r.top };
+                });
+                const at = [281.5, 351.5];
+                const point = await pressBox(page, ...at);
+                await shownAll(page);
+                const lit = () => page.evaluate(() => {
+                    const layer = document.getElementById("LitLayer");
+                    return layer.hidden ? "" : layer.dataset.lit;
+                });
+                const frames = () => page.evaluate(() => new Promise((resolve) =>
+                    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+                await page.mouse.move(rect.left + at[0], rect.top + at[1]);
+                await frames();
+                await settled(page);
+                await frames();
+                assert.equal(await lit(), "");
+                const normal = await page.evaluate(() => document.getElementById("Progress").textContent);
+
+                await page.mouse.move(rect.left + at[0], rect.top + at[1] - 6);
+                await page.waitForFunction(() => !document.getElementById("LitLayer").hidden,
+                                           { timeout: 10000, polling: 20 });
+                assert.equal(await page.evaluate(() => document.getElementById("Progress").textContent),
+                             "树叶\n第 1 层\n调用 6560 笔");
+                const compared = await page.evaluate(() => {
+                    const box = document.getElementById("box");
+                    const layer = document.getElementById("LitLayer");
+                    const picture = box.getContext("2d").getImageData(0, 0, box.width, box.height).data;
+                    const light = layer.getContext("2d").getImageData(0, 0, layer.width, layer.height).data;
+                    let wrong = 0;
+                    let count = 0;
+                    for (let i = 0; i < picture.length; i += 4) {
+                        const drawn = picture[i] !== 255 || picture[i + 1] !== 255 || picture[i + 2] !== 255;
+                        const on = light[i + 3] === 255;
+                        wrong += drawn !== on;
+                        count += on;
+                    }
+                    return { same: layer.width === box.width && layer.height === box.height, wrong, count,
+                             through: getComputedStyle(layer).pointerEvents };
+                });
+                assert.deepEqual({ ...compared, count: compared.count > 1000 },
+                                 { same: true, wrong: 0, count: true, through: "none" });
+                assert.equal((await compareWithPicture(page, picture(`style 1\n${pressLine(point)}`, ratio)))
+                    .differing, 0);
+
+                await page.mouse.move(rect.left - 40, rect.top + 10);
+                await page.waitForFunction(() => document.getElementById("LitLayer").hidden,
+                                           { timeout: 10000, polling: 20 });
+                assert.equal(await page.evaluate(() => document.getElementById("Progress").textContent),
+                             normal);
+            }));
+    }
+
     it("switches to instant and back with Ctrl+I, finishing the showing at once", () =>
         withPage({}, async (page) => {
             const point = await pressBox(page, 10, 10);

@@ -175,6 +175,7 @@ bool measure(const BenchOptions& options, Rows& rows) {
     }
     MeasureFrames(bench);
     MeasureFigures(bench);
+    MeasurePointing(bench);
     MeasureCloseLatency(bench);
     if (options.watch) {
         MeasureWatching(bench);

@@ -55,6 +55,11 @@ void MeasureFrames(BenchWindow& bench);
 // of the box.
 void MeasureFigures(BenchWindow& bench);
 
+// The pointer swept over each figure drawn in the window, a move every few device pixels: the
+// longest a move takes to find the stroke under it and light its call, the first (which builds
+// the finder's index) included: point_<figure>.
+void MeasurePointing(BenchWindow& bench);
+
 // A close posted at a chosen look at the clock inside the passes of a run held by its clock,
 // so that it arrives inside them on any machine, to the end of the run, which the event loop
 // steps after its click returns: close_latency, close_latency_max and close_trials.

@@ -176,6 +176,9 @@ std::vector<std::string> ExpectedRowNames(bool watch, const std::vector<double>&
         for (const Style& style : kStyles) {
             names.push_back(style.name);
         }
+        for (const Style& style : kStyles) {
+            names.push_back(std::string("point_") + style.name);
+        }
         for (const char* name :
              {"press_fixed", "box_repaint", "close_latency", "close_latency_max", "close_trials"}) {
             names.push_back(name);

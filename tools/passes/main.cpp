@@ -4,7 +4,8 @@
 
 // fractal-passes: what a step of the moire's 30 passes costs, and nothing else, on one of the
 // step loops, natively or compiled to WebAssembly, so that the two can be set side by side: the
-// window's passes and the page module's are the same code on the same picture.
+// window's passes and the page module's are the same code on the same picture. With --fans, what
+// the run's two fans of lines cost instead.
 #include "core/boxgeometry.h"
 #include "core/windowstate.h"
 #include "moire/moire.h"
@@ -26,14 +27,16 @@ constexpr int kUsage = 2;
 constexpr double kLargestRatio = 8.0;
 
 int usage() {
-    std::fprintf(stderr, "usage: fractal-passes [--ratio R] [--path P] [--rounds N]\n"
+    std::fprintf(stderr, "usage: fractal-passes [--ratio R] [--path P] [--rounds N] [--fans]\n"
                          "  --ratio R   the box's device pixel ratio (1 unless given)\n"
                          "  --path P    the step loop: scalar, sse2 or avx2, as this build and\n"
                          "              processor have them (the widest unless given)\n"
                          "  --rounds N  rounds after one warm-up round (7 unless given)\n"
+                         "  --fans      times the run's two fans of lines instead, in ms\n"
                          "Prints the path's name and, for each round, the nanoseconds a step of\n"
                          "the 30 passes costs on a picture of the box's size, drawn over its own\n"
-                         "last run on a canvas that never pumps.\n");
+                         "last run on a canvas that never pumps; with --fans, \"fans\" and the\n"
+                         "milliseconds of each round's two fans on that canvas.\n");
     return kUsage;
 }
 
@@ -42,6 +45,7 @@ int usage() {
 int main(int argc, char* argv[]) {
     double ratio = 1.0;
     int rounds = 7;
+    bool fans = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--ratio") == 0 && hasValue) {
@@ -51,6 +55,8 @@ int main(int argc, char* argv[]) {
             }
         } else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue) {
             rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--fans") == 0) {
+            fans = true;
         } else if (std::strcmp(argv[i], "--path") == 0 && hasValue) {
             const std::optional<VectorPath> path = VectorPathNamed(argv[++i]);
             const std::vector<VectorPath> paths = AvailableVectorPaths();
@@ -75,6 +81,20 @@ int main(int argc, char* argv[]) {
     const int cy = centre.cy.value();
     const double steps = double(MoireSteps(centre));
     const bool narrow = moire_detail::sumsFitIn32Bits(cx, cy);
+    if (fans) {
+        std::printf("fans");
+        for (int round = 0; round <= rounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            moire_detail::drawFans(canvas);
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            if (round > 0) {
+                std::printf(" %.3f", took.count());
+            }
+        }
+        std::printf("\n");
+        return 0;
+    }
     std::printf("%s", VectorPathName(ChosenVectorPath()));
     for (int round = 0; round <= rounds; ++round) {
         WindowState state;

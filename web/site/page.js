@@ -69,6 +69,12 @@
     penLayer.hidden = true;
     penLayer.setAttribute("aria-hidden", "true");
     box.after(penLayer);
+    // Under it, the layer that lights the call pointed at, in the box's own device pixels.
+    const litLayer = document.createElement("canvas");
+    litLayer.id = "LitLayer";
+    litLayer.hidden = true;
+    litLayer.setAttribute("aria-hidden", "true");
+    box.after(litLayer);
     const form = document.getElementById("Form1");
     const picture = document.getElementById("Picture1");
     const frameOfStyles = document.getElementById("Frame1");
@@ -88,6 +94,7 @@
     };
     const speedTexts = panel.speed.dataset.texts.split(" ");
     const help = document.getElementById("Help");
+    const learnerPanel = document.getElementById("LearnerPanel");
     const utf8 = new TextDecoder();
     // The option buttons in tab order, which the arrow keys follow, wrapping round.
     const styleTabOrder = frameOfStyles.dataset.tabOrder.split(" ").map(Number);
@@ -108,6 +115,9 @@
     let lastPress = null;
     let panelSequence = 0;
     let penSequence = 0;
+    let litSequence = 0;
+    // The device pixel of the box the pointer is over, told to the worker once a frame.
+    let pointer = null;
     let panelShown = 0;
     // Whether the program has stopped, or cannot run here.
     let stopped = false;
@@ -146,6 +156,7 @@
     // Once the program has stopped, or cannot run in this browser, the page says so in one line
     // and takes no more input: no control invites a press that would draw nothing.
     function disableControls() {
+        leavePresenting();
         stopped = true;
         for (const control of [...options, command, panel.speed, panel.pause, panel.replay,
                                panel.stepStroke, panel.stepUnit]) {
@@ -207,9 +218,15 @@
         }
     }
 
+    // The pointer's moves are not counted among the events posted, taken and handled: nothing
+    // waits for them, and they come at any time between the events that are.
+    function counted(events) {
+        return events.filter(([kind]) => kind !== S.kPoint && kind !== S.kPointerLeft).length;
+    }
+
     function flush() {
         if (messages && backlog.length > 0) {
-            posted += backlog.length;
+            posted += counted(backlog);
             messages.worker.postMessage({ events: backlog.splice(0) });
         }
     }
@@ -217,6 +234,7 @@
     // Shows the latest present and panel once an animation frame, and asks the worker for the
     // next frame's picture while it wants the page's frames.
     function show() {
+        tellPointer();
         flush();
         showMessages();
         if (messages.framesWanted && !stopped) {
@@ -241,6 +259,9 @@
             // which goes back to the worker once it is in the canvas.
             context.putImageData(new ImageData(new Uint8ClampedArray(present.pixels), width, height),
                                  0, 0);
+            if (presenting.on) {
+                showMagnified();
+            }
             giveBack(present);
             shownSequence = present.present;
             shown = { sequence: shownSequence, taken: present.taken,
@@ -250,6 +271,11 @@
         if (pen && pen.sequence !== penSequence) {
             penSequence = pen.sequence;
             showPen(pen);
+        }
+        const lit = messages.lit;
+        if (lit && lit.sequence !== litSequence) {
+            litSequence = lit.sequence;
+            showLit(lit);
         }
         const described = messages.panel;
         if (described && described.sequence !== panelSequence) {
@@ -261,19 +287,28 @@
     }
 
     // The pen of the figure being shown, an arrow over the box in a canvas of its own: the
-    // box's pixels, which a copy takes, never hold it.
-    function showPen({ shown, x, y, dx, dy }) {
-        penLayer.hidden = !shown;
-        const ratio = devicePixelRatio;
-        const width = Math.round(penLayer.clientWidth * ratio);
-        const height = Math.round(penLayer.clientHeight * ratio);
-        if (penLayer.width !== width || penLayer.height !== height) {
-            penLayer.width = width;
-            penLayer.height = height;
+    // box's pixels, which a copy takes, never hold it. The presentation view shows it too.
+    function showPen(pen) {
+        presenting.pen = pen;
+        drawPen(penLayer, pen, 1);
+        if (presenting.on) {
+            drawPen(magnifiedPen, pen, presenting.factor);
         }
-        const context = penLayer.getContext("2d");
+    }
+
+    // Draws the pen on a layer over a picture, `scale` times its size over the box.
+    function drawPen(layer, { shown, x, y, dx, dy }, scale) {
+        layer.hidden = !shown;
+        const ratio = devicePixelRatio;
+        const width = Math.round(layer.clientWidth * ratio);
+        const height = Math.round(layer.clientHeight * ratio);
+        if (layer.width !== width || layer.height !== height) {
+            layer.width = width;
+            layer.height = height;
+        }
+        const context = layer.getContext("2d");
         context.clearRect(0, 0, width, height);
-        penLayer.dataset.pen = shown ? `${x} ${y} ${dx} ${dy}` : "";
+        layer.dataset.pen = shown ? `${x} ${y} ${dx} ${dy}` : "";
         if (!shown) {
             return;
         }
@@ -281,8 +316,8 @@
         // the pen, its length and width in CSS pixels as the window's.
         const tipX = (x / 800) * width;
         const tipY = (y / 600) * height;
-        const length = 14 * ratio;
-        const half = 5 * ratio;
+        const length = 14 * ratio * scale;
+        const half = 5 * ratio * scale;
         const backX = tipX - dx * length;
         const backY = tipY - dy * length;
         context.beginPath();
@@ -292,9 +327,65 @@
         context.closePath();
         context.fillStyle = "rgba(32, 32, 32, 0.88)";
         context.fill();
-        context.lineWidth = 2 * ratio;
+        context.lineWidth = 2 * ratio * scale;
         context.strokeStyle = "#fff";
         context.stroke();
+    }
+
+    // The call pointed at, its pixels in the highlight colour over the box in a canvas of its
+    // own, whose pixels are the box's: the box's pixels, which a copy takes, never hold them.
+    function showLit({ left, top, width, height, boxWidth, boxHeight, colour, mask }) {
+        litLayer.hidden = width === 0;
+        if (litLayer.width !== boxWidth || litLayer.height !== boxHeight) {
+            litLayer.width = boxWidth;
+            litLayer.height = boxHeight;
+        }
+        const context = litLayer.getContext("2d");
+        context.clearRect(0, 0, litLayer.width, litLayer.height);
+        let count = 0;
+        if (width > 0) {
+            const lit = new Uint8Array(mask);
+            const image = context.createImageData(width, height);
+            const rgba = [(colour >>> 16) & 255, (colour >>> 8) & 255, colour & 255,
+                          (colour >>> 24) & 255];
+            for (let i = 0; i < lit.length; ++i) {
+                if (lit[i]) {
+                    image.data.set(rgba, 4 * i);
+                    ++count;
+                }
+            }
+            context.putImageData(image, left, top);
+        }
+        litLayer.dataset.lit = width === 0 ? "" : `${left} ${top} ${width} ${height} ${count}`;
+    }
+
+    // A move over the box is told to the worker at the next animation frame, the latest only;
+    // leaving the box at once.
+    function pointerMoved(event) {
+        if (stopped || event.pointerType === "touch") {
+            return;
+        }
+        const rect = box.getBoundingClientRect();
+        const px = Math.floor((event.clientX - rect.left) * (box.width / rect.width) + kTolerance);
+        const py = Math.floor((event.clientY - rect.top) * (box.height / rect.height) + kTolerance);
+        pointer = [px, py];
+    }
+
+    function tellPointer() {
+        if (pointer) {
+            const [px, py] = pointer;
+            pointer = null;
+            if (px < 0 || py < 0 || px >= box.width || py >= box.height) {
+                post(S.kPointerLeft);
+            } else {
+                post(S.kPoint, 0, px, py, 0, true);
+            }
+        }
+    }
+
+    function pointerLeft() {
+        pointer = null;
+        post(S.kPointerLeft);
     }
 
     function giveBack(present) {
@@ -362,25 +453,198 @@
     }
 
     function press(event) {
+        pressOn(event, box, picture);
+    }
+
+    // A press on a canvas that shows the box's pixels, the box itself or its magnified copy,
+    // which holds as many pixels: the point in its pixels is the box's point.
+    function pressOn(event, canvas, holder) {
         // Any button draws, and so does a touch; the browser's own use of them is not wanted.
         event.preventDefault();
         if (stopped) {
             return;
         }
-        picture.focus({ preventScroll: true });
-        const rect = box.getBoundingClientRect();
-        const ratioX = box.width / rect.width;
-        const ratioY = box.height / rect.height;
+        holder.focus({ preventScroll: true });
+        const rect = canvas.getBoundingClientRect();
+        const ratioX = canvas.width / rect.width;
+        const ratioY = canvas.height / rect.height;
         const atX = (event.clientX - rect.left) * ratioX;
         const atY = (event.clientY - rect.top) * ratioY;
         const px = Math.floor(atX + kTolerance);
         const py = Math.floor(atY + kTolerance);
-        if (px < 0 || py < 0 || px >= box.width || py >= box.height) {
+        if (px < 0 || py < 0 || px >= canvas.width || py >= canvas.height) {
             return;
         }
-        lastPress = [Math.fround((Math.max(atX, 0) * kUserWidth) / box.width),
-                     Math.fround((Math.max(atY, 0) * kUserHeight) / box.height)];
+        // A move not yet told came before the press: the pointer now rests where it pressed.
+        pointer = null;
+        lastPress = [Math.fround((Math.max(atX, 0) * kUserWidth) / canvas.width),
+                     Math.fround((Math.max(atY, 0) * kUserHeight) / canvas.height)];
         post(S.kPress, 0, ...lastPress);
+    }
+
+    // The presentation view, for projectors: the box's picture alone, magnified by the largest
+    // whole factor k that fits beside the learner's panel, which moves into the view at twice
+    // its size. The view fills the screen where the browser allows it (its Esc leaves it),
+    // else covers the page's viewport. The picture is a copy of the box's canvas, of as many
+    // pixels, laid out at k times its size in device pixels and drawn pixelated, so that each
+    // of its pixels is a k x k block of device pixels.
+    const kPresentZoom = 2;
+    // Room round the panel, in CSS pixels.
+    const kPresentGap = 24;
+    const presenting = { on: false, fullscreen: false, factor: 1, home: null, pen: null };
+    const stage = document.createElement("div");
+    stage.id = "Presenting";
+    stage.hidden = true;
+    stage.tabIndex = -1;
+    stage.setAttribute("role", "dialog");
+    stage.setAttribute("aria-label", document.querySelector('[data-touch="present"]')?.textContent ?? "");
+    const magnified = document.createElement("canvas");
+    magnified.id = "PresentBox";
+    magnified.setAttribute("role", "img");
+    magnified.setAttribute("aria-label", picture.getAttribute("aria-label"));
+    const magnifiedPen = document.createElement("canvas");
+    magnifiedPen.id = "PresentPen";
+    magnifiedPen.hidden = true;
+    magnifiedPen.setAttribute("aria-hidden", "true");
+    // The box's hint, magnified with its picture; presses pass through it to the picture.
+    const hint = document.getElementById("Label1");
+    const magnifiedHint = document.createElement("span");
+    magnifiedHint.id = "PresentHint";
+    magnifiedHint.textContent = hint.textContent;
+    const stagePanel = document.createElement("div");
+    stagePanel.id = "PresentPanel";
+    const back = document.createElement("button");
+    back.id = "PresentBack";
+    back.type = "button";
+    back.textContent = translated(S.kPresentBackText);
+    stagePanel.append(back);
+    stage.append(magnified, magnifiedHint, magnifiedPen, stagePanel);
+    document.body.append(stage);
+
+    // As the window's view chooses it: the largest whole factor, at least 1, by which a
+    // picture of width x height device pixels fits on a screen of screenWidth x screenHeight
+    // device pixels beside a panel that takes panelRoom of its width.
+    function presentFactor(screenWidth, screenHeight, width, height, panelRoom) {
+        if (width <= 0 || height <= 0) {
+            return 1;
+        }
+        const room = screenWidth - Math.max(panelRoom, 0);
+        return Math.max(1, Math.min(Math.floor(room / width), Math.floor(screenHeight / height)));
+    }
+
+    function layOutPresenting() {
+        if (!presenting.on) {
+            return;
+        }
+        const ratio = devicePixelRatio;
+        const width = Math.round(stage.clientWidth * ratio);
+        const height = Math.round(stage.clientHeight * ratio);
+        const panelWidth = stagePanel.getBoundingClientRect().width;
+        const panelRoom = Math.ceil((panelWidth + 2 * kPresentGap) * ratio);
+        // On a screen too narrow for the panel beside the picture, a phone's, the panel goes
+        // under the picture, which then has the whole width, and the view scrolls.
+        const besideFactor = presentFactor(width, height, box.width, box.height, panelRoom);
+        const beside = besideFactor * box.width + panelRoom <= width;
+        const k = beside ? besideFactor : presentFactor(width, height, box.width, box.height, 0);
+        presenting.factor = k;
+        const left = Math.max(0, Math.floor((width - k * box.width - (beside ? panelRoom : 0)) / 2));
+        const top = beside ? Math.max(0, Math.floor((height - k * box.height) / 2)) : 0;
+        for (const layer of [magnified, magnifiedPen]) {
+            layer.style.left = `${left / ratio}px`;
+            layer.style.top = `${top / ratio}px`;
+            layer.style.width = `${(k * box.width) / ratio}px`;
+            layer.style.height = `${(k * box.height) / ratio}px`;
+        }
+        stagePanel.style.left = `${beside ? (left + k * box.width) / ratio + kPresentGap
+                                          : kPresentGap}px`;
+        stagePanel.style.top = `${beside ? top / ratio
+                                         : (top + k * box.height) / ratio + kPresentGap}px`;
+        // The hint where the box shows it, as many times as large as the picture: the box's
+        // client area is kClientWidth CSS pixels wide, whatever the window is zoomed to.
+        const grow = (k * box.width) / ratio / kClientWidth;
+        const boxRect = box.getBoundingClientRect();
+        const hintRect = hint.getBoundingClientRect();
+        const toBox = kClientWidth / boxRect.width;
+        magnifiedHint.hidden = hint.hidden;
+        magnifiedHint.style.left = `${left / ratio + (hintRect.left - boxRect.left) * toBox * grow}px`;
+        magnifiedHint.style.top = `${top / ratio + (hintRect.top - boxRect.top) * toBox * grow}px`;
+        magnifiedHint.style.height = `${hintRect.height * toBox * grow}px`;
+        magnifiedHint.style.lineHeight = magnifiedHint.style.height;
+        magnifiedHint.style.fontSize = `${parseFloat(getComputedStyle(hint).fontSize) * grow}px`;
+        showMagnified();
+        if (presenting.pen) {
+            drawPen(magnifiedPen, presenting.pen, k);
+        }
+    }
+
+    // The magnified copy takes the box's pixels as they are shown.
+    function showMagnified() {
+        if (magnified.width !== box.width || magnified.height !== box.height) {
+            magnified.width = box.width;
+            magnified.height = box.height;
+            layOutPresenting();
+            return;
+        }
+        magnified.getContext("2d", { alpha: false }).drawImage(box, 0, 0);
+    }
+
+    function enterPresenting() {
+        if (presenting.on || stopped) {
+            return;
+        }
+        presenting.on = true;
+        presenting.home = [learnerPanel.parentNode, learnerPanel.nextSibling];
+        stagePanel.prepend(learnerPanel);
+        stage.hidden = false;
+        layOutPresenting();
+        stage.focus({ preventScroll: true });
+        // Without the Fullscreen API (an iPhone's Safari), or where the browser refuses it,
+        // the view covers the page's viewport.
+        stage.requestFullscreen?.()
+            .then(() => {
+                // A view left while the browser went full screen leaves full screen too.
+                if (!presenting.on) {
+                    document.exitFullscreen().catch(() => {});
+                    return;
+                }
+                presenting.fullscreen = true;
+                layOutPresenting();
+            })
+            .catch(() => {});
+    }
+
+    function leavePresenting() {
+        if (!presenting.on) {
+            return;
+        }
+        presenting.on = false;
+        presenting.fullscreen = false;
+        const [parent, next] = presenting.home;
+        parent.insertBefore(learnerPanel, next);
+        stage.hidden = true;
+        if (document.fullscreenElement === stage) {
+            document.exitFullscreen().catch(() => {});
+        }
+        picture.focus({ preventScroll: true });
+    }
+
+    function bindPresenting() {
+        magnified.addEventListener("pointerdown", (event) => pressOn(event, magnified, stage));
+        magnified.addEventListener("contextmenu", (event) => event.preventDefault());
+        back.addEventListener("click", leavePresenting);
+        // The browser's own Esc leaves full screen; the view then goes with it.
+        document.addEventListener("fullscreenchange", () => {
+            if (presenting.fullscreen && document.fullscreenElement !== stage) {
+                leavePresenting();
+            }
+        });
+        document.addEventListener("keydown", (event) => {
+            if (event.key === "Escape" && presenting.on) {
+                event.preventDefault();
+                leavePresenting();
+            }
+        });
+        addEventListener("resize", layOutPresenting);
     }
 
     function stepStyle(from, step) {
@@ -436,6 +700,7 @@
         instant: () => post(S.kPlayer, S.kToggleMode),
         copy: copyPicture,
         help: showHelp,
+        present: () => (presenting.on ? leavePresenting() : enterPresenting()),
     };
 
     // The controls under the window do what the keys do.
@@ -473,6 +738,8 @@
 
     function bindControls() {
         picture.addEventListener("pointerdown", press);
+        picture.addEventListener("pointermove", pointerMoved);
+        picture.addEventListener("pointerleave", pointerLeft);
         picture.addEventListener("contextmenu", (event) => event.preventDefault());
         options.forEach((option, index) => {
             option.addEventListener("click", () => post(S.kStyle, index));
@@ -487,6 +754,7 @@
         command.addEventListener("click", () => post(S.kMoire));
         bindLearner();
         bindTouch();
+        bindPresenting();
     }
 
     // The density that the canvas's device pixels were laid out at. Each edge of the box is
@@ -585,7 +853,7 @@
         const worker = (globalThis.FractalInline?.makeWorker ?? (() => new Worker("worker.js")))();
         // The tests end the worker through this to see the page stop.
         self.__fractalWorker = worker;
-        messages = { worker, present: null, panel: null, panels: 0, pen: null, pens: 0,
+        messages = { worker, present: null, panel: null, panels: 0, pen: null, pens: 0, lit: null, lits: 0,
                      framesWanted: false,
                      counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
                      waiters: [] };
@@ -604,6 +872,8 @@
                 messages.panel = { ...event.data.panel, sequence: ++messages.panels };
             } else if (event.data.pen) {
                 messages.pen = { ...event.data.pen, sequence: ++messages.pens };
+            } else if (event.data.lit) {
+                messages.lit = { ...event.data.lit, sequence: ++messages.lits };
             } else if (event.data.counts) {
                 messages.counts = event.data.counts;
                 for (const waiter of messages.waiters.splice(0)) {
@@ -656,7 +926,7 @@
     // by then, when the worker presented it and when it was shown) and the last press posted,
     // in user units.
     self.fractalPage = Object.freeze({
-        posted: () => posted + backlog.length,
+        posted: () => posted + counted(backlog),
         handled: () => workerCount("handled"),
         whenHandled,
         runs: () => workerCount("runs"),
@@ -668,6 +938,7 @@
         panelsShown: () => panelShown,
         scale: () => scale,
         ratio: () => told?.[2] ?? 0,
+        presenting: () => (presenting.on ? presenting.factor : 0),
     });
 
     // A page that cannot start its worker (one opened from a file, where the browser refuses

@@ -89,7 +89,10 @@ const FractalHost = {
         }
         new Float64Array(this.record, 16, 1)[0] = ratio;
         heap32.set(words, at);
-        ++this.taken;
+        // The pointer's moves are not counted: the page counts only the events it waits for.
+        if (kind !== S.kPoint && kind !== S.kPointerLeft) {
+            ++this.taken;
+        }
         return 1;
     },
     // Without memory for a copy of the pixels the page keeps showing the last frame it had.
@@ -130,6 +133,13 @@ const FractalHost = {
     },
     pen(shown, x, y, dx, dy) {
         postMessage({ pen: { shown, x, y, dx, dy } });
+    },
+    // The pixels of the call lit by pointing, one byte each over their rectangle (none when
+    // nothing is lit), in a box of boxWidth x boxHeight device pixels, and their colour.
+    lit(mask, left, top, width, height, boxWidth, boxHeight, colour) {
+        const copied = mask.slice();
+        postMessage({ lit: { left, top, width, height, boxWidth, boxHeight, colour,
+                             mask: copied.buffer } }, [copied.buffer]);
     },
     handled(runs) {
         this.tell(runs);
