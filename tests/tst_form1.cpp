@@ -375,15 +375,17 @@ void TestForm1::controls_data() {
     QTest::newRow("Speed") << "Speed"
                            << "" << QRect(2, 18, 101, 20);
     QTest::newRow("Pause") << "Pause"
-                           << "暂停" << QRect(2, 42, 49, 23);
+                           << "暂停" << QRect(2, 40, 49, 19);
     QTest::newRow("Replay") << "Replay"
-                            << "重放" << QRect(54, 42, 49, 23);
+                            << "重放" << QRect(54, 40, 49, 19);
     QTest::newRow("StepStroke") << "StepStroke"
-                                << "一笔" << QRect(2, 69, 49, 23);
+                                << "一笔" << QRect(2, 61, 49, 19);
     QTest::newRow("StepUnit") << "StepUnit"
-                              << "一段" << QRect(54, 69, 49, 23);
+                              << "一段" << QRect(54, 61, 49, 19);
+    QTest::newRow("OpenLearnerWindow") << "OpenLearnerWindow"
+                                       << "学习窗口" << QRect(2, 82, 101, 19);
     QTest::newRow("Progress") << "Progress"
-                              << "" << QRect(2, 98, 101, 65);
+                              << "" << QRect(2, 103, 101, 60);
 }
 
 void TestForm1::controls() {
@@ -560,7 +562,8 @@ void TestForm1::textsFitAtAnyDesktopFont() {
     // The learner's buttons, the pause's both texts; the status and progress lines at their
     // longest.
     const LearnerPanel* learner = form.learner();
-    for (Control c : {Control::Pause, Control::Replay, Control::StepStroke, Control::StepUnit}) {
+    for (Control c : {Control::Pause, Control::Replay, Control::StepStroke, Control::StepUnit,
+                      Control::Learner}) {
         fits(learner->button(c), learner->button(c)->text());
     }
     fits(learner->button(Control::Pause), QCoreApplication::translate("Controls", kResumeText));

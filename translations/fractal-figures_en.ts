@@ -181,6 +181,30 @@ Keys
         <source>全屏放大图片框，供投影用；Esc 返回（F11）</source>
         <translation>Show the box full screen for a projector; Esc goes back (F11)</translation>
     </message>
+    <message>
+        <source>学习窗口</source>
+        <translation>Study window</translation>
+    </message>
+    <message>
+        <source>打开学习窗口：上一层和可以来回拖动的时间线（F2）</source>
+        <translation>Open the study window: level up, and a timeline to drag back and forth (F2)</translation>
+    </message>
+    <message>
+        <source>时间线</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>拖动到任一时刻，看图形那时的样子；← 和 → 退后或前进一笔，Shift+← 和 Shift+→ 一段；按图片框、重放或换式样时回到现在</source>
+        <translation>Drag to any moment to see the figure as it was then; ← and → go back or on one stroke, Shift+← and Shift+→ one part; a press in the box, Redo or another figure comes back to now</translation>
+    </message>
+    <message>
+        <source>按图片框画一个图形，或者点莫尔图案，就可以在这里来回看</source>
+        <translation>Draw a figure in the box, or press Moiré, to look back and forth here</translation>
+    </message>
+    <message>
+        <source>← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段</source>
+        <translation>← and → (on the timeline): back or on one stroke; Shift+← and Shift+→: back or on one part</translation>
+    </message>
 </context>
 <context>
     <name>Figure</name>

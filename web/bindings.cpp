@@ -58,6 +58,12 @@ void fractal_host_panel(const char* status, int statusLength, const char* progre
 // Where the pen of the figure being shown stands, in user units, and the unit vector it points
 // along; shown 0 when there is none to show.
 void fractal_host_pen(int shown, float x, float y, float dx, float dy);
+// Where the timeline stands: whether there is a drawing to scrub and whether it is a run,
+// whether another moment is shown, the moment and how many there are, the drawing's number,
+// its ticks (count moments) and the line that says where it stands (UTF-8).
+void fractal_host_scrub(int available, int run, int scrubbed, double position, double length,
+                        int drawing, const double* ticks, int tickCount, const char* where,
+                        int whereLength);
 // The call lit by pointing: its pixels, a byte each (1 lit) over the rectangle at (left, top)
 // of width x height, in a box of boxWidth x boxHeight device pixels, and the highlight colour
 // as 0xAARRGGBB; width 0 when nothing is lit.
@@ -93,6 +99,8 @@ void handleEvents();
 void endedRuns();
 void present(int copy);
 void publishPanel();
+struct Session;
+void publishScrub(Session& s);
 PlayerClock::time_point heardDue();
 
 struct Session {
@@ -103,6 +111,7 @@ struct Session {
           statusHeard([this] { return player.now(); }),
           progressHeard([this] { return player.now(); }) {
         FormLoad(state);
+        player.setPicture(&canvas);
         player.setChanged(publishPanel);
         player.setSpeedStep(speedStep);
     }
@@ -115,9 +124,13 @@ struct Session {
     // as in the window.
     Announcement statusHeard;
     Announcement progressHeard;
-    // The pen, and the revision of the call lit by pointing, as the page last heard of them.
+    // The pen, the revision of the call lit by pointing and the timeline as the page last
+    // heard of them.
     PenMarker pen;
     std::uint64_t lit = 0;
+    Player::ScrubPlace scrub;
+    std::string scrubWhere;
+    bool scrubTold = false;
     // The clicks whose runs go on, innermost last, each as the number of runs there were once
     // its run had begun: the page counts a click as handled only once its run has ended.
     std::vector<int> clicks;
@@ -172,6 +185,32 @@ void publishPanel() {
                          lit ? b.x1 - b.x0 + 1 : 0, lit ? b.y1 - b.y0 + 1 : 0, overlay.width,
                          overlay.height, kCallHighlightPixel);
     }
+    publishScrub(s);
+}
+
+// The timeline, when it has changed; its ticks only with a new drawing.
+void publishScrub(Session& s) {
+    const Player::ScrubPlace place = s.player.scrubPlace();
+    const std::string where = s.player.scrubText();
+    const Player::ScrubPlace& was = s.scrub;
+    const bool newDrawing = !s.scrubTold || place.drawing != was.drawing ||
+                            place.length != was.length || place.available != was.available;
+    if (!newDrawing && place.position == was.position && place.scrubbed == was.scrubbed &&
+        where == s.scrubWhere) {
+        return;
+    }
+    s.scrubTold = true;
+    s.scrub = place;
+    s.scrubWhere = where;
+    std::vector<double> ticks;
+    if (newDrawing) {
+        for (const std::size_t tick : s.player.scrubTicks()) {
+            ticks.push_back(double(tick));
+        }
+    }
+    fractal_host_scrub(place.available ? 1 : 0, place.run ? 1 : 0, place.scrubbed ? 1 : 0,
+                       double(place.position), double(place.length), place.drawing, ticks.data(),
+                       newDrawing ? int(ticks.size()) : -1, where.data(), int(where.size()));
 }
 
 PlayerClock::time_point heardDue() {
@@ -204,6 +243,8 @@ void handle(const Record& record) {
         break;
     case page::kStyle:
         if (record.index >= 0 && record.index < kStyleCount) {
+            // As in the window, a new style first leaves a scrubbed moment.
+            s.player.leaveScrub();
             OptStyleClick(s.state, record.index);
             s.player.stopPointing();
         }
@@ -241,6 +282,8 @@ void handle(const Record& record) {
         s.showing.control(record.index, record.first);
         break;
     case page::kResize:
+        // The picture made anew is scaled from the picture as it stands.
+        s.player.leaveScrub();
         resize(s, record.first, record.second, record.ratio);
         s.showing.update();
         break;

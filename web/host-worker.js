@@ -32,6 +32,12 @@ mergeInto(LibraryManager.library, {
     fractal_host_pen: function (shown, x, y, dx, dy) {
         FractalHost.pen(shown !== 0, x, y, dx, dy);
     },
+    fractal_host_scrub: function (available, run, scrubbed, position, length, drawing, ticks,
+                                  tickCount, where, whereLength) {
+        FractalHost.scrub(available !== 0, run !== 0, scrubbed !== 0, position, length, drawing,
+                          tickCount < 0 ? null : HEAPF64.subarray(ticks >> 3, (ticks >> 3) + tickCount),
+                          HEAPU8.subarray(where, where + whereLength));
+    },
     fractal_host_lit: function (lit, left, top, width, height, boxWidth, boxHeight, colour) {
         FractalHost.lit(HEAPU8.subarray(lit, lit + width * height), left, top, width, height,
                         boxWidth, boxHeight, colour >>> 0);

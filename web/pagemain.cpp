@@ -45,6 +45,7 @@ constexpr char kButtonsMark[] = "@BUTTONS@";
 constexpr char kLearnerMark[] = "@LEARNER@";
 constexpr char kHelpMark[] = "@HELP@";
 constexpr char kTouchMark[] = "@TOUCH@";
+constexpr char kTimelineMark[] = "@TIMELINE@";
 
 using namespace panel;
 
@@ -176,7 +177,8 @@ std::map<std::string, std::string> englishTable() {
         }
         both([&] { return TipOf(c.control); });
     }
-    for (const char* text : {kResumeText, kHelpCloseText, kPresentBackText}) {
+    for (const char* text : {kResumeText, kHelpCloseText, kPresentBackText, kLearnerWindowTitle,
+                             kTimelineNothingText, kProgressName}) {
         add(text, EnglishText("Controls", text));
     }
     for (const SpeedStep& step : kSpeedSteps) {
@@ -290,6 +292,10 @@ const char* controlName(Control control) {
         return "copy";
     case Control::Help:
         return "help";
+    case Control::Learner:
+        return "learner";
+    case Control::Timeline:
+        return "timeline";
     case Control::Present:
         return "present";
     }
@@ -354,6 +360,11 @@ std::string learner(const std::string& indent) {
     out += in + button(Control::Replay, "Replay", kSecondColumn, kFirstRow) + "\n";
     out += in + button(Control::StepStroke, "StepStroke", kInset, kSecondRow) + "\n";
     out += in + button(Control::StepUnit, "StepUnit", kSecondColumn, kSecondRow) + "\n";
+    // On the page the learner's window is the panel under the window: the button and F2 take
+    // the keyboard there.
+    out += in + "<button id=\"OpenLearnerWindow\" type=\"button\" " + described(Control::Learner) +
+           " " + place(kInset, kThirdRow, kFullWidth, kButtonHeight) + ">" +
+           escaped(TextOf(Control::Learner).text) + "</button>\n";
     // The progress line is read by what it says. A screen reader hears the status and progress
     // lines' changes from live regions of their own, which the program tells at most once a
     // second each: the lines themselves change at every frame.
@@ -372,6 +383,30 @@ std::string learner(const std::string& indent) {
     }
     out += indent + "</div>\n";
     return out;
+}
+
+// The learner's window, a panel under the window: step out, and the timeline with its ticks
+// and the line that says where it stands, one under the other, with room for more below.
+std::string timeline(const std::string& indent) {
+    const std::string in = indent + "  ";
+    const ControlText& out = TextOf(Control::StepOut);
+    const ControlText& line = TextOf(Control::Timeline);
+    std::string html = indent + "<section id=\"LearnerWindow\" aria-label=\"" +
+                       escaped(kLearnerWindowTitle) + "\">\n";
+    html += in + "<h2>" + escaped(kLearnerWindowTitle) + "</h2>\n";
+    html += in + "<button id=\"StepOut\" type=\"button\" title=\"" + escaped(TipOf(out.control)) +
+            "\" aria-label=\"" + escaped(out.name) + "\" aria-description=\"" +
+            escaped(TipOf(out.control)) + "\" disabled>" + escaped(out.text) + "</button>\n";
+    html += in + "<div id=\"TimelineTrack\">\n";
+    html += in + "  <input id=\"Timeline\" type=\"range\" min=\"0\" max=\"0\" step=\"1\" " +
+            "value=\"0\" title=\"" + escaped(TipOf(line.control)) + "\" aria-label=\"" +
+            escaped(line.name) + "\" aria-description=\"" + escaped(TipOf(line.control)) +
+            "\" disabled>\n";
+    html += in + "  <div id=\"TimelineTicks\" aria-hidden=\"true\"></div>\n";
+    html += in + "</div>\n";
+    html += in + "<p id=\"Where\" aria-label=\"" + escaped(kProgressName) + "\" data-nothing=\"" +
+            escaped(kTimelineNothingText) + "\">" + escaped(kTimelineNothingText) + "</p>\n";
+    return html + indent + "</section>\n";
 }
 
 // The help, beside the window rather than in it, so that it keeps its size where the window
@@ -452,12 +487,13 @@ int main(int argc, char* argv[]) {
                          std::to_string(box::kClientHeight) + "\"") ||
         !replaceOnce(text, kFrameMark, frameAttributes()) ||
         !replaceLine(text, kButtonsMark, buttons) || !replaceLine(text, kLearnerMark, learner) ||
-        !replaceLine(text, kHelpMark, help) || !replaceLine(text, kTouchMark, touch)) {
+        !replaceLine(text, kHelpMark, help) || !replaceLine(text, kTouchMark, touch) ||
+        !replaceLine(text, kTimelineMark, timeline)) {
         std::fprintf(stderr,
-                     "fractal-page: %s lacks one of %s, %s, %s, %s, %s, %s and %s, or has one "
+                     "fractal-page: %s lacks one of %s, %s, %s, %s, %s, %s, %s and %s, or has one "
                      "twice\n",
                      argv[1], kLayoutMark, kBoxMark, kFrameMark, kButtonsMark, kLearnerMark,
-                     kHelpMark, kTouchMark);
+                     kHelpMark, kTouchMark, kTimelineMark);
         return 1;
     }
     const std::map<std::string, std::string> english = englishTable();

@@ -39,6 +39,11 @@ enum PlayerEvent : int {
     // The speed slider: the step comes with the event, in its first word.
     kSpeed = 7,
     kStepOut = 8,
+    // The timeline: to a moment, in the first word; one stroke or one call, forward when the
+    // first word is 1.
+    kScrubTo = 9,
+    kScrubStroke = 10,
+    kScrubCall = 11,
 };
 
 // Which of the learner's controls can be used, and whether the showing is paused.
@@ -71,6 +76,8 @@ inline constexpr std::array kNamed{
     Named{"kPaused", kPaused},         Named{"kCanStep", kCanStep},
     Named{"kCanReplay", kCanReplay},   Named{"kRecordWords", kRecordWords},
     Named{"kPoint", kPoint},           Named{"kPointerLeft", kPointerLeft},
+    Named{"kScrubTo", kScrubTo},       Named{"kScrubStroke", kScrubStroke},
+    Named{"kScrubCall", kScrubCall},
 };
 
 } // namespace page

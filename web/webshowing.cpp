@@ -82,6 +82,15 @@ void WebShowing::control(int which, int value) {
     case page::kSpeed:
         player_.setSpeedStep(value);
         break;
+    case page::kScrubTo:
+        player_.scrubTo(std::size_t(std::max(value, 0)));
+        break;
+    case page::kScrubStroke:
+        player_.scrubStroke(value == 1);
+        break;
+    case page::kScrubCall:
+        player_.scrubCall(value == 1);
+        break;
     default:
         return;
     }

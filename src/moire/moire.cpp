@@ -59,6 +59,35 @@ std::int64_t MoireSteps(MoireCentre centre) {
     return rows > 0 ? moire_detail::kPasses * perPass : 0;
 }
 
+void DrawMoireSteps(Canvas& canvas, MoireCentre centre, std::int64_t from, std::int64_t to) {
+    const int cx = centre.cx.value();
+    const int cy = centre.cy.value();
+    const std::int64_t perPass = MoireSteps(centre) / moire_detail::kPasses;
+    if (perPass <= 0 || from >= to) {
+        return;
+    }
+    from = std::max<std::int64_t>(0, from);
+    to = std::min(to, perPass * moire_detail::kPasses);
+    std::int64_t at = from - from % perPass;
+    for (int n = int(from / perPass) + 1; n <= moire_detail::kPasses && at < to; ++n) {
+        for (int j = 0; j <= std::min(cy, cx) && at < to; ++j) {
+            const std::int64_t row = cx - j + 1;
+            // Rows wholly before `from` are passed over.
+            if (at + row <= from) {
+                at += row;
+                continue;
+            }
+            for (int k = j; k <= cx && at < to; ++k, ++at) {
+                if (at >= from) {
+                    canvas.SetMirroredPixels(
+                        cx, cy, j, k,
+                        ringColor(std::int64_t(n) * (j + 1), std::int64_t(n) * (k + 1)));
+                }
+            }
+        }
+    }
+}
+
 void DrawMoire(WindowState& state, Canvas& canvas) {
     DrawMoireOn(state, canvas);
 }

@@ -57,6 +57,11 @@ protected:
 template <typename CanvasType>
 std::unique_ptr<MoireRun> StartMoireOn(WindowState& state, CanvasType& canvas);
 
+// Sets the pixels of a run's steps from `from` up to `to` (counted over all its passes from 0,
+// as MoireSteps counts them) around the centre, as the run sets them, without pumping: for
+// computing again the picture that a run leaves at a given step.
+void DrawMoireSteps(Canvas& canvas, MoireCentre centre, std::int64_t from, std::int64_t to);
+
 // Runs one whole pattern to its end, going on at once wherever it gives way: for a caller
 // without an event loop, whose canvas pumps through a hook or not at all.
 void DrawMoire(WindowState& state, Canvas& canvas);

@@ -27,6 +27,40 @@ PixelPoint PixelCanvas::pixelOf(float x, float y) const {
     return {int(std::clamp(px, -kFar, kFar)), int(std::clamp(py, -kFar, kFar))};
 }
 
+PixelCanvas::State PixelCanvas::state(bool withPixels) const {
+    const PixelBuffer& b = buffer();
+    State s{{}, b.width, b.height, pen_, currentX_, currentY_};
+    if (withPixels && b.bits) {
+        s.pixels.resize(std::size_t(b.width) * std::size_t(b.height));
+        for (int y = 0; y < b.height; ++y) {
+            const std::uint32_t* row = b.bits + std::ptrdiff_t(y) * b.stride;
+            std::copy(row, row + b.width, s.pixels.begin() + std::ptrdiff_t(y) * b.width);
+        }
+    }
+    return s;
+}
+
+bool PixelCanvas::restore(const State& s) {
+    if (s.width != buffer().width || s.height != buffer().height) {
+        return false;
+    }
+    pen_ = s.pen;
+    currentX_ = s.currentX;
+    currentY_ = s.currentY;
+    if (s.pixels.empty()) {
+        return true;
+    }
+    // Pixels shared with a copy (the clipboard's) are the copy's to keep.
+    refreshBuffer();
+    const PixelBuffer& b = buffer();
+    for (int y = 0; y < b.height; ++y) {
+        const auto from = s.pixels.begin() + std::ptrdiff_t(y) * b.width;
+        std::copy(from, from + b.width, b.bits + std::ptrdiff_t(y) * b.stride);
+    }
+    changed_.all();
+    return true;
+}
+
 void PixelCanvas::Clear() {
     refreshBuffer();
     raster_.fill(kWhitePixel);

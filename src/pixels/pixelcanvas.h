@@ -51,6 +51,21 @@ public:
     // The device pixel that a user point falls in.
     PixelPoint pixelOf(float x, float y) const;
 
+    // Everything a later drawing depends on: the pixels, unless left out, the pen colour and
+    // the current point, so that a picture can be put back as it was.
+    struct State {
+        std::vector<std::uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        Color pen = 0;
+        float currentX = 0.0f;
+        float currentY = 0.0f;
+    };
+    State state(bool withPixels = true) const;
+    // Puts back a state taken from a buffer of the same size; its pixels, if it has them, are
+    // then the whole picture. Returns false, changing nothing, for a state of another size.
+    bool restore(const State& state);
+
     void Clear() override;
     void SetPenColor(Color c) override { pen_ = c; }
     void SetPoint(float x, float y) override;

@@ -116,6 +116,7 @@ std::string LearnerHelp() {
                 Catalogue::format(kContext, QT_TRANSLATE_NOOP("Controls", "%1：%2"), {keys, tip}) +
                 "\n";
     }
+    help += "  " + translated(kTimelineKeysHelp) + "\n";
     help += translated(QT_TRANSLATE_NOOP("Controls", "  Tab 和方向键：在按钮之间移动\n"));
     return help;
 }

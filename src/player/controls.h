@@ -24,6 +24,8 @@ enum class Control {
     Instant,
     Copy,
     Help,
+    Learner,
+    Timeline,
     Present
 };
 
@@ -113,12 +115,32 @@ inline constexpr std::array kControls{
                 QT_TRANSLATE_NOOP("Controls", "帮助"),
                 {"F1", nullptr},
                 QT_TRANSLATE_NOOP("Controls", "帮助（F1）")},
+    ControlText{Control::Learner,
+                QT_TRANSLATE_NOOP("Controls", "学习窗口"),
+                QT_TRANSLATE_NOOP("Controls", "学习窗口"),
+                {"F2", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "打开学习窗口：上一层和可以来回拖动的时间线（F2）")},
+    ControlText{Control::Timeline,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "时间线"),
+                {nullptr, nullptr},
+                QT_TRANSLATE_NOOP("Controls",
+                                  "拖动到任一时刻，看图形那时的样子；← 和 → 退后或前进一笔，"
+                                  "Shift+← 和 Shift+→ 一段；按图片框、重放或换式样时回到现在")},
     ControlText{Control::Present,
                 QT_TRANSLATE_NOOP("Controls", "演示"),
                 QT_TRANSLATE_NOOP("Controls", "演示"),
                 {"F11", "F"},
                 QT_TRANSLATE_NOOP("Controls", "全屏放大图片框，供投影用；Esc 返回（F11）")},
 };
+
+// The learner's window: its title, and the scrubber's keys and what they do, for the help.
+inline constexpr const char* kLearnerWindowTitle = QT_TRANSLATE_NOOP("Controls", "学习窗口");
+// What the timeline's line says while there is nothing to look back at.
+inline constexpr const char* kTimelineNothingText =
+    QT_TRANSLATE_NOOP("Controls", "按图片框画一个图形，或者点莫尔图案，就可以在这里来回看");
+inline constexpr const char* kTimelineKeysHelp = QT_TRANSLATE_NOOP(
+    "Controls", "← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段");
 
 const ControlText& TextOf(Control control);
 // The control's tooltip. The unit step's names what each figure's unit is, from the style table,

@@ -22,11 +22,13 @@ inline constexpr int kLineHeight = 255;
 inline constexpr int kSpeedTop = 270;
 inline constexpr int kSpeedHeight = 300;
 inline constexpr int kButtonWidth = 735;
-inline constexpr int kButtonHeight = 345;
+inline constexpr int kButtonHeight = 285;
 inline constexpr int kSecondColumn = kInset + kButtonWidth + 45;
-inline constexpr int kFirstRow = 630;
-inline constexpr int kSecondRow = 1035;
-inline constexpr int kProgressTop = 1470;
-inline constexpr int kProgressHeight = 975;
+inline constexpr int kFirstRow = 600;
+inline constexpr int kSecondRow = 915;
+// The third row holds one button across both columns: the learner's window.
+inline constexpr int kThirdRow = 1230;
+inline constexpr int kProgressTop = 1545;
+inline constexpr int kProgressHeight = 900;
 
 } // namespace panel

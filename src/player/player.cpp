@@ -56,6 +56,7 @@ void Player::setMode(Mode mode) {
     if (mode == mode_) {
         return;
     }
+    leaveScrub();
     finish();
     setPaused(false);
     mode_ = mode;
@@ -106,6 +107,7 @@ void Player::advance() {
 }
 
 void Player::finish() {
+    leaveScrub();
     const bool showing = showing_.active();
     showing_.finish();
     settle();
@@ -115,6 +117,7 @@ void Player::finish() {
 }
 
 void Player::stop() {
+    leaveScrub();
     stopped_ = true;
     figureChanged(false);
     wholeWanted_ = false;
@@ -138,6 +141,9 @@ void Player::setPaused(bool paused) {
         (mode_ != Mode::Watching || stopped_ || (!showing_.active() && !pacer_.holdable()))) {
         return;
     }
+    if (!paused) {
+        leaveScrub();
+    }
     if (paused == showing_.paused()) {
         return;
     }
@@ -147,6 +153,11 @@ void Player::setPaused(bool paused) {
 }
 
 void Player::step(Step kind) {
+    // After a close, a showing that was paused stays as it was.
+    if (stopped_) {
+        return;
+    }
+    leaveScrub();
     setPaused(true);
     if (!paused()) {
         return;
@@ -189,6 +200,7 @@ void Player::press(WindowState& state, RandomSource& random, float x, float y) {
     figureChanged(false);
     const Style* style = FindStyle(state.StyleTag);
     const Color pen = queue_.penColor();
+    scrubber_.figureBegins();
     queue_.startRecording();
     CallRecorder calls([this] { return queue_.recordedCount(); });
     Picture1MouseDown(state, queue_, random, x, y, nullptr, &calls);
@@ -196,6 +208,9 @@ void Player::press(WindowState& state, RandomSource& random, float x, float y) {
     figureCalls_ = calls.take();
     figureStyle_ = style;
     figurePen_ = pen;
+    scrubber_.setFigure(figure_);
+    figureDrawing_ = ++drawings_;
+    figureTimed_ = false;
     figureChanged(true);
     // The pointer rests where it pressed, on the figure's start, until it moves.
     pressWaits_ = true;
@@ -211,6 +226,7 @@ void Player::replay() {
         return;
     }
     setPaused(false);
+    figureDrawing_ = ++drawings_;
     // The figure began in the pen colour that the drawing before it left, which its first point
     // may be plotted in.
     queue_.setPenNow(figurePen_);
@@ -225,6 +241,13 @@ void Player::replay() {
 void Player::beginRun(std::unique_ptr<MoireRun> run, bool paced) {
     if (!run) {
         return;
+    }
+    if (paced) {
+        scrubber_.runBegins();
+    }
+    runDrawings_.push_back(++drawings_);
+    if (paced) {
+        runBase_ = runDrawings_.back();
     }
     pacer_.beginRun(paced, now_());
     // A run on the box directly is shown in the progress line only once it has gone on for a
@@ -245,6 +268,7 @@ void Player::stepInnermost() {
 
 void Player::endInnermost() {
     runs_.pop_back();
+    runDrawings_.pop_back();
     pacer_.endRun();
     // The run's end is the end of its click's drawing: the box is repainted, as at the end of
     // every handler.
@@ -264,6 +288,10 @@ PlayerClock::time_point Player::runsWake() const {
 void Player::stepRuns() {
     if (runs_.empty()) {
         return;
+    }
+    // A run that cannot be held draws on whatever the box shows.
+    if (!pacer_.holdable()) {
+        leaveScrub();
     }
     if (!stopped_ && pacer_.innermostDirect() && !pacer_.waiting()) {
         // The run on the box gave way for the box's events.
@@ -300,6 +328,9 @@ std::string Player::statusText() const {
 }
 
 std::string Player::progressText() const {
+    if (scrubbed()) {
+        return scrubText();
+    }
     if (pointing()) {
         return pointedText_;
     }
@@ -323,10 +354,258 @@ void Player::notify(bool now) {
 }
 
 PenMarker Player::pen() const {
+    if (scrubbed() && mode_ == Mode::Watching && scrubbing() == Scrubbing::Figure) {
+        const std::span<const DeferredCanvas::Operation> ops(figure_);
+        const std::size_t at = std::min(scrubPosition_, ops.size());
+        return PenAfter(ops.first(at), ops.subspan(at));
+    }
     if (mode_ != Mode::Watching || !active() || running()) {
         return {};
     }
     return PenAfter(queue_.drawnOperations(), queue_.pendingOperations());
+}
+
+Player::Scrubbing Player::scrubbing() const {
+    if (stopped_ || !scrubber_.picture()) {
+        return Scrubbing::None;
+    }
+    if (!runs_.empty()) {
+        if (!pacer_.holdable()) {
+            return Scrubbing::None;
+        }
+        // Only a run that no figure and no other run has drawn over since it began is the
+        // fans and passes that its picture is computed from.
+        if (runDrawings_.back() > figureDrawing_) {
+            return runDrawings_.back() == runBase_ && scrubber_.runBaseFits() ? Scrubbing::Run
+                                                                              : Scrubbing::None;
+        }
+    }
+    return figure_.empty() ? Scrubbing::None : Scrubbing::Figure;
+}
+
+MoireCentre Player::boxCentre() const {
+    const Canvas& box = queue_.target();
+    return MoireCentreOf(box.OuterWidth(), box.OuterHeight(), box.TwipsPerPixelX(),
+                         box.TwipsPerPixelY());
+}
+
+std::size_t Player::realScrubPosition(Scrubbing what) const {
+    switch (what) {
+    case Scrubbing::None:
+        break;
+    case Scrubbing::Figure:
+        if (showing_.active() && showing_.figure()) {
+            return queue_.drawnOperations().size();
+        }
+        return figure_.size();
+    case Scrubbing::Run:
+        return std::size_t(pacer_.drawnSteps());
+    }
+    return 0;
+}
+
+std::size_t Player::scrubLength(Scrubbing what) const {
+    switch (what) {
+    case Scrubbing::None:
+        break;
+    case Scrubbing::Figure:
+        return figure_.size();
+    case Scrubbing::Run:
+        return std::size_t(MoireSteps(boxCentre()));
+    }
+    return 0;
+}
+
+Player::ScrubPlace Player::scrubPlace() const {
+    ScrubPlace p;
+    const Scrubbing what = scrubbing();
+    if (what == Scrubbing::None) {
+        return p;
+    }
+    p.available = true;
+    p.run = what == Scrubbing::Run;
+    p.scrubbed = scrubbed();
+    p.length = scrubLength(what);
+    p.position = p.scrubbed ? scrubPosition_ : realScrubPosition(what);
+    p.drawing = p.run ? runDrawings_.back() : figureDrawing_;
+    return p;
+}
+
+const Timeline& Player::figureTimeline() const {
+    if (!figureTimed_) {
+        figureTimed_ = true;
+        figureTimeline_ = Timeline::ofCalls(figure_, figureCalls_,
+                                            figureStyle_ ? figureStyle_->unit : FigureUnit::Branch);
+        strokeStops_.clear();
+        callStops_.clear();
+    }
+    return figureTimeline_;
+}
+
+const std::vector<std::size_t>& Player::scrubStops(bool calls) const {
+    const Timeline& t = figureTimeline();
+    std::vector<std::size_t>& stops = calls ? callStops_ : strokeStops_;
+    if (stops.empty()) {
+        for (std::size_t at = 0; at < t.size();) {
+            at = calls ? t.throughNextUnit(at) : t.throughNextStroke(at);
+            stops.push_back(at);
+        }
+    }
+    return stops;
+}
+
+std::vector<std::size_t> Player::scrubTicks() const {
+    std::vector<std::size_t> ticks;
+    switch (scrubbing()) {
+    case Scrubbing::None:
+        break;
+    case Scrubbing::Figure: {
+        if (figureStyle_ && figureStyle_->unit == FigureUnit::Pass) {
+            // The C figure's levels.
+            const Timeline& t = figureTimeline();
+            int level = -1;
+            for (std::size_t i = 0; i < t.size(); ++i) {
+                const int at = t.progressAt(i + 1).level;
+                if (at != level) {
+                    level = at;
+                    ticks.push_back(i);
+                }
+            }
+            break;
+        }
+        // The calls from the start-up, or the branches of a figure that makes only one.
+        for (const int depth : {1, 2}) {
+            ticks.clear();
+            for (const CallMark& mark : figureCalls_) {
+                if (mark.entered && mark.depth == depth) {
+                    ticks.push_back(mark.at);
+                }
+            }
+            if (ticks.size() > 1) {
+                break;
+            }
+        }
+        break;
+    }
+    case Scrubbing::Run: {
+        const auto perPass = std::size_t(MoireSteps(boxCentre()) / moire_detail::kPasses);
+        for (int pass = 0; pass < moire_detail::kPasses; ++pass) {
+            ticks.push_back(std::size_t(pass) * perPass);
+        }
+        break;
+    }
+    }
+    return ticks;
+}
+
+void Player::scrubTo(std::size_t position) {
+    const Scrubbing what = scrubbing();
+    if (what == Scrubbing::None) {
+        return;
+    }
+    // What goes on holds where it really stands, to go on from there once left.
+    setPaused(true);
+    if (!scrubber_.enter()) {
+        return;
+    }
+    scrubPosition_ = std::min(position, scrubLength(what));
+    if (what == Scrubbing::Figure) {
+        scrubber_.showFigureAt(scrubPosition_);
+    } else {
+        scrubber_.showRunAt(boxCentre(), std::int64_t(scrubPosition_));
+    }
+    if (repaint_) {
+        repaint_();
+    }
+    notify(true);
+}
+
+std::vector<std::int64_t> Player::runRowEnds() const {
+    const MoireCentre centre = boxCentre();
+    const std::int64_t cx = centre.cx.value();
+    const std::int64_t rows = std::min<std::int64_t>(centre.cy.value(), cx) + 1;
+    std::vector<std::int64_t> ends;
+    std::int64_t end = 0;
+    for (std::int64_t j = 0; j < rows; ++j) {
+        end += cx - j + 1;
+        ends.push_back(end);
+    }
+    return ends;
+}
+
+void Player::scrubStep(bool call, bool forward) {
+    const ScrubPlace place = scrubPlace();
+    if (!place.available) {
+        return;
+    }
+    std::size_t to = place.position;
+    if (!place.run) {
+        const Timeline& t = figureTimeline();
+        if (forward) {
+            to = call ? t.throughNextUnit(to) : t.throughNextStroke(to);
+        } else {
+            const std::vector<std::size_t>& stops = scrubStops(call);
+            const auto before = std::lower_bound(stops.begin(), stops.end(), to);
+            to = before == stops.begin() ? 0 : *(before - 1);
+        }
+    } else {
+        const auto perPass = std::int64_t(place.length) / moire_detail::kPasses;
+        const auto at = std::int64_t(place.position);
+        if (perPass <= 0) {
+            return;
+        }
+        std::int64_t pass = at / perPass;
+        std::int64_t in = at - pass * perPass;
+        if (call) {
+            to = std::size_t(forward ? (pass + 1) * perPass
+                                     : std::max<std::int64_t>(0, (at - 1) / perPass) * perPass);
+        } else {
+            const std::vector<std::int64_t> ends = runRowEnds();
+            if (forward) {
+                const auto next = std::upper_bound(ends.begin(), ends.end(), in);
+                to = next == ends.end() ? std::size_t(at) : std::size_t(pass * perPass + *next);
+            } else {
+                if (in == 0 && pass > 0) {
+                    --pass;
+                    in = perPass;
+                }
+                const auto before = std::lower_bound(ends.begin(), ends.end(), in);
+                to = std::size_t(pass * perPass + (before == ends.begin() ? 0 : *(before - 1)));
+            }
+        }
+    }
+    scrubTo(std::min(to, place.length));
+}
+
+void Player::leaveScrub() {
+    if (!scrubber_.shown()) {
+        return;
+    }
+    scrubber_.leave();
+    if (repaint_) {
+        repaint_();
+    }
+    notify(true);
+}
+
+std::string Player::scrubText() const {
+    const ScrubPlace place = scrubPlace();
+    if (!place.available) {
+        return {};
+    }
+    if (place.run) {
+        RunProgress p;
+        p.depth = runDepth();
+        p.counted = true;
+        p.passes = moire_detail::kPasses;
+        const auto perPass = std::max<std::size_t>(1, place.length / std::size_t(p.passes));
+        p.pass = place.position == 0 ? 0 : int((place.position - 1) / perPass + 1);
+        return RunProgressText(p);
+    }
+    if (!figureStyle_) {
+        return {};
+    }
+    return FigureProgressText(*figureStyle_, figureTimeline().progressAt(place.position));
 }
 
 void Player::figureChanged(bool onBox) {
@@ -347,6 +626,10 @@ void Player::figureChanged(bool onBox) {
 std::size_t Player::figureShown() const {
     if (!figureOnBox_) {
         return 0;
+    }
+    // A scrubbed figure is on the box as far as the timeline stands.
+    if (scrubbed() && scrubbing() == Scrubbing::Figure) {
+        return std::min(scrubPosition_, figure_.size());
     }
     return figureQueued_ ? std::min(queue_.drawnOperations().size(), figure_.size())
                          : figure_.size();

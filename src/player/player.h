@@ -17,6 +17,7 @@
 #include "player/penmarker.h"
 #include "player/playerclock.h"
 #include "player/runpacer.h"
+#include "player/scrubber.h"
 #include "player/strokefinder.h"
 #include "player/timeline.h"
 
@@ -163,6 +164,48 @@ public:
     Controls controls() const;
     std::string statusText() const;
     std::string progressText() const;
+    // The box's pixels, which scrubbing shows other moments on; without them nothing is
+    // scrubbed.
+    void setPicture(PixelCanvas* picture) { scrubber_.setPicture(picture); }
+    // The box's picture was made anew (another density): whatever was scrubbed is let go.
+    void pictureChanged() {
+        scrubber_.pictureChanged();
+        notify(true);
+    }
+
+    // Scrubbing the latest drawing, a figure (by its operations) or, while one goes on and no
+    // figure was pressed since, a paced moire run (by its steps): the box shows it as it was,
+    // or will be, after a number of them, back or forward, and the showing or run going on is
+    // paused. Whatever draws on the box or reads it (a press, a moire click, a replay, a change
+    // of mode, a step, a resume, finish() and stop()) first puts back the picture as it
+    // really stands (leaveScrub()), and goes on from there.
+    struct ScrubPlace {
+        // Whether there is a drawing to scrub now (not while a run that cannot be held goes
+        // on), whether it is a run, and whether another moment than its own is shown.
+        bool available = false;
+        bool run = false;
+        bool scrubbed = false;
+        // The moment shown, else where the drawing stands, and how many it has.
+        std::size_t position = 0;
+        std::size_t length = 0;
+        // Changes whenever the drawing to scrub does.
+        int drawing = 0;
+    };
+    ScrubPlace scrubPlace() const;
+    // Where each level of the C figure, each part of the figure from its start-up (its
+    // branches, where it has one) or each pass of the run begins.
+    std::vector<std::size_t> scrubTicks() const;
+    void scrubTo(std::size_t position);
+    // One stroke (a row of the run's pass), or one call (a C level, the run's pass), back or
+    // forward from the moment shown; every call counts, however fast they come.
+    void scrubStroke(bool forward) { scrubStep(false, forward); }
+    void scrubCall(bool forward) { scrubStep(true, forward); }
+    void leaveScrub();
+    bool scrubbed() const { return scrubber_.shown(); }
+    // What the progress line says of the moment the scrubber stands at.
+    std::string scrubText() const;
+    const Scrubber& scrubber() const { return scrubber_; }
+
     // Where the pen of the figure being shown stands and which way it points; not shown in
     // instant mode, once the figure has ended, or for a moire run.
     PenMarker pen() const;
@@ -213,6 +256,20 @@ private:
         }
     }
 
+    // Which drawing scrubbing is about: none, the latest figure or the innermost run.
+    enum class Scrubbing { None, Figure, Run };
+    Scrubbing scrubbing() const;
+    std::size_t realScrubPosition(Scrubbing what) const;
+    std::size_t scrubLength(Scrubbing what) const;
+    // The latest figure's timeline, for its strokes, calls and progress at any moment.
+    const Timeline& figureTimeline() const;
+    // The ends of the strokes and calls that the scrubber's steps go back to.
+    const std::vector<std::size_t>& scrubStops(bool calls) const;
+    void scrubStep(bool call, bool forward);
+    // The run's steps after each row of its pass.
+    std::vector<std::int64_t> runRowEnds() const;
+    MoireCentre boxCentre() const;
+
     enum class Step { Stroke, Unit, Out };
     void step(Step kind);
     void presentFrame();
@@ -251,6 +308,20 @@ private:
     std::vector<CallMark> figureCalls_;
     const Style* figureStyle_ = nullptr;
     Color figurePen_ = 0;
+    // Drawings are numbered as they begin: the latest figure's press or replay, and each run's
+    // click, outermost first.
+    int drawings_ = 0;
+    int figureDrawing_ = 0;
+    std::vector<int> runDrawings_;
+    // The paced run whose picture the scrubber keeps the start of.
+    int runBase_ = 0;
+    Scrubber scrubber_;
+    std::size_t scrubPosition_ = 0;
+    // Made when first wanted for the latest figure.
+    mutable Timeline figureTimeline_;
+    mutable bool figureTimed_ = false;
+    mutable std::vector<std::size_t> strokeStops_;
+    mutable std::vector<std::size_t> callStops_;
     // Whether that figure is on the box, and whether its showing counts what it has drawn
     // (watching) or it was drawn at once.
     bool figureOnBox_ = false;
@@ -285,6 +356,7 @@ private:
 };
 
 template <typename Box> void Player::moire(WindowState& state, Box& box) {
+    leaveScrub();
     finish();
     if (stopped_ || state.Closing == -1) {
         return;

@@ -9,6 +9,7 @@
 #include "player/figureshowing.h"
 #include "player/playerclock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -70,6 +71,15 @@ public:
     void beginRun(bool paced, PlayerClock::time_point now);
     void endRun();
     RunProgress progress() const;
+    // How many steps of the innermost run have set their pixels: it stands at a pump, before
+    // the pixels of the step it has begun.
+    std::int64_t drawnSteps() const {
+        if (runs_.empty()) {
+            return 0;
+        }
+        const Run& run = runs_.back();
+        return std::max<std::int64_t>(0, run.steps + (run.owesLook ? 1 : 0) - 1);
+    }
     // Whether the innermost run is one that pausing can hold, and whether it draws on the box
     // directly.
     bool holdable() const { return !runs_.empty() && runs_.back().paced && pacing_; }

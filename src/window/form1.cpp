@@ -13,6 +13,7 @@
 #include "window/helpdialog.h"
 #include "window/highlightoverlay.h"
 #include "window/learnerpanel.h"
+#include "window/learnerwindow.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
 #include "window/presentationview.h"
@@ -77,7 +78,9 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
       picture_((installAccessibleFrame(), new PictureBox(this))), frame_(new QGroupBox(this)),
       styles_(new QButtonGroup(this)), command_(new QPushButton(this)), player_(picture_->canvas()),
       showing_(new Showing(player_, picture_, this)), learner_(new LearnerPanel(player_, this)),
-      pen_(new PenOverlay(picture_)), highlight_(new HighlightOverlay(picture_)) {
+      pen_(new PenOverlay(picture_)), learnerWindow_(new LearnerWindow(player_, this)),
+      highlight_(new HighlightOverlay(picture_)) {
+    player_.setPicture(&picture_->canvas());
     setObjectName("Form1");
     setWindowTitle(tr("分形图形演示"));
     QFont textFont;
@@ -126,13 +129,16 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
         previous = control;
     }
 
+    // A new style leaves a scrubbed moment first: the picture is the figure's as it stands.
     connect(styles_, &QButtonGroup::idClicked, this, [this](int index) {
+        player_.leaveScrub();
         OptStyleClick(state_, index);
         player_.stopPointing();
     });
     // A screen reader's toggle action checks a button without clicking it.
     connect(styles_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked) {
+            player_.leaveScrub();
             OptStyleClick(state_, index);
             player_.stopPointing();
         }
@@ -141,12 +147,17 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     connect(command_, &QPushButton::clicked, this, &Form1::onMoire);
     connect(learner_, &LearnerPanel::replayRequested, this, &Form1::replay);
     connect(learner_, &LearnerPanel::helpRequested, this, &Form1::showHelp);
+    connect(learner_, &LearnerPanel::learnerWindowRequested, this, &Form1::showLearnerWindow);
+    connect(picture_, &PictureBox::densityChanging, this, [this] { player_.leaveScrub(); });
     // The pen follows the figure as the panel does, at most once a frame, and so does the call
-    // lit by pointing, under the pen.
+    // lit by pointing, under the pen, and the learner's window while it is shown.
     highlight_->stackUnder(pen_);
     connect(learner_, &LearnerPanel::refreshed, this, [this] {
         pen_->follow(player_.pen());
         highlight_->follow(player_.pointedOverlay(), player_.pointedRevision());
+        if (learnerWindow_->isVisible()) {
+            learnerWindow_->refresh();
+        }
     });
     connect(picture_, &PictureBox::pointerMoved, this, [this](QPoint pixel, QSize size) {
         player_.pointAt(pixel.x(), pixel.y(), size.width(), size.height());
@@ -204,6 +215,15 @@ void Form1::showHelp() {
     }
     help_->show();
     help_->raise();
+}
+
+void Form1::showLearnerWindow() {
+    if (player_.stopped()) {
+        return;
+    }
+    // Shown beside the main window, which keeps the keyboard: its keys go on working.
+    learnerWindow_->show();
+    learnerWindow_->raise();
 }
 
 bool Form1::presenting() const {
@@ -266,6 +286,11 @@ void Form1::act(Control control) {
     case Control::Present:
         // From inside the view every way of asking leaves it.
         setPresenting(false);
+        break;
+    case Control::Learner:
+        showLearnerWindow();
+        break;
+    case Control::Timeline:
         break;
     case Control::Speed:
         break;
@@ -340,5 +365,6 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
     FormQueryUnload(state_);
     player_.stop();
+    learnerWindow_->close();
     event->accept();
 }

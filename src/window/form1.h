@@ -19,6 +19,7 @@
 
 class HighlightOverlay;
 class LearnerPanel;
+class LearnerWindow;
 class PenOverlay;
 class PictureBox;
 class PresentationView;
@@ -53,6 +54,9 @@ public:
     // The learner's controls and the progress line.
     LearnerPanel* learner() const { return learner_; }
     PenOverlay* penOverlay() const { return pen_; }
+    // The learner's window, hidden until it is asked for (F2).
+    LearnerWindow* learnerWindow() const { return learnerWindow_; }
+    void showLearnerWindow();
     HighlightOverlay* highlightOverlay() const { return highlight_; }
 
     // Where a window whose frame has that size first goes in the screen's available area:
@@ -102,6 +106,7 @@ private:
     Showing* showing_;
     LearnerPanel* learner_;
     PenOverlay* pen_;
+    LearnerWindow* learnerWindow_;
     HighlightOverlay* highlight_;
     HelpDialog* help_ = nullptr;
     PresentationView* presentation_ = nullptr;

@@ -112,6 +112,9 @@ LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
     connect(stepStroke_, &QPushButton::clicked, this, [this] { player_.stepStroke(); });
     connect(stepUnit_, &QPushButton::clicked, this, [this] { player_.stepUnit(); });
     connect(replay_, &QPushButton::clicked, this, &LearnerPanel::replayRequested);
+    learnerWindow_ = addButton(Control::Learner, "OpenLearnerWindow", kInset, kThirdRow);
+    learnerWindow_->resize(twipsRect(kInset, kThirdRow, kFullWidth, kButtonHeight).size());
+    connect(learnerWindow_, &QPushButton::clicked, this, &LearnerPanel::learnerWindowRequested);
 
     progress_->setObjectName("Progress");
     progress_->setGeometry(twipsRect(kInset, kProgressTop, kFullWidth, kProgressHeight));
@@ -120,9 +123,9 @@ LearnerPanel::LearnerPanel(Player& player, QWidget* parent)
     addShortcut(Control::Pause, [this] { player_.togglePause(); });
     addShortcut(Control::StepStroke, [this] { player_.stepStroke(); });
     addShortcut(Control::StepUnit, [this] { player_.stepUnit(); });
-    // Step out has a key only: the panel's grey area has no room for a third row of buttons
-    // above the progress line.
+    // Step out has a key here, and its button in the learner's window.
     addShortcut(Control::StepOut, [this] { player_.stepOut(); });
+    addShortcut(Control::Learner, [this] { emit learnerWindowRequested(); });
     addShortcut(Control::Replay, [this] { emit replayRequested(); });
     addShortcut(Control::Slower, [this] { player_.slower(); });
     addShortcut(Control::Faster, [this] { player_.faster(); });
@@ -187,13 +190,15 @@ QPushButton* LearnerPanel::button(Control control) const {
         return stepUnit_;
     case Control::Replay:
         return replay_;
+    case Control::Learner:
+        return learnerWindow_;
     default:
         return nullptr;
     }
 }
 
 QList<QWidget*> LearnerPanel::tabOrder() const {
-    return {speed_, pause_, replay_, stepStroke_, stepUnit_};
+    return {speed_, pause_, replay_, stepStroke_, stepUnit_, learnerWindow_};
 }
 
 void LearnerPanel::refresh() {

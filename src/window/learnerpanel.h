@@ -52,6 +52,8 @@ signals:
     // The learner asked for a replay, which draws, or for the help.
     void replayRequested();
     void helpRequested();
+    // The learner asked for the learner's window.
+    void learnerWindowRequested();
     // The panel has shown the player's state anew: whatever else follows it may follow now.
     void refreshed();
 
@@ -69,6 +71,7 @@ private:
     QPushButton* stepStroke_;
     QPushButton* stepUnit_;
     QPushButton* replay_;
+    QPushButton* learnerWindow_;
     QLabel* progress_;
     Announcement statusTold_;
     Announcement progressTold_;

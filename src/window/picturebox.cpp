@@ -107,6 +107,9 @@ QPointF PictureBox::pointOf(float x, float y) const {
 }
 
 void PictureBox::syncDevicePixelRatio() {
+    if (devicePixelRatioF() != canvas_.devicePixelRatio()) {
+        emit densityChanging();
+    }
     try {
         canvas_.setDevicePixelRatio(devicePixelRatioF());
     } catch (const ImageAllocationError& e) {

@@ -43,6 +43,8 @@ signals:
     // A press of any mouse button, in user units (800 x 600 across the client area): the
     // top-left corner of the device pixel under the pointer.
     void pressed(float x, float y);
+    // The canvas is about to be made anew at another density.
+    void densityChanging();
     // The pointer moved over the box: the device pixel of the canvas it is over, which lies
     // outside the canvas's image (of `size` device pixels) on the border; and it left the box.
     void pointerMoved(QPoint pixel, QSize size);

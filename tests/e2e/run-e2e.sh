@@ -23,12 +23,14 @@ readonly OPT_X=598 OPT_Y0=38 OPT_DY=28
 readonly MOIRE_X=618 MOIRE_Y=244
 readonly LABEL=12,8,118,28
 # The learner's panel under the moire button: its pause, replay, stroke and pass buttons, the
-# slowest end of its speed slider, its status line and its progress line.
+# button of the learner's window, the slowest end of its speed slider, its status line and its
+# progress line.
 readonly PANEL=568,261,672,424
-readonly PAUSE_X=594 PAUSE_Y=314 REPLAY_X=646 REPLAY_Y=314
-readonly STROKE_X=594 STROKE_Y=341 UNIT_X=646 UNIT_Y=341
+readonly PAUSE_X=594 PAUSE_Y=310 REPLAY_X=646 REPLAY_Y=310
+readonly STROKE_X=594 STROKE_Y=331 UNIT_X=646 UNIT_Y=331
+readonly LEARNER_X=620 LEARNER_Y=352
 readonly SLOWEST_X=574 SLOWEST_Y=288
-readonly STATUS=570,261,670,277 PROGRESS=570,359,670,423
+readonly STATUS=570,261,670,277 PROGRESS=570,364,670,423
 # The client area of the drawing box inside its 2-pixel border.
 readonly CLIENT=2,2,562,422
 
@@ -702,6 +704,24 @@ expect "learner: the replay draws the figure again from its start" \
     "$(probe count "$work/learn-replay.ppm" "$C_COLOUR" --in "$CLIENT")" lt "$final"
 expect "learner: ... beginning with its first pass" \
     "$(probe count "$work/learn-replay.ppm" "$C_COLOUR" --in "$CLIENT")" gt 0
+# The panel's button opens the learner's window, a window of its own; a close request closes it.
+click "$LEARNER_X" "$LEARNER_Y"
+learner_window=
+for _ in $(seq 50); do
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true); do
+        if [ "$w" != "$wid" ] && [ "$(probe title "$w" || true)" = '学习窗口' ]; then
+            learner_window=$w
+        fi
+    done
+    [ -n "$learner_window" ] && break
+    sleep 0.1
+done
+if [ -n "$learner_window" ]; then
+    echo "ok: the panel's button opens the learner's window"
+    probe close "$learner_window"
+else
+    fail "the panel's button opened no learner's window"
+fi
 # Away from the controls, whose tooltips are windows too.
 xdotool mousemove --window "$wid" 620 205
 xdotool key --window "$wid" F1

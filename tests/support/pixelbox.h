@@ -33,6 +33,8 @@ public:
     }
 
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // The pixel canvas the box draws on, as a front end hands its own to the player.
+    PixelCanvas& pixelCanvas() { return canvas_; }
     // Every PumpEvents call so far, and what each one does besides counting.
     long long pumps = 0;
     std::function<void()> onPump;

@@ -166,12 +166,12 @@ describe("the presentation view", { skip: !trace && "FRACTAL_TRACE is not set" }
             await page.keyboard.press("f");
             await page.waitForFunction(() => fractalPage.presenting() === 2);
             await page.waitForFunction(() => document.fullscreenElement !== null);
-            // The panel's controls are the window's, twice as large.
+            // The panel's controls are the window's (49 x 19 pixels), twice as large.
             const pause = await page.evaluate(() => {
                 const r = document.getElementById("Pause").getBoundingClientRect();
                 return [r.width, r.height];
             });
-            assert.deepEqual(pause, [49 * 2, 23 * 2]);
+            assert.deepEqual(pause, [49 * 2, 19 * 2]);
             await page.click("#PresentBack");
             await leftAsItWas(page);
             // And again by F, and out by F.

@@ -757,6 +757,67 @@ describe("the learner's controls", { skip: !trace && "FRACTAL_TRACE is not set" 
             assert.equal((await compareWithPicture(page, leaf)).differing, 0);
         }));
 
+    // The timeline under the window, bound to the same player as the window's: scrubbed to the
+    // figure's end it shows the traced figure; from its start, arrows in one task come to
+    // the moment the showing was paused at, with its picture; a style click puts that back.
+    it("scrub the latest figure on the timeline, every arrow of several in one task counted", () =>
+        withPage({}, async (page) => {
+            const scrubbed = async (test) => {
+                try {
+                    return await page.waitForFunction(`(s => s && ${test})(fractalPage.scrub())`,
+                                                      { timeout: 20000, polling: 10 });
+                } catch (error) {
+                    error.message += ` waiting for ${test} with ${JSON.stringify(
+                        await page.evaluate(() => ({ ...fractalPage.scrub(), ticks: null,
+                            max: document.getElementById("Timeline").max })))}`;
+                    throw error;
+                }
+            };
+            const arrows = (key, count) => page.evaluate((key, count) => {
+                const timeline = document.getElementById("Timeline");
+                for (let i = 0; i < count; ++i) {
+                    timeline.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
+                }
+            }, key, count);
+            await page.click("#optStyle3");
+            const point = await pressBox(page, 300, 400);
+            const tree = picture(`style 3\n${pressLine(point)}`);
+            await page.keyboard.press("p");
+            await panelWhen(page, 'p.pause === "继续"');
+            const before = (await readPanel(page)).strokes ?? 0;
+            await keydowns(page, "s", 10);
+            const { strokes } = await panelWhen(page, `p.strokes === ${before + 10}`);
+            await shownAll(page);
+            await scrubbed("s.available && !s.scrubbed && s.position > 10");
+            const { position, length } = await page.evaluate(() => fractalPage.scrub());
+            const paused = await boxPicture(page);
+            await page.keyboard.press("F2");
+            assert.equal(await page.evaluate(() => document.activeElement.id), "Timeline");
+            await page.evaluate((length) => {
+                const timeline = document.getElementById("Timeline");
+                timeline.value = String(length);
+                timeline.dispatchEvent(new Event("input"));
+            }, length);
+            await scrubbed(`s.scrubbed && s.position === ${length}`);
+            await shownAll(page);
+            assert.equal((await compareWithPicture(page, tree)).differing, 0);
+            assert.equal((await readPanel(page)).pause, "继续");
+            await page.keyboard.press("Home");
+            await scrubbed("s.scrubbed && s.position === 0");
+            await arrows("ArrowRight", strokes);
+            await scrubbed(`s.position === ${position}`);
+            await shownAll(page);
+            assert.equal((await compareWithPicture(page, paused)).differing, 0);
+            // Back over the same strokes, one each.
+            await arrows("ArrowLeft", 4);
+            await arrows("ArrowRight", 4);
+            await scrubbed(`s.position === ${position}`);
+            await page.click("#optStyle0");
+            await scrubbed("!s.scrubbed");
+            await shownAll(page);
+            assert.equal((await compareWithPicture(page, paused)).differing, 0);
+        }));
+
     it("open the help with F1, which says every key and the version, while the page answers", () =>
         withPage({}, async (page) => {
             await page.keyboard.press("F1");

@@ -177,6 +177,7 @@ bool measure(const BenchOptions& options, Rows& rows) {
     MeasureFigures(bench);
     MeasurePointing(bench);
     MeasureCloseLatency(bench);
+    MeasureScrub(bench);
     if (options.watch) {
         MeasureWatching(bench);
         MeasurePaused(bench);

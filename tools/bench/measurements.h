@@ -65,6 +65,11 @@ void MeasurePointing(BenchWindow& bench);
 // steps after its click returns: close_latency, close_latency_max and close_trials.
 void MeasureCloseLatency(BenchWindow& bench);
 
+// Jumps of the learner's timeline to random moments of each figure, once its keyframes are
+// taken: the median and the longest (scrub_jump, scrub_jump_max), and the most that the
+// keyframes of one figure hold (scrub_keyframes_mb) against their budget.
+void MeasureScrub(BenchWindow& bench);
+
 // Watching mode in a window of its own: the CPU time over the wall time while a C figure and a
 // whole moire run are shown; the gaps between paints during the run, their median, 99th
 // percentile and longest; leaves pressed into the run, to the first paint after each, which

@@ -180,7 +180,8 @@ std::vector<std::string> ExpectedRowNames(bool watch, const std::vector<double>&
             names.push_back(std::string("point_") + style.name);
         }
         for (const char* name :
-             {"press_fixed", "box_repaint", "close_latency", "close_latency_max", "close_trials"}) {
+             {"press_fixed", "box_repaint", "close_latency", "close_latency_max", "close_trials",
+              "scrub_jump", "scrub_jump_max", "scrub_keyframes_mb"}) {
             names.push_back(name);
         }
     }

@@ -31,7 +31,7 @@
         document.documentElement.lang = "en";
         document.title = translated(document.title);
         const attributes = ["title", "aria-label", "aria-description", "aria-valuetext", "label",
-                            "data-resume"];
+                            "data-resume", "data-nothing"];
         for (const element of document.querySelectorAll("*")) {
             for (const name of attributes) {
                 const value = element.getAttribute(name);
@@ -91,6 +91,14 @@
         progress: document.getElementById("Progress"),
         heardStatus: document.getElementById("HeardStatus"),
         heardProgress: document.getElementById("HeardProgress"),
+        openLearner: document.getElementById("OpenLearnerWindow"),
+    };
+    // The learner's window, the panel under the window.
+    const learner = {
+        stepOut: document.getElementById("StepOut"),
+        timeline: document.getElementById("Timeline"),
+        ticks: document.getElementById("TimelineTicks"),
+        where: document.getElementById("Where"),
     };
     const speedTexts = panel.speed.dataset.texts.split(" ");
     const help = document.getElementById("Help");
@@ -115,10 +123,15 @@
     let lastPress = null;
     let panelSequence = 0;
     let penSequence = 0;
+    let scrubSequence = 0;
     let litSequence = 0;
     // The device pixel of the box the pointer is over, told to the worker once a frame.
     let pointer = null;
     let panelShown = 0;
+    // The timeline as the worker last told it.
+    let scrub = null;
+    // Whether the learner is dragging the timeline, whose thumb is then the learner's.
+    let dragging = false;
     // Whether the program has stopped, or cannot run here.
     let stopped = false;
     // The window's zoom: 1, or less on a screen narrower than the window.
@@ -272,6 +285,11 @@
             penSequence = pen.sequence;
             showPen(pen);
         }
+        const told = messages.scrub;
+        if (told && told.sequence !== scrubSequence) {
+            scrubSequence = told.sequence;
+            showScrub(told);
+        }
         const lit = messages.lit;
         if (lit && lit.sequence !== litSequence) {
             litSequence = lit.sequence;
@@ -423,6 +441,27 @@
         panel.stepStroke.disabled = (flags & S.kCanStep) === 0;
         panel.stepUnit.disabled = (flags & S.kCanStep) === 0;
         panel.replay.disabled = (flags & S.kCanReplay) === 0;
+        learner.stepOut.disabled = (flags & S.kCanStep) === 0;
+    }
+
+    // The timeline follows the drawing as it goes on, and a drag of its own, which the worker
+    // then tells back; its ticks come with each new drawing.
+    function showScrub(told) {
+        scrub = told;
+        const timeline = learner.timeline;
+        timeline.disabled = !told.available;
+        if (told.ticks) {
+            timeline.max = String(told.length);
+            learner.ticks.replaceChildren(...told.ticks.map((tick) => {
+                const mark = document.createElement("span");
+                mark.style.left = `calc(${told.length > 0 ? tick / told.length : 0} * (100% - 16px) + 8px)`;
+                return mark;
+            }));
+        }
+        if (!dragging && Number(timeline.value) !== told.position) {
+            timeline.value = String(told.position);
+        }
+        setText(learner.where, told.available ? utf8.decode(told.where) : learner.where.dataset.nothing);
     }
 
     // The worker answers a copy with the picture as it was at the copy's place among the
@@ -700,6 +739,10 @@
         instant: () => post(S.kPlayer, S.kToggleMode),
         copy: copyPicture,
         help: showHelp,
+        learner: () => {
+            learner.timeline.scrollIntoView({ block: "nearest" });
+            learner.timeline.focus();
+        },
         present: () => (presenting.on ? leavePresenting() : enterPresenting()),
     };
 
@@ -721,6 +764,29 @@
         }
         panel.speed.addEventListener("input", () =>
             post(S.kPlayer, S.kSpeed, Number(panel.speed.value), 0, 0, true));
+        panel.openLearner.addEventListener("click", actions.learner);
+        learner.stepOut.addEventListener("click", actions.stepOut);
+        // Every keydown of an arrow is a step of its own, however many come in one task.
+        learner.timeline.addEventListener("keydown", (event) => {
+            if ((event.key === "ArrowLeft" || event.key === "ArrowRight") && !event.altKey &&
+                !event.ctrlKey && !event.metaKey) {
+                event.preventDefault();
+                event.stopPropagation();
+                if (!stopped) {
+                    post(S.kPlayer, event.shiftKey ? S.kScrubCall : S.kScrubStroke,
+                         event.key === "ArrowRight" ? 1 : 0, 0, 0, true);
+                }
+            }
+        });
+        learner.timeline.addEventListener("input", () => {
+            if (!stopped) {
+                post(S.kPlayer, S.kScrubTo, Number(learner.timeline.value), 0, 0, true);
+            }
+        });
+        learner.timeline.addEventListener("pointerdown", () => { dragging = true; });
+        for (const end of ["pointerup", "pointercancel", "change"]) {
+            learner.timeline.addEventListener(end, () => { dragging = false; });
+        }
         const keys = [];
         for (const element of document.querySelectorAll("[data-control][data-keys]")) {
             for (const text of element.dataset.keys.split(" ").filter(Boolean)) {
@@ -854,6 +920,7 @@
         // The tests end the worker through this to see the page stop.
         self.__fractalWorker = worker;
         messages = { worker, present: null, panel: null, panels: 0, pen: null, pens: 0, lit: null, lits: 0,
+                     scrub: null, scrubs: 0,
                      framesWanted: false,
                      counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
                      waiters: [] };
@@ -872,6 +939,11 @@
                 messages.panel = { ...event.data.panel, sequence: ++messages.panels };
             } else if (event.data.pen) {
                 messages.pen = { ...event.data.pen, sequence: ++messages.pens };
+            } else if (event.data.scrub) {
+                // The ticks of a message not yet shown carry over to the one that replaces it.
+                const unshown = messages.scrub && messages.scrub.sequence !== scrubSequence;
+                const ticks = event.data.scrub.ticks ?? (unshown ? messages.scrub.ticks : null);
+                messages.scrub = { ...event.data.scrub, ticks, sequence: ++messages.scrubs };
             } else if (event.data.lit) {
                 messages.lit = { ...event.data.lit, sequence: ++messages.lits };
             } else if (event.data.counts) {
@@ -936,6 +1008,7 @@
         shown: () => shown,
         lastPress: () => lastPress,
         panelsShown: () => panelShown,
+        scrub: () => scrub,
         scale: () => scale,
         ratio: () => told?.[2] ?? 0,
         presenting: () => (presenting.on ? presenting.factor : 0),

@@ -134,6 +134,11 @@ const FractalHost = {
     pen(shown, x, y, dx, dy) {
         postMessage({ pen: { shown, x, y, dx, dy } });
     },
+    // The ticks come only with a new drawing (else null).
+    scrub(available, run, scrubbed, position, length, drawing, ticks, where) {
+        postMessage({ scrub: { available, run, scrubbed, position, length, drawing,
+                               ticks: ticks ? Array.from(ticks) : null, where: where.slice() } });
+    },
     // The pixels of the call lit by pointing, one byte each over their rectangle (none when
     // nothing is lit), in a box of boxWidth x boxHeight device pixels, and their colour.
     lit(mask, left, top, width, height, boxWidth, boxHeight, colour) {
