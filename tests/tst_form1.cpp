@@ -9,6 +9,7 @@
 #include "player/announcement.h"
 #include "player/controls.h"
 #include "player/figurehelp.h"
+#include "player/progresstext.h"
 #include "player/speeds.h"
 #include "support/pixelcount.h"
 #include "support/runsdriver.h"
@@ -18,9 +19,13 @@
 #include "window/form1.h"
 #include "window/helpdialog.h"
 #include "window/highlightoverlay.h"
+#include "window/language.h"
 #include "window/learnerpanel.h"
+#include "window/options.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
+#include "window/presentationpanel.h"
+#include "window/presentationview.h"
 #include "window/screencheck.h"
 
 #include <QAbstractScrollArea>
@@ -36,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
@@ -142,6 +148,87 @@ QPointF userUnitsOf(QPoint pixel, QSize size) {
                    float(pixel.y() * double(Canvas::kUserHeight) / size.height()));
 }
 
+// The window's texts in a language for as long as it lives; an empty name keeps them as written.
+class LanguageScope {
+public:
+    explicit LanguageScope(const QString& name) : used_(name.isEmpty() || Language::use(name)) {}
+    ~LanguageScope() { Language::useWritten(); }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+    bool used() const { return used_; }
+
+private:
+    bool used_;
+};
+
+// Every text that the window's widgets show or give the assistive tools: texts, titles,
+// tooltips, accessible names and descriptions.
+QStringList textsOf(QWidget* window) {
+    QStringList texts{window->windowTitle()};
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        texts << w->toolTip() << w->accessibleName() << w->accessibleDescription();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            texts << button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            texts << label->text();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            texts << frame->title();
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+const QRegularExpression
+    kChinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+
+// The progress lines at their longest, each figure's and the moire's nested runs', as the
+// player words them.
+QStringList longestProgressLines() {
+    const auto figure = [](int style, FigureProgress p) {
+        return QString::fromStdString(FigureProgressText(kStyles[std::size_t(style)], p));
+    };
+    FigureProgress ccurve{FigureUnit::Pass};
+    ccurve.segments = 8192;
+    ccurve.level = ccurve.levels = 12;
+    ccurve.levelPass = ccurve.levelPasses = 27;
+    FigureProgress tree{};
+    tree.part = tree.parts = 2;
+    tree.depth = 7;
+    tree.strokes = tree.totalStrokes = 10934;
+    FigureProgress leaf{};
+    leaf.depth = 13;
+    leaf.turn = 50;
+    leaf.strokes = leaf.totalStrokes = 6560;
+    FigureProgress shrub{};
+    shrub.part = shrub.parts = 6;
+    shrub.depth = 15;
+    shrub.strokes = 32767;
+    shrub.totalStrokes = 99999;
+    FigureProgress snowflake{FigureUnit::ColourStep};
+    snowflake.part = snowflake.parts = 3;
+    snowflake.depth = 5;
+    snowflake.number = snowflake.total = 777;
+    snowflake.strokes = snowflake.totalStrokes = 4662;
+    RunProgress moire{64, true, 30, 30};
+    // The call pointed at, with its strokes of the many that a showing has not drawn yet, and
+    // the start-up outside every call.
+    const auto pointed = [](int style, FigureProgress p, bool inCall, int strokes, int total) {
+        return QString::fromStdString(
+            PointedCallText(kStyles[std::size_t(style)], p, inCall, strokes, total));
+    };
+    return {figure(0, ccurve),
+            figure(3, tree),
+            figure(1, leaf),
+            figure(2, shrub),
+            figure(4, snowflake),
+            QString::fromStdString(RunProgressText(moire)),
+            pointed(1, leaf, true, 6560, 6560),
+            pointed(1, leaf, true, 85, 6560),
+            pointed(3, tree, false, 10934, 10934)};
+}
+
 // Runs one test function of this program in a process of its own, at a scale factor and with
 // one more variable set, and fails unless it passes there; `err` gets its standard error.
 void runInChild(const QString& factor, const char* variable, const QString& value,
@@ -183,6 +270,10 @@ private slots:
     void tabOrder();
     void hintLabel();
     void chineseGlyphs();
+    void englishWindow();
+    void writtenTextsInEveryLocale_data();
+    void writtenTextsInEveryLocale();
+    void windowAsWritten();
     void textsFitAtAnyDesktopFont_data();
     void textsFitAtAnyDesktopFont();
     void initialState();
@@ -386,20 +477,28 @@ void TestForm1::hintLabel() {
 }
 
 void TestForm1::textsFitAtAnyDesktopFont_data() {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("style");
     QTest::addColumn<int>("points");
-    for (const char* style : {"Fusion", "Windows"}) {
-        for (int points = 8; points <= 14; ++points) {
-            QTest::addRow("%s, %d pt", style, points) << QString::fromLatin1(style) << points;
+    for (const char* language : {"", "en"}) {
+        for (const char* style : {"Fusion", "Windows"}) {
+            for (int points = 8; points <= 14; ++points) {
+                QTest::addRow("%s%s, %d pt", *language != '\0' ? "en, " : "", style, points)
+                    << QString::fromLatin1(language) << QString::fromLatin1(style) << points;
+            }
         }
     }
 }
 
 // The desktop's font, from KDE's 10 points to a large 14, leaves every text of the window
-// whole in the control that the layout gives it, which keeps its place and size.
+// whole in the control that the layout gives it, which keeps its place and size, in Chinese and
+// in English.
 void TestForm1::textsFitAtAnyDesktopFont() {
+    QFETCH(QString, language);
     QFETCH(QString, style);
     QFETCH(int, points);
+    const LanguageScope scope(language);
+    QVERIFY(scope.used());
     const QFont desktopFont = QApplication::font();
     const QString desktopStyle = QApplication::style()->name();
     QApplication::setStyle(QStyleFactory::create(style));
@@ -467,7 +566,7 @@ void TestForm1::textsFitAtAnyDesktopFont() {
                       Control::Learner}) {
         fits(learner->button(c), learner->button(c)->text());
     }
-    fits(learner->button(Control::Pause), QString::fromUtf8(kResumeText));
+    fits(learner->button(Control::Pause), QCoreApplication::translate("Controls", kResumeText));
     const auto linesFit = [&](QLabel* line, const QString& text) {
         const QString before = line->text();
         line->setText(text);
@@ -478,14 +577,60 @@ void TestForm1::textsFitAtAnyDesktopFont() {
             qPrintable(
                 QStringLiteral("%1 needs %2x%3").arg(text).arg(needs.width()).arg(needs.height())));
     };
-    linesFit(learner->status(), QStringLiteral("速度：最慢，暂停"));
-    for (const char* text :
-         {"\"C\"图形\n第 12/12 层\n这层第 27/27 遍\n每遍 8192 段",
-          "高大的树\n第 2 棵树 第 7 层\n10934/10934 笔", "树叶\n第 13 层 右枝\n6560/6560 笔",
-          "灌木丛\n第 6 丛 第 15 层\n32767/99999 笔",
-          "雪花\n第 3 条边 第 5 层\n颜色 777/777\n4662/4662 笔",
-          "莫尔图案\n30/30 遍\n套了 64 层"}) {
-        linesFit(learner->progress(), QString::fromUtf8(text));
+    for (int step = 0; step < kSpeedStepCount; ++step) {
+        for (const bool paused : {false, true}) {
+            linesFit(learner->status(), QString::fromStdString(StatusText(step, paused)));
+        }
+    }
+    const QStringList progressLines = longestProgressLines();
+    if (language.isEmpty()) {
+        QCOMPARE(progressLines,
+                 QStringList({"\"C\"图形\n第 12/12 层\n这层第 27/27 遍\n每遍 8192 段",
+                              "高大的树\n第 2 棵树 第 7 层\n10934/10934 笔",
+                              "树叶\n第 13 层 右枝\n6560/6560 笔",
+                              "灌木丛\n第 6 丛 第 15 层\n32767/99999 笔",
+                              "雪花\n第 3 条边 第 5 层\n颜色 777/777\n4662/4662 笔",
+                              "莫尔图案\n30/30 遍\n套了 64 层", "树叶\n第 13 层 右枝\n调用 6560 笔",
+                              "树叶\n第 13 层 右枝\n调用 85/6560 笔", "高大的树\n全图 10934 笔"}));
+    }
+    for (const QString& text : progressLines) {
+        linesFit(learner->progress(), text);
+    }
+
+    // The presentation view's panel at its width and at least as high as the box it stands
+    // beside, magnified once or more: its buttons, the pause's both texts, and the status and
+    // progress lines, which wrap, at their longest.
+    PresentationPanel panel(form.player(), nullptr);
+    panel.resize(PresentationView::kPanelWidth,
+                 std::max(form.picture()->height(), panel.sizeHint().height()));
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    for (Control c : {Control::Pause, Control::Replay, Control::StepStroke, Control::StepUnit,
+                      Control::Present}) {
+        fits(panel.button(c), panel.button(c)->text());
+    }
+    fits(panel.button(Control::Pause), QCoreApplication::translate("Controls", kResumeText));
+    const auto wrappedFits = [](QLabel* line, const QString& text) {
+        const QString before = line->text();
+        line->setText(text);
+        const int needs = line->heightForWidth(line->width());
+        const int widest = line->minimumSizeHint().width();
+        line->setText(before);
+        QVERIFY2(needs <= line->height() && widest <= line->width(),
+                 qPrintable(QStringLiteral("%1 needs %2 wide, %3 high in %4x%5")
+                                .arg(text)
+                                .arg(widest)
+                                .arg(needs)
+                                .arg(line->width())
+                                .arg(line->height())));
+    };
+    for (int step = 0; step < kSpeedStepCount; ++step) {
+        for (const bool paused : {false, true}) {
+            wrappedFits(panel.status(), QString::fromStdString(StatusText(step, paused)));
+        }
+    }
+    for (const QString& text : progressLines) {
+        wrappedFits(panel.progress(), text);
     }
 }
 
@@ -508,6 +653,89 @@ void TestForm1::chineseGlyphs() {
                                     .arg(w->objectName(), ch, QFontInfo(w->font()).family())));
         }
     }
+}
+
+void watchLeaf(Form1& form, PlayerClock::time_point& now, int frames);
+
+// Asked for on the command line, every text of the window, of its learner's panel, of a figure's
+// progress line and of the help is English: none is left in Chinese.
+void TestForm1::englishWindow() {
+    const Options options = Options::parse(
+        {QStringLiteral("fractal-figures"), QStringLiteral("--language"), QStringLiteral("en")});
+    QCOMPARE(options.action, Options::Action::Run);
+    const LanguageScope scope(options.language);
+    QVERIFY(scope.used());
+    PlayerClock::time_point now{};
+    Form1 form(Player::Mode::Watching);
+    watchLeaf(form, now, 30);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Fractal figures"));
+    QCOMPARE(form.optStyle(1)->text(), QStringLiteral("Leaf"));
+    QCOMPARE(form.command()->text(), QStringLiteral("Moiré"));
+    QCOMPARE(form.learner()->button(Control::Pause)->text(), QStringLiteral("Stop"));
+    QCOMPARE(form.learner()->status()->text(), QStringLiteral("Speed: normal"));
+    const QString progress = form.learner()->progress()->text();
+    QVERIFY2(progress.startsWith(QStringLiteral("Leaf\nlevel ")) &&
+                 progress.contains(QStringLiteral("/6560")),
+             qPrintable(progress));
+    QTest::keyClick(&form, Qt::Key_P);
+    QCOMPARE(form.learner()->button(Control::Pause)->text(), QStringLiteral("Go"));
+    QCOMPARE(form.learner()->status()->text(), QStringLiteral("normal, paused"));
+    QTest::keyClick(&form, Qt::Key_F1);
+    auto* help = form.findChild<HelpDialog*>("Help");
+    QVERIFY(help);
+    QCOMPARE(help->windowTitle(), QStringLiteral("Help"));
+    QVERIFY(help->keysText().startsWith(QStringLiteral("Mouse\n")));
+    QVERIFY(help->keysText().contains(QStringLiteral("\n  P: Pause or resume the drawing\n")));
+    QVERIFY(help->keysText().contains(QStringLiteral("\n  + or =: Faster\n")));
+    QVERIFY(help->figuresText().startsWith(QStringLiteral("The figures and their recursion\n")));
+    // Longer in English, it still fits the smallest screen the window is tested on.
+    const QRect screen = help->screen()->availableGeometry();
+    QVERIFY2(help->width() <= screen.width() && help->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(help->width()).arg(help->height())));
+    QStringList texts = textsOf(&form) + textsOf(help);
+    texts << help->keysText() << help->figuresText();
+    for (const QString& text : texts) {
+        QVERIFY2(!text.contains(kChinese), qPrintable(text));
+    }
+    // The moire's progress line too.
+    form.command()->click();
+    QVERIFY(form.learner()->progress()->text().startsWith(QStringLiteral("Moiré\n")));
+    form.close();
+}
+
+void TestForm1::writtenTextsInEveryLocale_data() {
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("LANG=C") << "LANG"
+                            << "C";
+    QTest::newRow("LANG=en_US.UTF-8") << "LANG"
+                                      << "en_US.UTF-8";
+    QTest::newRow("LANGUAGE=en") << "LANGUAGE"
+                                 << "en";
+    QTest::newRow("LC_ALL=en_GB.UTF-8") << "LC_ALL"
+                                        << "en_GB.UTF-8";
+}
+
+// No locale chooses the language: without --language a process of its own under an English
+// locale shows the texts as written.
+void TestForm1::writtenTextsInEveryLocale() {
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    runInChild(QStringLiteral("1"), qPrintable(variable), value, "windowAsWritten");
+}
+
+// The child process of writtenTextsInEveryLocale: the command line read as the program reads it,
+// and the window's texts exactly those of a window made here without any catalogue.
+void TestForm1::windowAsWritten() {
+    const Options options = Options::parse({QStringLiteral("fractal-figures")});
+    QCOMPARE(options.action, Options::Action::Run);
+    QVERIFY(options.language.isEmpty());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("分形图形演示"));
+    QCOMPARE(form_->command()->text(), QStringLiteral("莫尔图案"));
+    QCOMPARE(form_->learner()->status()->text(), QStringLiteral("速度：立即"));
+    QCOMPARE(form_->picture()->hintLabel()->text(), QStringLiteral("请点击图片框"));
+    QCOMPARE(QString::fromStdString(FigureHelp()).left(8), QStringLiteral("图形和它们的递归"));
+    QCOMPARE(QCoreApplication::translate("Form1", "分形图形演示"), QStringLiteral("分形图形演示"));
 }
 
 void TestForm1::initialState() {
@@ -1165,7 +1393,7 @@ void TestForm1::pointingLightsTheCallOverThePicture() {
     QVERIFY(form.player().pointing());
     QVERIFY(highlight->isVisible());
     QVERIFY(highlight->litRect().contains(onRib));
-    QVERIFY2(progress->text().startsWith(QStringLiteral("树叶\n第 1 层\n这次调用 ")),
+    QVERIFY2(progress->text().startsWith(QStringLiteral("树叶\n第 1 层\n调用 ")),
              qPrintable(progress->text()));
     QCOMPARE(form.player().figureShown(), shown);
     const CallOverlay& overlay = form.player().pointedOverlay();
@@ -1190,7 +1418,7 @@ void TestForm1::pointingLightsTheCallOverThePicture() {
     }
     QCOMPARE(wrong, 0);
     if (!watching) {
-        QCOMPARE(progress->text(), QStringLiteral("树叶\n第 1 层\n这次调用 6560 笔"));
+        QCOMPARE(progress->text(), QStringLiteral("树叶\n第 1 层\n调用 6560 笔"));
     }
 
     // On the screen the lit pixels cover the figure; the picture, its copy and the trace

@@ -69,6 +69,8 @@ class TestOptions : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void language_data();
+    void language();
     void platformOption_data();
     void platformOption();
     void helpTexts();
@@ -161,11 +163,53 @@ void TestOptions::parse() {
     QVERIFY(!options.error.contains(u'\x1b'));
 }
 
+void TestOptions::language_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Options::Action>("action");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("error");
+    using A = Options::Action;
+    QTest::newRow("the texts as written") << QStringList{} << A::Run << "" << QString();
+    QTest::newRow("--language en")
+        << QStringList{"--language", "en"} << A::Run << "en" << QString();
+    QTest::newRow("--language= with the speed")
+        << QStringList{"--language=en", "--speed", "slow"} << A::Run << "en" << QString();
+    QTest::newRow("an unknown language") << QStringList{"--language", "fr"} << A::Error << ""
+                                         << "Unknown language 'fr'.";
+    QTest::newRow("a language in another case") << QStringList{"--language", "EN"} << A::Error << ""
+                                                << "Unknown language 'EN'.";
+    QTest::newRow("an empty language") << QStringList{"--language="} << A::Error << ""
+                                       << "Unknown language ''.";
+    QTest::newRow("the last of two")
+        << QStringList{"--language", "en", "--language", "fr"} << A::Error << ""
+        << "Unknown language 'fr'.";
+    QTest::newRow("--language without its value") << QStringList{"--language"} << A::Error << ""
+                                                  << "Missing value after '--language'.";
+    QTest::newRow("an unknown speed comes first")
+        << QStringList{"--speed", "9", "--language", "fr"} << A::Error << ""
+        << "Unknown speed '9'.";
+    QTest::newRow("the help wins")
+        << QStringList{"--language", "fr", "--help"} << A::Help << "" << QString();
+}
+
+// Only --language chooses the language, and only one with a catalogue.
+void TestOptions::language() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Options::Action, action);
+    QFETCH(QString, language);
+    QFETCH(QString, error);
+    arguments.prepend("fractal-figures");
+    const Options options = Options::parse(arguments);
+    QCOMPARE(options.action, action);
+    QCOMPARE(options.language, language);
+    QCOMPARE(options.error, error);
+}
+
 void TestOptions::helpTexts() {
     const QString help = Options::helpText(false);
     const QString all = Options::helpText(true);
-    for (const char* option :
-         {"-h, --help", "--help-all", "-v, --version", "--instant", "--speed <speed>"}) {
+    for (const char* option : {"-h, --help", "--help-all", "-v, --version", "--instant",
+                               "--speed <speed>", "--language <language>"}) {
         QVERIFY2(help.contains(QLatin1String(option)), option);
         QVERIFY2(all.contains(QLatin1String(option)), option);
     }

@@ -7,6 +7,7 @@
 #include "core/boxgeometry.h"
 #include "core/canvas.h"
 #include "player/controls.h"
+#include "player/strokefinder.h"
 #include "support/pixelcount.h"
 #include "support/runsdriver.h"
 #include "window/form1.h"
@@ -116,6 +117,7 @@ private slots:
     void pressesAtOtherDensities();
     void pressesAtThisDensity();
     void penAndPanelFollowThePlayer();
+    void pointingLightsTheCallMagnified();
     void runGoesOnWhilePresenting();
     void newDensityLaysOutAgain();
     void inputAfterClose();
@@ -490,6 +492,73 @@ void TestPresentation::penAndPanelFollowThePlayer() {
     QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(form.player().mode(), Player::Mode::Instant);
     QVERIFY(!overlay->isVisible());
+}
+
+// Pointing at a stroke of the magnified picture lights its call as pointing in the box does:
+// each lit picture pixel a k x k block of the highlight, the others the picture's own, the
+// picture itself untouched; leaving the view puts the light out.
+void TestPresentation::pointingLightsTheCallMagnified() {
+    PresentationView* view = presentAt(QSize(1920, 1080));
+    QVERIFY(view);
+    const int k = view->factor();
+    QCOMPARE(k, 2);
+    const QPoint origin = view->pictureDeviceRect().topLeft();
+    const auto viewPoint = [&](QPoint pixel) {
+        return QPointF(origin + pixel * k) / view->devicePixelRatioF() + QPointF(0.5, 0.5);
+    };
+    pressAt(view, viewPoint(QPoint(280, 410)));
+    const QImage picture = form_->picture()->canvas().image().copy();
+    QVERIFY(countNot(picture, kWhite) > 1000);
+    // A stroke of the rib, well above the press.
+    QPoint stroke(-1, -1);
+    for (int y = 300; y > 100 && stroke.x() < 0; --y) {
+        for (int x = 240; x < 320; ++x) {
+            if ((picture.pixel(x, y) | 0xFF000000) != kWhite) {
+                stroke = QPoint(x, y);
+                break;
+            }
+        }
+    }
+    QVERIFY(stroke.x() >= 0);
+    const QPointF at = viewPoint(stroke);
+    QMouseEvent move(QEvent::MouseMove, at, view->mapTo(view->window(), at), view->mapToGlobal(at),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QVERIFY(form_->player().pointing());
+    const CallOverlay& overlay = form_->player().pointedOverlay();
+    QVERIFY(overlay.litAt(stroke.x(), stroke.y()));
+    const QRect lit = view->litPixels();
+    QCOMPARE(lit, QRect(QPoint(overlay.bounds.x0, overlay.bounds.y0),
+                        QPoint(overlay.bounds.x1, overlay.bounds.y1)));
+
+    const QImage painted = viewPicture(*view);
+    int litBlocks = 0;
+    int wrong = 0;
+    for (int y = lit.top(); y <= lit.bottom(); ++y) {
+        for (int x = lit.left(); x <= lit.right(); ++x) {
+            const bool on = overlay.litAt(x, y);
+            litBlocks += on;
+            const QRgb want = on ? QRgb(kCallHighlightPixel) : picture.pixel(x, y);
+            for (int dy = 0; dy < k; ++dy) {
+                for (int dx = 0; dx < k; ++dx) {
+                    const QRgb got =
+                        painted.pixel(origin.x() + x * k + dx, origin.y() + y * k + dy);
+                    wrong += (got | 0xFF000000) != (want | 0xFF000000);
+                }
+            }
+        }
+    }
+    QVERIFY(litBlocks > 0);
+    QCOMPARE(wrong, 0);
+    QCOMPARE(form_->picture()->canvas().image(), picture);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    QVERIFY(!form_->player().pointing());
+    QVERIFY(view->litPixels().isEmpty());
+    const QImage after = viewPicture(*view);
+    const QRect shown = view->pictureDeviceRect() & after.rect();
+    QCOMPARE(wrongBlockPixels(after, picture, origin, k, shown), 0);
 }
 
 // F11 during a paced moire run, presses on the view while it goes on, and Esc: the run goes on

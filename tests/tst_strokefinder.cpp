@@ -299,20 +299,19 @@ void TestStrokeFinder::workedExamples_data() {
     for (const double ratio : {1.0, 2.0}) {
         const QByteArray at = ratio == 1.0 ? " at 1" : " at 2";
         QTest::newRow("leaf, a left branch" + at)
-            << 1 << ratio << leftBranch << QStringLiteral("树叶\n第 2 层 左枝\n这次调用 ");
+            << 1 << ratio << leftBranch << QStringLiteral("树叶\n第 2 层 左枝\n调用 ");
         QTest::newRow("leaf, a right branch" + at)
-            << 1 << ratio << rightBranch << QStringLiteral("树叶\n第 2 层 右枝\n这次调用 ");
+            << 1 << ratio << rightBranch << QStringLiteral("树叶\n第 2 层 右枝\n调用 ");
         QTest::newRow("leaf, the rib of a side" + at)
-            << 1 << ratio << deepRib << QStringLiteral("树叶\n第 3 层 主脉\n这次调用 ");
+            << 1 << ratio << deepRib << QStringLiteral("树叶\n第 3 层 主脉\n调用 ");
         QTest::newRow("leaf, the first call" + at)
-            << 1 << ratio << topCall(1) << QStringLiteral("树叶\n第 1 层\n这次调用 ");
+            << 1 << ratio << topCall(1) << QStringLiteral("树叶\n第 1 层\n调用 ");
         QTest::newRow("shrubs, the fourth, a branch" + at)
-            << 2 << ratio << inTop(4, 2) << QStringLiteral("灌木丛\n第 4 丛 第 2 层\n这次调用 ");
+            << 2 << ratio << inTop(4, 2) << QStringLiteral("灌木丛\n第 4 丛 第 2 层\n调用 ");
         QTest::newRow("tall trees, the second" + at)
-            << 3 << ratio << topCall(2) << QStringLiteral("高大的树\n第 2 棵树 第 1 层\n这次调用 ");
+            << 3 << ratio << topCall(2) << QStringLiteral("高大的树\n第 2 棵树 第 1 层\n调用 ");
         QTest::newRow("tall trees, the first, a branch" + at)
-            << 3 << ratio << inTop(1, 3)
-            << QStringLiteral("高大的树\n第 1 棵树 第 3 层\n这次调用 ");
+            << 3 << ratio << inTop(1, 3) << QStringLiteral("高大的树\n第 1 棵树 第 3 层\n调用 ");
         QTest::newRow("snowflake, the third side" + at)
             << 4 << ratio << inTop(3, 0) << QStringLiteral("雪花\n第 3 条边 第 ");
         QTest::newRow("snowflake, a piece of the second side" + at)

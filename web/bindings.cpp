@@ -20,6 +20,7 @@
 #include "player/speeds.h"
 #include "web/pagemessages.h"
 #include "web/webcanvas.h"
+#include "web/webcatalogue.h"
 #include "web/webshowing.h"
 
 #include <emscripten/emscripten.h>
@@ -465,6 +466,13 @@ void warmUp() {
 } // namespace
 
 extern "C" {
+
+// Shows the texts that the module puts together (the status and progress lines) in the named
+// language, as the page's ?lang= names it, before fractal_start. Returns 0; 1, with the texts
+// as written, for a language without a catalogue.
+EMSCRIPTEN_KEEPALIVE int fractal_language(const char* name) {
+    return UseLanguage(name) ? 0 : 1;
+}
 
 // Makes the box for a client area of width x height device pixels at the page's density,
 // starting at the speed named by speed as the desktop's --speed reads it (a name or a place

@@ -9,11 +9,14 @@
 // the speeds' texts, and the help's text; and the places of the window's controls, in the
 // page's CSS custom properties. Writes beside it the script that the page and its worker share,
 // with the kinds of message, the panel's flags and the box's size, and the style table and the
-// unit step's tooltip, which the page's tests check the page against.
+// unit step's tooltip, which the page's tests check the page against; the page's own messages;
+// and the English table, from the built-in catalogue: every text written into the page, as
+// written, with its English, which the page shows instead with ?lang=en.
 //
 // usage: fractal-page TEMPLATE HTML SCRIPT
 #include "core/boxgeometry.h"
 #include "core/canvas.h"
+#include "core/catalogue.h"
 #include "core/formlayout.h"
 #include "dispatch/styles.h"
 #include "player/controls.h"
@@ -21,11 +24,14 @@
 #include "player/panellayout.h"
 #include "player/speeds.h"
 #include "web/pagemessages.h"
+#include "web/pagetexts.h"
+#include "web/webcatalogue.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -123,9 +129,72 @@ std::string layout(const std::string& indent) {
     return out;
 }
 
+// The help's keys with the version line under them, as the page shows them.
+std::string helpKeys() {
+    return LearnerHelp() + "\n" + Catalogue::translate("Controls", kVersionText) + FRACTAL_VERSION;
+}
+
+// Every text that the page shows as written, with its English: the texts of the template and
+// the page's script, and each text that this program writes into the page. The texts that the
+// player puts together are made once as written and once in English. Empty when one text would
+// have two translations, which the page could not tell apart.
+std::map<std::string, std::string> englishTable() {
+    std::map<std::string, std::string> table;
+    bool clash = false;
+    const auto add = [&](const std::string& written, const std::string& english) {
+        const auto [at, added] = table.emplace(written, english);
+        if (!added && at->second != english) {
+            std::fprintf(stderr, "fractal-page: \"%s\" is both \"%s\" and \"%s\" in English\n",
+                         written.c_str(), at->second.c_str(), english.c_str());
+            clash = true;
+        }
+    };
+    const auto both = [&](auto make) {
+        UseLanguage("");
+        const std::string written = make();
+        UseLanguage("en");
+        const std::string english = make();
+        UseLanguage("");
+        add(written, english);
+    };
+    for (std::size_t i = 0; i < kEnglishCatalogueSize; ++i) {
+        const CatalogueEntry& entry = kEnglishCatalogue[i];
+        for (const char* context : {"Form1", "PictureBox", "Page"}) {
+            if (std::string(entry.context) == context) {
+                add(entry.source, entry.translation);
+            }
+        }
+    }
+    for (const Style& style : kStyles) {
+        add(style.text, EnglishText("Style", style.text));
+        add(style.description, EnglishText("Style", style.description));
+    }
+    for (const ControlText& c : kControls) {
+        for (const char* text : {c.text, c.name}) {
+            if (*text != '\0') {
+                add(text, EnglishText("Controls", text));
+            }
+        }
+        both([&] { return TipOf(c.control); });
+    }
+    for (const char* text : {kResumeText, kHelpCloseText, kPresentBackText, kLearnerWindowTitle,
+                             kTimelineNothingText, kProgressName}) {
+        add(text, EnglishText("Controls", text));
+    }
+    for (const SpeedStep& step : kSpeedSteps) {
+        add(step.text, EnglishText("Speeds", step.text));
+    }
+    both(helpKeys);
+    both(FigureHelp);
+    if (clash) {
+        table.clear();
+    }
+    return table;
+}
+
 // The script that the page and its worker share: every message value of web/pagemessages.h
 // under its own name, and the box's client area in CSS pixels and the user units it shows.
-std::string sharedScript() {
+std::string sharedScript(const std::map<std::string, std::string>& english) {
     std::string out = "// SPDX-FileCopyrightText: 2026 The fractal-figures developers\n"
                       "//\n"
                       "// SPDX-License-Identifier: MIT\n"
@@ -163,6 +232,17 @@ std::string sharedScript() {
     entry("kStyleFrameHeight", box::twipsToPixels(StyleFrameHeightTwips()));
     out += "    kStepUnitTip: " + jsString(TipOf(Control::StepUnit)) + ",\n";
     out += "    kFigureHelp: " + jsString(FigureHelp()) + ",\n";
+    out += "    kPresentBackText: " + jsString(kPresentBackText) + ",\n";
+    out += "    kTexts: Object.freeze({\n";
+    for (const PageText& text : kPageTexts) {
+        out += "        " + std::string(text.name) + ": " + jsString(text.text) + ",\n";
+    }
+    out += "    }),\n";
+    out += "    kEnglish: Object.freeze({\n";
+    for (const auto& [written, translation] : english) {
+        out += "        " + jsString(written) + ": " + jsString(translation) + ",\n";
+    }
+    out += "    }),\n";
     out += "});\n";
     return out;
 }
@@ -355,8 +435,7 @@ std::string help(const std::string& indent) {
     const ControlText& c = TextOf(Control::Help);
     return indent + "<dialog id=\"Help\" aria-label=\"" + escaped(c.name) + "\">\n" + indent +
            "  <h2>" + escaped(c.name) + "</h2>\n" + indent + "  <div class=\"columns\">\n" +
-           indent + "    <pre id=\"HelpKeys\">" + escaped(LearnerHelp()) + "\n" +
-           escaped(kVersionText) + FRACTAL_VERSION + "</pre>\n" + indent +
+           indent + "    <pre id=\"HelpKeys\">" + escaped(helpKeys()) + "</pre>\n" + indent +
            "    <pre id=\"HelpFigures\">" + escaped(FigureHelp()) + "</pre>\n" + indent +
            "  </div>\n" + indent + "  <form method=\"dialog\"><button>" + escaped(kHelpCloseText) +
            "</button></form>\n" + indent + "</dialog>\n";
@@ -437,5 +516,9 @@ int main(int argc, char* argv[]) {
                      kHelpMark, kTouchMark, kTimelineMark);
         return 1;
     }
-    return write(argv[2], text) && write(argv[3], sharedScript()) ? 0 : 1;
+    const std::map<std::string, std::string> english = englishTable();
+    if (english.empty()) {
+        return 1;
+    }
+    return write(argv[2], text) && write(argv[3], sharedScript(english)) ? 0 : 1;
 }

@@ -17,10 +17,10 @@ const Style* FindStyle(const std::string& tag) {
 const char* UnitText(FigureUnit unit) {
     switch (unit) {
     case FigureUnit::Pass:
-        return "一层";
+        return QT_TRANSLATE_NOOP("Figure", "一层");
     case FigureUnit::ColourStep:
     case FigureUnit::Branch:
         break;
     }
-    return "当前子图形";
+    return QT_TRANSLATE_NOOP("Figure", "当前子图形");
 }

@@ -5,6 +5,7 @@
 // The one table of figure styles: each style's tag, its option button and its start-up.
 #pragma once
 
+#include "core/catalogue.h"
 #include "figures/ccurve.h"
 #include "figures/figures.h"
 #include "figures/leaf.h"
@@ -61,23 +62,36 @@ struct Style {
 // The leaf's calls: a side leaf turns 50 degrees off its rib piece, to the left (counter-clockwise
 // on the screen) or to the right; the rib goes on bending 2 degrees.
 constexpr const char* LeafCallText(int turn) {
-    return turn < 0 ? "左枝" : turn > 2 ? "右枝" : "主脉";
+    return turn < 0   ? QT_TRANSLATE_NOOP("Figure", "左枝")
+           : turn > 2 ? QT_TRANSLATE_NOOP("Figure", "右枝")
+                      : QT_TRANSLATE_NOOP("Figure", "主脉");
 }
 
 // Adding a style takes its figure and one row here: the window, the dispatch, the trace tool
-// and the benchmark all read this table.
+// and the benchmark all read this table. Its texts are marked for translation: the option
+// buttons' in the context "Style", the words that the learner's texts use for the figure, its
+// parts, its calls and its units (UnitText()) in the context "Figure".
 inline constexpr std::array kStyles{
-    Style{"0", "\"C\"图形", "C 曲线：在固定位置画 101 遍，一遍比一遍细", "ccurve", "C 曲线",
-          nullptr, TwipsRect{300, 360, 975, 315}, 0, FigureUnit::Pass, nullptr,
-          [](FigureContext& ctx, float, float) { StartCCurve(ctx); }},
-    Style{"1", "树叶", "树叶：从按下的位置向上长出的绿色树叶", "leaf", "树叶", nullptr,
-          TwipsRect{300, 780, 795, 315}, 1, FigureUnit::Branch, &LeafCallText, &StartLeaf},
-    Style{"2", "灌木丛", "灌木丛：随机位置的六丛灌木", "shrub", "灌木", "丛",
+    Style{"0", QT_TRANSLATE_NOOP("Style", "\"C\"图形"),
+          QT_TRANSLATE_NOOP("Style", "C 曲线：在固定位置画 101 遍，一遍比一遍细"), "ccurve",
+          QT_TRANSLATE_NOOP("Figure", "C 曲线"), nullptr, TwipsRect{300, 360, 975, 315}, 0,
+          FigureUnit::Pass, nullptr, [](FigureContext& ctx, float, float) { StartCCurve(ctx); }},
+    Style{"1", QT_TRANSLATE_NOOP("Style", "树叶"),
+          QT_TRANSLATE_NOOP("Style", "树叶：从按下的位置向上长出的绿色树叶"), "leaf",
+          QT_TRANSLATE_NOOP("Figure", "树叶"), nullptr, TwipsRect{300, 780, 795, 315}, 1,
+          FigureUnit::Branch, &LeafCallText, &StartLeaf},
+    Style{"2", QT_TRANSLATE_NOOP("Style", "灌木丛"),
+          QT_TRANSLATE_NOOP("Style", "灌木丛：随机位置的六丛灌木"), "shrub",
+          QT_TRANSLATE_NOOP("Figure", "灌木"), QT_TRANSLATE_NOOP("Figure", "丛"),
           TwipsRect{300, 1200, 915, 315}, 2, FigureUnit::Branch, nullptr,
           [](FigureContext& ctx, float, float) { StartShrub(ctx); }},
-    Style{"3", "高大的树", "高大的树：按下的位置及其左上方的两棵树", "tree", "树", "棵树",
+    Style{"3", QT_TRANSLATE_NOOP("Style", "高大的树"),
+          QT_TRANSLATE_NOOP("Style", "高大的树：按下的位置及其左上方的两棵树"), "tree",
+          QT_TRANSLATE_NOOP("Figure", "树"), QT_TRANSLATE_NOOP("Figure", "棵树"),
           TwipsRect{300, 1620, 1035, 315}, 4, FigureUnit::Branch, nullptr, &StartTallTree},
-    Style{"4", "雪花", "雪花：每按一次转 15 度、颜色循环变化的雪花", "snowflake", "雪花", "条边",
+    Style{"4", QT_TRANSLATE_NOOP("Style", "雪花"),
+          QT_TRANSLATE_NOOP("Style", "雪花：每按一次转 15 度、颜色循环变化的雪花"), "snowflake",
+          QT_TRANSLATE_NOOP("Figure", "雪花"), QT_TRANSLATE_NOOP("Figure", "条边"),
           TwipsRect{300, 2040, 795, 315}, 3, FigureUnit::ColourStep, nullptr, &StartSnowflake},
 };
 

@@ -6,6 +6,8 @@
 // every front end to show in the same words.
 #pragma once
 
+#include "core/catalogue.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -27,6 +29,9 @@ enum class Control {
     Present
 };
 
+// The texts of the controls are marked in the context "Controls": a front end translates them
+// where it shows them. The tooltips and the help that TipOf() and LearnerHelp() put together
+// come translated by the installed catalogue.
 struct ControlText {
     Control control;
     // The text on the control, in UTF-8 (empty for the keys that have no control of their
@@ -42,64 +47,100 @@ struct ControlText {
 };
 
 // The pause control's text while a showing is paused.
-inline constexpr const char* kResumeText = "继续";
+inline constexpr const char* kResumeText = QT_TRANSLATE_NOOP("Controls", "继续");
 // The progress line's accessible name while it is empty, the help's button and the start of its
 // version line.
-inline constexpr const char* kProgressName = "画到哪里";
-inline constexpr const char* kHelpCloseText = "关闭";
-inline constexpr const char* kVersionText = "版本 ";
+inline constexpr const char* kProgressName = QT_TRANSLATE_NOOP("Controls", "画到哪里");
+inline constexpr const char* kHelpCloseText = QT_TRANSLATE_NOOP("Controls", "关闭");
+inline constexpr const char* kVersionText = QT_TRANSLATE_NOOP("Controls", "版本 ");
+// The presentation view's way back, which its key Esc also takes.
+inline constexpr const char* kPresentBackText = QT_TRANSLATE_NOOP("Controls", "返回（Esc）");
 
 inline constexpr std::array kControls{
-    ControlText{Control::Pause, "暂停", "暂停", {"P", nullptr}, "暂停或继续画（P）"},
-    ControlText{Control::StepStroke, "一笔", "一笔", {"S", nullptr}, "画下一笔，然后停住（S）"},
-    ControlText{Control::StepUnit, "一段", "一段", {"Shift+S", nullptr}, nullptr},
-    ControlText{
-        Control::StepOut,
-        "上一层",
-        "上一层",
-        {"O", nullptr},
-        "画完包含当前子图形的上一层，然后停住：最外一层和 C 曲线画完整个图形，莫尔图案画完这一遍"
-        "（O）"},
-    ControlText{Control::Replay, "重放", "重放", {"R", nullptr}, "从头再画一遍刚才的图形（R）"},
+    ControlText{Control::Pause,
+                QT_TRANSLATE_NOOP("Controls", "暂停"),
+                QT_TRANSLATE_NOOP("Controls", "暂停"),
+                {"P", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "暂停或继续画（P）")},
+    ControlText{Control::StepStroke,
+                QT_TRANSLATE_NOOP("Controls", "一笔"),
+                QT_TRANSLATE_NOOP("Controls", "一笔"),
+                {"S", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "画下一笔，然后停住（S）")},
+    ControlText{Control::StepUnit,
+                QT_TRANSLATE_NOOP("Controls", "一段"),
+                QT_TRANSLATE_NOOP("Controls", "一段"),
+                {"Shift+S", nullptr},
+                nullptr},
+    ControlText{Control::StepOut,
+                QT_TRANSLATE_NOOP("Controls", "上一层"),
+                QT_TRANSLATE_NOOP("Controls", "上一层"),
+                {"O", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "画完包含当前子图形的上一层，然后停住：最外一层和 C "
+                                              "曲线画完整个图形，莫尔图案画完这一遍"
+                                              "（O）")},
+    ControlText{Control::Replay,
+                QT_TRANSLATE_NOOP("Controls", "重放"),
+                QT_TRANSLATE_NOOP("Controls", "重放"),
+                {"R", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "从头再画一遍刚才的图形（R）")},
     ControlText{Control::Speed,
                 "",
-                "速度",
+                QT_TRANSLATE_NOOP("Controls", "速度"),
                 {nullptr, nullptr},
-                "画的速度，从最慢到立即（- 慢一档，+ 快一档，Ctrl+I 立即或观看）"},
-    ControlText{Control::Slower, "", "慢一档", {"-", nullptr}, "慢一档（-）"},
-    ControlText{Control::Faster, "", "快一档", {"+", "="}, "快一档（+）"},
+                QT_TRANSLATE_NOOP(
+                    "Controls", "画的速度，从最慢到立即（- 慢一档，+ 快一档，Ctrl+I 立即或观看）")},
+    ControlText{Control::Slower,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "慢一档"),
+                {"-", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "慢一档（-）")},
+    ControlText{Control::Faster,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "快一档"),
+                {"+", "="},
+                QT_TRANSLATE_NOOP("Controls", "快一档（+）")},
     ControlText{Control::Instant,
                 "",
-                "立即或观看",
+                QT_TRANSLATE_NOOP("Controls", "立即或观看"),
                 {"Ctrl+I", nullptr},
-                "在立即画完和观看之间切换（Ctrl+I）"},
-    ControlText{Control::Copy, "", "复制图片", {"Ctrl+C", nullptr}, "复制图片框里的图片（Ctrl+C）"},
-    ControlText{Control::Help, "", "帮助", {"F1", nullptr}, "帮助（F1）"},
+                QT_TRANSLATE_NOOP("Controls", "在立即画完和观看之间切换（Ctrl+I）")},
+    ControlText{Control::Copy,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "复制图片"),
+                {"Ctrl+C", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "复制图片框里的图片（Ctrl+C）")},
+    ControlText{Control::Help,
+                "",
+                QT_TRANSLATE_NOOP("Controls", "帮助"),
+                {"F1", nullptr},
+                QT_TRANSLATE_NOOP("Controls", "帮助（F1）")},
     ControlText{Control::Learner,
-                "学习窗口",
-                "学习窗口",
+                QT_TRANSLATE_NOOP("Controls", "学习窗口"),
+                QT_TRANSLATE_NOOP("Controls", "学习窗口"),
                 {"F2", nullptr},
-                "打开学习窗口：上一层和可以来回拖动的时间线（F2）"},
+                QT_TRANSLATE_NOOP("Controls", "打开学习窗口：上一层和可以来回拖动的时间线（F2）")},
     ControlText{Control::Timeline,
                 "",
-                "时间线",
+                QT_TRANSLATE_NOOP("Controls", "时间线"),
                 {nullptr, nullptr},
-                "拖动到任一时刻，看图形那时的样子；← 和 → 退后或前进一笔，Shift+← 和 Shift+→ "
-                "一段；按图片框、重放或换式样时回到现在"},
+                QT_TRANSLATE_NOOP("Controls",
+                                  "拖动到任一时刻，看图形那时的样子；← 和 → 退后或前进一笔，"
+                                  "Shift+← 和 Shift+→ 一段；按图片框、重放或换式样时回到现在")},
     ControlText{Control::Present,
-                "演示",
-                "演示",
+                QT_TRANSLATE_NOOP("Controls", "演示"),
+                QT_TRANSLATE_NOOP("Controls", "演示"),
                 {"F11", "F"},
-                "全屏放大图片框，供投影用；Esc 返回（F11）"},
+                QT_TRANSLATE_NOOP("Controls", "全屏放大图片框，供投影用；Esc 返回（F11）")},
 };
 
 // The learner's window: its title, and the scrubber's keys and what they do, for the help.
-inline constexpr const char* kLearnerWindowTitle = "学习窗口";
+inline constexpr const char* kLearnerWindowTitle = QT_TRANSLATE_NOOP("Controls", "学习窗口");
 // What the timeline's line says while there is nothing to look back at.
 inline constexpr const char* kTimelineNothingText =
-    "按图片框画一个图形，或者点莫尔图案，就可以在这里来回看";
-inline constexpr const char* kTimelineKeysHelp =
-    "← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段";
+    QT_TRANSLATE_NOOP("Controls", "按图片框画一个图形，或者点莫尔图案，就可以在这里来回看");
+inline constexpr const char* kTimelineKeysHelp = QT_TRANSLATE_NOOP(
+    "Controls", "← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段");
 
 // The inspector's views, its live line, and the stack's columns besides the routine's own
 // parameters, named as the code names them.

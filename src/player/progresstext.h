@@ -2,7 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The words of the progress line and of the status of the learner's player, in UTF-8.
+// The words of the progress line and of the status of the learner's player, in UTF-8, translated
+// by the installed catalogue (core/catalogue.h).
 #pragma once
 
 #include "dispatch/styles.h"
@@ -20,9 +21,9 @@
 std::string FigureProgressText(const Style& figure, const FigureProgress& progress);
 // The call that drew a stroke pointed at, in the progress line's words for where a showing
 // stands at that stroke, and that call's strokes, of all it draws when not all are shown yet
-// ("树叶\n第 4 层 左枝\n这次调用 37 笔", "\"C\"图形\n第 2/12 层\n这层第 3/22 遍\n这次调用 1 笔").
-// What the start-up draws outside every call stands for the whole figure ("高大的树\n整个图形
-// 120 笔").
+// ("树叶\n第 4 层 左枝\n调用 37 笔", "\"C\"图形\n第 2/12 层\n这层第 3/22 遍\n调用 1 笔").
+// What the start-up draws outside every call stands for the whole figure ("高大的树\n全图 120
+// 笔"). The words are few, so that "调用 85/6560 笔" fits the narrow panel.
 std::string PointedCallText(const Style& figure, const FigureProgress& where, bool inCall,
                             int strokes, int totalStrokes);
 // The moire run and how far the innermost has come: its fans, its pass of 30, and how many

@@ -5,11 +5,14 @@
 // The speeds a learner chooses from, the slowest first and instant last.
 #pragma once
 
+#include "core/catalogue.h"
+
 #include <array>
 #include <string_view>
 
 struct SpeedStep {
-    // The name on the command line, and the text in the window, in UTF-8.
+    // The name on the command line, and the text in the window, in UTF-8, marked in the
+    // context "Speeds".
     const char* name;
     const char* text;
     // A factor on every pace; instant has none and shows everything as fast as it can.
@@ -17,9 +20,12 @@ struct SpeedStep {
 };
 
 inline constexpr std::array kSpeedSteps{
-    SpeedStep{"slowest", "最慢", 0.25}, SpeedStep{"slow", "慢", 0.5},
-    SpeedStep{"normal", "正常", 1.0},   SpeedStep{"fast", "快", 2.0},
-    SpeedStep{"fastest", "最快", 4.0},  SpeedStep{"instant", "立即", 0.0},
+    SpeedStep{"slowest", QT_TRANSLATE_NOOP("Speeds", "最慢"), 0.25},
+    SpeedStep{"slow", QT_TRANSLATE_NOOP("Speeds", "慢"), 0.5},
+    SpeedStep{"normal", QT_TRANSLATE_NOOP("Speeds", "正常"), 1.0},
+    SpeedStep{"fast", QT_TRANSLATE_NOOP("Speeds", "快"), 2.0},
+    SpeedStep{"fastest", QT_TRANSLATE_NOOP("Speeds", "最快"), 4.0},
+    SpeedStep{"instant", QT_TRANSLATE_NOOP("Speeds", "立即"), 0.0},
 };
 
 inline constexpr int kSpeedStepCount = int(kSpeedSteps.size());

@@ -82,7 +82,7 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
       highlight_(new HighlightOverlay(picture_)) {
     player_.setPicture(&picture_->canvas());
     setObjectName("Form1");
-    setWindowTitle(QStringLiteral("分形图形演示"));
+    setWindowTitle(tr("分形图形演示"));
     QFont textFont;
     textFont.setPixelSize(kTextPixels);
     setFont(textFont);
@@ -91,15 +91,16 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     picture_->move(0, 0);
 
     frame_->setObjectName("Frame1");
-    frame_->setTitle(QStringLiteral("选择式样："));
+    frame_->setTitle(tr("选择式样："));
     frame_->setGeometry(
         twipsRect(form::kFrameLeft, form::kFrameTop, form::kFrameWidth, StyleFrameHeightTwips()));
     for (int i = 0; i < kStyleCount; ++i) {
         const Style& style = kStyles[i];
-        QRadioButton* button = new QRadioButton(QString::fromUtf8(style.text), frame_);
+        QRadioButton* button =
+            new QRadioButton(QCoreApplication::translate("Style", style.text), frame_);
         button->setObjectName(QStringLiteral("optStyle%1").arg(i));
         button->setGeometry(buttonGeometry(style));
-        button->setAccessibleDescription(QString::fromUtf8(style.description));
+        button->setAccessibleDescription(QCoreApplication::translate("Style", style.description));
         styles_->addButton(button, i);
         button->installEventFilter(this);
         optStyle_[i] = button;
@@ -107,13 +108,13 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
     optStyle_[0]->setChecked(true);
 
     command_->setObjectName("Command1");
-    command_->setText(QStringLiteral("莫尔图案"));
+    command_->setText(tr("莫尔图案"));
     command_->setGeometry(twipsRect(form::kCommandLeft, form::kCommandTop, form::kCommandWidth,
                                     form::kCommandHeight));
-    command_->setAccessibleDescription(QStringLiteral(
-        "在图片框上画莫尔图案：两组彩色直线，再画 30 遍彩色圆环；画的时候窗口照常响应"));
+    command_->setAccessibleDescription(
+        tr("在图片框上画莫尔图案：两组彩色直线，再画 30 遍彩色圆环；画的时候窗口照常响应"));
     frame_->setAccessibleName(frame_->title());
-    frame_->setAccessibleDescription(QStringLiteral("选择按下图片框时画的图形"));
+    frame_->setAccessibleDescription(tr("选择按下图片框时画的图形"));
 
     // Tab order of the focusable controls; the frame and the label take no focus.
     QWidget* previous = picture_;

@@ -5,9 +5,11 @@
 // The help dialog.
 #include "window/helpdialog.h"
 
+#include "core/catalogue.h"
 #include "player/controls.h"
 #include "player/figurehelp.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,10 +37,11 @@ QLabel* column(const std::string& text, const char* name, QWidget* parent) {
 
 HelpDialog::HelpDialog(const QString& version, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Help"));
-    setWindowTitle(QString::fromUtf8(TextOf(Control::Help).name));
+    setWindowTitle(QCoreApplication::translate("Controls", TextOf(Control::Help).name));
     setWindowModality(Qt::NonModal);
 
-    keys_ = column(LearnerHelp() + "\n" + kVersionText, "HelpKeys", this);
+    keys_ = column(LearnerHelp() + "\n" + Catalogue::translate("Controls", kVersionText),
+                   "HelpKeys", this);
     keys_->setText(keys_->text() + version);
     keys_->setWordWrap(true);
     keys_->setFixedWidth(kKeysWidth);
@@ -52,7 +55,8 @@ HelpDialog::HelpDialog(const QString& version, QWidget* parent) : QDialog(parent
     columns->addWidget(figures_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8(kHelpCloseText));
+    buttons->button(QDialogButtonBox::Close)
+        ->setText(QCoreApplication::translate("Controls", kHelpCloseText));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "window/stepslideraccessible.h"
 #include "window/twips.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -25,8 +26,9 @@ namespace {
 
 using namespace panel;
 
+// A text of the controls' table, translated.
 QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    return QCoreApplication::translate("Controls", utf8);
 }
 
 QString text(const std::string& utf8) {
@@ -53,7 +55,7 @@ QAccessibleInterface* accessibleSpeed(const QString& className, QObject* object)
         qobject_cast<LearnerPanel*>(object->parent()) != nullptr) {
         QStringList names;
         for (const SpeedStep& step : kSpeedSteps) {
-            names << QString::fromUtf8(step.text);
+            names << QCoreApplication::translate("Speeds", step.text);
         }
         return new StepSliderAccessible(static_cast<QSlider*>(object), names);
     }

@@ -9,6 +9,7 @@
 #include "window/inspectorpanel.h"
 #include "window/scrubslider.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,8 +26,9 @@ namespace {
 constexpr int kLeastWidth = 480;
 constexpr int kPagesPerDrawing = 20;
 
+// A text of the controls' table, translated.
 QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    return QCoreApplication::translate("Controls", utf8);
 }
 
 int sliderValue(std::size_t value) {

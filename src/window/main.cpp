@@ -9,6 +9,7 @@
 #include "window/displayopening.h"
 #include "window/form1.h"
 #include "window/imagethreads.h"
+#include "window/language.h"
 #include "window/options.h"
 #include "window/picturebox.h"
 #include "window/platformchoice.h"
@@ -90,6 +91,12 @@ int main(int argc, char* argv[]) {
         const DisplayOpening opening(kProgram);
         app.emplace(argc, argv);
         app->raiseRatiosBelowOne();
+    }
+    // The language asked for, before any text is made; the locale is never asked.
+    if (!options.language.isEmpty() && !Language::use(options.language)) {
+        std::fprintf(stderr, "fractal-figures: cannot start: cannot load the catalogue '%s'\n",
+                     options.language.toLocal8Bit().constData());
+        return 1;
     }
     useOneImageThread();
     // Links the window to its desktop entry, whose icon the desktop shows for it.

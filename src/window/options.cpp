@@ -5,6 +5,8 @@
 // Reading the command line.
 #include "window/options.h"
 
+#include "window/language.h"
+
 #include <QCommandLineParser>
 
 #ifndef FRACTAL_VERSION
@@ -54,6 +56,7 @@ const QString kHelpAll = QStringLiteral("help-all");
 const QString kVersion = QStringLiteral("version");
 const QString kInstant = QStringLiteral("instant");
 const QString kSpeed = QStringLiteral("speed");
+const QString kLanguage = QStringLiteral("language");
 
 // The speeds' names as the help and the messages list them: "slowest, slow, ... or instant".
 QString speedNames() {
@@ -88,6 +91,11 @@ void describe(QCommandLineParser& parser, bool showQtOptions) {
                       QStringLiteral("speed")});
     parser.addOption({kInstant, QStringLiteral("Show every drawing as fast as the machine allows: "
                                                "the same as --speed instant.")});
+    parser.addOption({kLanguage,
+                      QStringLiteral("Show the window in this language: %1 (English). Without "
+                                     "it the window is in Chinese, whatever the locale.")
+                          .arg(Language::names().join(QStringLiteral(", "))),
+                      QStringLiteral("language")});
     for (const QtOption& qt : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name), QString::fromLatin1(qt.description),
                                   QString::fromLatin1(qt.valueName));
@@ -132,6 +140,13 @@ Options Options::parse(const QStringList& arguments) {
                     .arg(QString::fromLatin1(kSpeedSteps[std::size_t(options.speedStep)].name));
         }
     }
+    if (options.action == Action::Run && parser.isSet(kLanguage)) {
+        options.language = parser.value(kLanguage);
+        if (!Language::isKnown(options.language)) {
+            options.action = Action::Error;
+            options.error = QStringLiteral("Unknown language '%1'.").arg(options.language);
+        }
+    }
     options.platformGiven = parser.isSet(QStringLiteral("platform"));
     if (parser.isSet(kInstant) && options.action != Action::Error) {
         options.speedStep = kInstantSpeedStep;
@@ -150,6 +165,7 @@ Options Options::parse(const QStringList& arguments) {
     }
     if (options.action == Action::Error) {
         options.speedStep = kNormalSpeedStep;
+        options.language.clear();
     }
     return options;
 }

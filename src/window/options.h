@@ -17,6 +17,9 @@ struct Options {
     // --speed, a step of kSpeedSteps, normal unless given; --instant is the instant step, where
     // every drawing reaches the screen as fast as the machine allows.
     int speedStep = kNormalSpeedStep;
+    // --language, a catalogue built into the program; empty for the texts as written, which
+    // are Chinese whatever the locale.
+    QString language;
     // For Error: the one line that says what is wrong.
     QString error;
     // Qt's -platform names the window system, which the program then leaves as it is.

@@ -53,14 +53,14 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     installAccessibleCanvas();
-    setAccessibleName(QStringLiteral("图片框"));
-    setAccessibleDescription(QStringLiteral(
-        "白色图片框，显示所选的递归图形和莫尔图案。按下任意鼠标键，清空图片框并画出所选的图形；"
-        "Ctrl+C 复制图片"));
+    setAccessibleName(tr("图片框"));
+    setAccessibleDescription(
+        tr("白色图片框，显示所选的递归图形和莫尔图案。按下任意鼠标键，清空图片框并画出所选的图形；"
+           "Ctrl+C 复制图片"));
 
     // The hint sits on the client area; presses on it belong to the box.
     label_->setObjectName("Label1");
-    label_->setText(QStringLiteral("请点击图片框"));
+    label_->setText(tr("请点击图片框"));
     const QRect hint =
         twipsRect(form::kHintLeft, form::kHintTop, form::kHintWidth, form::kHintHeight);
     label_->setGeometry(hint.translated(RasterCanvas::kBorder, RasterCanvas::kBorder));

@@ -7,6 +7,7 @@
 
 #include "player/speeds.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,15 +16,14 @@
 
 namespace {
 
-// The way back from the view, which its key Esc also takes.
-constexpr char kBackText[] = "返回（Esc）";
 // Room between the panel's groups of controls, in logical pixels.
 constexpr int kSpacing = 16;
 // The buttons' height, in logical pixels, room for their large text.
 constexpr int kButtonHeight = 48;
 
+// A text of the controls' table, translated.
 QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    return QCoreApplication::translate("Controls", utf8);
 }
 
 void setTextIfChanged(QLabel* label, const QString& value) {
@@ -63,7 +63,7 @@ PresentationPanel::PresentationPanel(Player& player, QWidget* parent)
     replay_ = addButton(Control::Replay, text(TextOf(Control::Replay).text));
     stepStroke_ = addButton(Control::StepStroke, text(TextOf(Control::StepStroke).text));
     stepUnit_ = addButton(Control::StepUnit, text(TextOf(Control::StepUnit).text));
-    back_ = addButton(Control::Present, text(kBackText));
+    back_ = addButton(Control::Present, text(kPresentBackText));
 
     progress_->setObjectName("PresentationProgress");
     progress_->setWordWrap(true);

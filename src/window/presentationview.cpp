@@ -6,6 +6,7 @@
 #include "window/presentationview.h"
 
 #include "player/magnification.h"
+#include "player/strokefinder.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
 #include "window/presentationpanel.h"
@@ -53,6 +54,8 @@ PresentationView::PresentationView(PictureBox* box, Player& player, QWidget* par
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::WhatsThisCursor);
+    // Pointing at a stroke lights its call here as in the box.
+    setMouseTracking(true);
     panel_->setCursor(Qt::ArrowCursor);
 
     // The box's hint, magnified with its picture; presses on it belong to the picture.
@@ -102,6 +105,7 @@ void PresentationView::present(QScreen* screen) {
 void PresentationView::refresh() {
     panel_->refresh();
     pen_->follow(player_.pen());
+    followLit();
     // A window that its screen does not show (minimised behind the view) is not mapped and
     // paints nothing, so nothing of its paints reaches the view: the view then repaints the
     // whole picture as often as the player has news, at most once a frame while a drawing is
@@ -218,24 +222,92 @@ void PresentationView::paintEvent(QPaintEvent* event) {
         const QRect source(QPoint(left, top), QPoint(right, bottom));
         const QRect target(origin_ + source.topLeft() * factor_, source.size() * factor_);
         p.drawImage(target, image, source);
+        // The lit call over the picture, magnified as it is, block by block.
+        const QRect litSource = source & litPixels_;
+        if (!litSource.isEmpty()) {
+            p.drawImage(QRect(origin_ + litSource.topLeft() * factor_, litSource.size() * factor_),
+                        lit_, litSource.translated(-litPixels_.topLeft()));
+        }
     }
 }
 
-void PresentationView::mousePressEvent(QMouseEvent* event) {
-    event->accept();
+QPoint PresentationView::picturePixelAt(QPointF scenePosition) const {
     // The view lies at whole logical pixels in its screen, so the event's place in the window
     // keeps the fraction of a logical pixel that a dense screen's device pixel is.
     const double ratio = devicePixelRatioF();
     constexpr double kTolerance = 1e-6;
-    const QPointF at = event->scenePosition() * ratio - QPointF(origin_);
+    const QPointF at = scenePosition * ratio - QPointF(origin_);
     const double px = std::floor(at.x() + kTolerance);
     const double py = std::floor(at.y() + kTolerance);
-    // Beside the picture, as on the box's border, a press draws nothing.
     const QSize shown = box_->canvas().image().size() * factor_;
     if (px < 0 || py < 0 || px >= shown.width() || py >= shown.height()) {
+        return QPoint(-1, -1);
+    }
+    return QPoint(int(px) / factor_, int(py) / factor_);
+}
+
+void PresentationView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    // Beside the picture, as on the box's border, a press draws nothing.
+    const QPoint pixel = picturePixelAt(event->scenePosition());
+    if (pixel.x() >= 0) {
+        box_->pressPixel(pixel);
+    }
+}
+
+void PresentationView::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint pixel = picturePixelAt(event->scenePosition());
+    const QSize size = box_->canvas().image().size();
+    if (pixel.x() >= 0) {
+        player_.pointAt(pixel.x(), pixel.y(), size.width(), size.height());
+    } else {
+        player_.stopPointing();
+    }
+    followLit();
+}
+
+void PresentationView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    player_.stopPointing();
+    followLit();
+}
+
+void PresentationView::followLit() {
+    const std::uint64_t revision = player_.pointedRevision();
+    if (litFollowed_ && revision == litRevision_) {
         return;
     }
-    box_->pressPixel(QPoint(int(px) / factor_, int(py) / factor_));
+    litFollowed_ = true;
+    litRevision_ = revision;
+    const QRect old = litPixels_;
+    lit_ = QImage();
+    litPixels_ = QRect();
+    const CallOverlay& overlay = player_.pointedOverlay();
+    // An overlay found for the picture at another size than the one shown is not this one's.
+    if (!overlay.empty() && overlay.width == box_->canvas().image().width() &&
+        overlay.height == box_->canvas().image().height()) {
+        const PixelRect& b = overlay.bounds;
+        const int w = b.x1 - b.x0 + 1;
+        const int h = b.y1 - b.y0 + 1;
+        lit_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(lit_.scanLine(y));
+            const std::uint8_t* lit = overlay.lit.data() + std::size_t(y) * std::size_t(w);
+            for (int x = 0; x < w; ++x) {
+                row[x] = lit[x] ? kCallHighlightPixel : 0u;
+            }
+        }
+        litPixels_ = QRect(b.x0, b.y0, w, h);
+    }
+    if (isVisible()) {
+        if (!old.isEmpty()) {
+            update(shownRect(old));
+        }
+        if (!litPixels_.isEmpty()) {
+            update(shownRect(litPixels_));
+        }
+    }
 }
 
 void PresentationView::resizeEvent(QResizeEvent* event) {

@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <cstdint>
+
 class PenOverlay;
 class PictureBox;
 class PresentationPanel;
@@ -42,6 +44,9 @@ public:
     PresentationPanel* panel() const { return panel_; }
     PenOverlay* penOverlay() const { return pen_; }
     QLabel* hintLabel() const { return hint_; }
+    // The picture's pixels that the call pointed at lights, magnified with the picture; empty
+    // while nothing is lit.
+    QRect litPixels() const { return litPixels_; }
 
     // Shows the player's controls, progress and pen as they stand.
     void refresh();
@@ -53,6 +58,8 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -67,6 +74,10 @@ private:
     // Where a point of user units lies in the view, in logical units.
     QPointF pointOf(float x, float y) const;
     void addShortcut(const char* key, Control control);
+    // The picture's pixel under a place of the view's, or (-1, -1) beside the picture.
+    QPoint picturePixelAt(QPointF scenePosition) const;
+    // Takes the call lit by pointing, in the box or here, and repaints where it changes.
+    void followLit();
 
     PictureBox* box_;
     Player& player_;
@@ -78,4 +89,9 @@ private:
     // the view was laid out.
     QPoint origin_;
     QSize laidOutFor_;
+    // The lit call's pixels in the highlight colour, over litPixels_ of the picture.
+    QImage lit_;
+    QRect litPixels_;
+    std::uint64_t litRevision_ = 0;
+    bool litFollowed_ = false;
 };

@@ -37,6 +37,7 @@ check() {
 }
 
 check fractal-figures --bogus "fractal-figures: Unknown option 'bogus' (see fractal-figures --help)"
+check fractal-figures --language=fr "fractal-figures: Unknown language 'fr' (see fractal-figures --help)"
 check fractal-trace --bogus "fractal-trace: unknown argument '--bogus' (see fractal-trace --help)"
 check fractal-bench --bogus "fractal-bench: wrong argument '--bogus' (see fractal-bench --help)"
 

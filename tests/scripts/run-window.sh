@@ -56,3 +56,23 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "674x426" ] || fail "window is $geometry, expected 674x426"
 kill -0 "$program" || fail "the program is no longer running"
 echo "PASS: scripts/run opened a $geometry window on $DISPLAY"
+
+# The title in English only with --language en; an English locale leaves it Chinese.
+titled() {
+    local expected=$1 window
+    shift
+    "$@" >"$work/run.log" 2>&1 &
+    local started=$!
+    window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$started" | head -n 1) ||
+        fail "no window appeared for $*; it said: $(tail -n 5 "$work/run.log")"
+    title=$(LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME)
+    kill "$started"
+    wait "$started" 2>/dev/null || true
+    [ "$title" = "_NET_WM_NAME(UTF8_STRING) = \"$expected\"" ] || fail "$*: the title is $title"
+}
+kill "$program"
+wait "$program" 2>/dev/null || true
+program=""
+titled "分形图形演示" env LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LANGUAGE=en FRACTAL_RUN_BUILT=1 scripts/run
+titled "Fractal figures" env FRACTAL_RUN_BUILT=1 scripts/run --language en
+echo "PASS: the title is English with --language en only, not under an English locale"

@@ -312,7 +312,7 @@ describe("watching", { skip: !trace && "FRACTAL_TRACE is not set" }, () => {
                 await page.waitForFunction(() => !document.getElementById("LitLayer").hidden,
                                            { timeout: 10000, polling: 20 });
                 assert.equal(await page.evaluate(() => document.getElementById("Progress").textContent),
-                             "树叶\n第 1 层\n这次调用 6560 笔");
+                             "树叶\n第 1 层\n调用 6560 笔");
                 const compared = await page.evaluate(() => {
                     const box = document.getElementById("box");
                     const layer = document.getElementById("LitLayer");

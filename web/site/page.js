@@ -9,6 +9,54 @@
 
 (() => {
     const S = FractalShared;
+    // ?lang=en shows the page in English, and nothing else chooses its language: every text
+    // that the page and its script show as written is looked up in the English table, and the
+    // worker words its lines in English too.
+    const language = new URLSearchParams(location.search).get("lang") ?? "";
+    const english = language === "en" ? S.kEnglish : null;
+
+    function translated(text) {
+        return english && Object.hasOwn(english, text) ? english[text] : text;
+    }
+
+    // One of the script's own messages, with value in the place of its %1 where one is given.
+    function pageText(name, value) {
+        const text = translated(S.kTexts[name]);
+        return value === undefined ? text : text.replace("%1", () => value);
+    }
+
+    // The page's texts in English, before anything reads them: the title, the words of every
+    // element and the attributes that hold texts.
+    function translatePage() {
+        document.documentElement.lang = "en";
+        document.title = translated(document.title);
+        const attributes = ["title", "aria-label", "aria-description", "aria-valuetext", "label",
+                            "data-resume", "data-nothing"];
+        for (const element of document.querySelectorAll("*")) {
+            for (const name of attributes) {
+                const value = element.getAttribute(name);
+                if (value !== null) {
+                    element.setAttribute(name, translated(value));
+                }
+            }
+        }
+        const speed = document.getElementById("Speed");
+        speed.dataset.texts = speed.dataset.texts.split(" ").map(translated).join(" ");
+        const words = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let node = words.nextNode(); node; node = words.nextNode()) {
+            // A text whole, as the help's, or without the spaces that lay the page out; the
+            // one-file page's scripts are no texts.
+            const text = Object.hasOwn(english, node.nodeValue) ? node.nodeValue
+                                                                  : node.nodeValue.trim();
+            if (text && !["SCRIPT", "STYLE"].includes(node.parentElement.tagName)) {
+                node.nodeValue = node.nodeValue.replace(text, () => translated(text));
+            }
+        }
+    }
+
+    if (english) {
+        translatePage();
+    }
     // The box's client area in CSS pixels, and the user units it shows.
     const { kClientWidth, kClientHeight, kUserWidth, kUserHeight } = S;
     // A press reported in CSS pixels comes back to its device pixel up to a rounding error.
@@ -155,10 +203,11 @@
         disableControls();
         const reload = document.createElement("a");
         reload.href = location.href;
-        reload.textContent = "重新载入页面";
-        status.replaceChildren("程序已停止，请", reload, "。");
+        reload.textContent = pageText("reload");
+        const [before, after] = pageText("stopped").split("%1");
+        status.replaceChildren(before, reload, after ?? "");
         status.hidden = false;
-        console.error(`fractal-figures: 程序已停止（${reason}）`);
+        console.error(`fractal-figures: ${pageText("stoppedBecause", String(reason))}`);
     }
 
     // What the page needs of the browser, and the sentence that says what to do without it.
@@ -169,8 +218,7 @@
         if (lacking.length === 0) {
             return null;
         }
-        return `这个浏览器不能运行本程序：它缺少 ${lacking.join(" 和 ")}。` +
-               "请用新版的 Chrome、Firefox、Edge 或 Safari 打开。";
+        return pageText("lacking", lacking.join(pageText("lackingAnd")));
     }
 
     function warn(message) {
@@ -643,12 +691,12 @@
         const png = new Promise((resolve) => copyWaiters.set(id, resolve));
         post(S.kCopyRequest, id);
         if (!navigator.clipboard || typeof ClipboardItem === "undefined") {
-            fail("这个浏览器不能把图片复制到剪贴板");
+            fail(pageText("noClipboard"));
             return;
         }
         navigator.clipboard
             .write([new ClipboardItem({ "image/png": png })])
-            .catch((error) => fail(`复制图片失败：${error.message}`));
+            .catch((error) => fail(pageText("copyFailed", error.message)));
     }
 
     function press(event) {
@@ -715,7 +763,7 @@
     const back = document.createElement("button");
     back.id = "PresentBack";
     back.type = "button";
-    back.textContent = "返回（Esc）";
+    back.textContent = translated(S.kPresentBackText);
     stagePanel.append(back);
     stage.append(magnified, magnifiedHint, magnifiedPen, stagePanel);
     document.body.append(stage);
@@ -1167,7 +1215,10 @@
                 answerCopy(event.data);
             } else if (event.data.ready) {
                 if (event.data.unknownSpeed) {
-                    warn(`没有“${speed}”这种速度，按正常速度画`);
+                    warn(pageText("unknownSpeed", speed));
+                }
+                if (language !== "" && !english) {
+                    warn(pageText("unknownLanguage", language));
                 }
                 document.documentElement.dataset.ready = "true";
                 performance.mark("fractal-ready");
@@ -1179,7 +1230,7 @@
         const query = new URLSearchParams(location.search);
         const speed = query.get("speed") ?? (query.has("instant") ? "instant" : "");
         const lock = `fractal-figures-worker-${crypto.randomUUID?.() ?? Math.random()}`;
-        worker.postMessage({ width, height, ratio, speed, lock });
+        worker.postMessage({ width, height, ratio, speed, language, lock });
         flush();
     }
 

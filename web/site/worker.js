@@ -226,7 +226,7 @@ function runTurns(module) {
 }
 
 onmessage = async (message) => {
-    const { width, height, ratio, speed, lock } = message.data;
+    const { width, height, ratio, speed, language, lock } = message.data;
     // Held for as long as the worker lives, so that the page hears of its end.
     navigator.locks?.request(lock, () => {
         postMessage({ alive: lock });
@@ -235,13 +235,18 @@ onmessage = async (message) => {
     // Events posted while the module loads wait for its first turn.
     onmessage = (early) => FractalHost.events.push(...(early.data.events ?? []));
     const module = await createModule();
-    // The speed's name as a C string in the module's memory.
-    const name = new TextEncoder().encode(speed);
-    const text = module._malloc(name.length + 1);
-    module.HEAPU8.set(name, text);
-    module.HEAPU8[text + name.length] = 0;
-    const started = module._fractal_start(width, height, ratio, text);
-    module._free(text);
+    // A name as a C string in the module's memory, for as long as call runs.
+    const withText = (value, call) => {
+        const bytes = new TextEncoder().encode(value);
+        const text = module._malloc(bytes.length + 1);
+        module.HEAPU8.set(bytes, text);
+        module.HEAPU8[text + bytes.length] = 0;
+        const result = call(text);
+        module._free(text);
+        return result;
+    };
+    withText(language ?? "", (text) => module._fractal_language(text));
+    const started = withText(speed, (text) => module._fractal_start(width, height, ratio, text));
     if (started === 1) {
         postMessage({ failed: `not enough memory for a box of ${width} x ${height} pixels` });
         return;
