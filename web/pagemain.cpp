@@ -177,8 +177,9 @@ std::map<std::string, std::string> englishTable() {
         }
         both([&] { return TipOf(c.control); });
     }
-    for (const char* text : {kResumeText, kHelpCloseText, kPresentBackText, kLearnerWindowTitle,
-                             kTimelineNothingText, kProgressName}) {
+    for (const char* text :
+         {kResumeText, kHelpCloseText, kPresentBackText, kLearnerWindowTitle, kTimelineNothingText,
+          kProgressName, kCodeViewName, kStackViewName, kTreeViewName, kInspectorNowName}) {
         add(text, EnglishText("Controls", text));
     }
     for (const SpeedStep& step : kSpeedSteps) {

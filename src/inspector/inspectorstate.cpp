@@ -5,6 +5,7 @@
 // What the inspector's views show.
 #include "inspector/inspectorstate.h"
 
+#include "core/catalogue.h"
 #include "player/controls.h"
 
 #include <algorithm>
@@ -12,14 +13,15 @@
 
 namespace {
 
-// The text with its one "%1" replaced.
+constexpr const char* kContext = "Controls";
+
+// The text with its one "%1" replaced, translated.
 std::string filled(const char* text, const std::string& value) {
-    std::string out = text;
-    const std::size_t at = out.find("%1");
-    if (at != std::string::npos) {
-        out.replace(at, 2, value);
-    }
-    return out;
+    return Catalogue::format(kContext, text, {value});
+}
+
+std::string translated(const char* text) {
+    return Catalogue::translate(kContext, text);
 }
 
 std::string joined(const std::vector<std::string>& cells) {
@@ -110,14 +112,14 @@ void InspectorState::buildFigure(const Player& player, int drawing) {
         nodes_[i] = {t.strokesBefore(t.entered(i)), t.strokes(i), t.depth(i), t.parent(i)};
     }
     total_ = t.strokesBefore(t.operations());
-    header_ = {kStackRoutineColumn};
+    header_ = {translated(kStackRoutineColumn)};
     if (const CodeFunction* routine = figure_->routine()) {
         for (const char* name : routine->parameters) {
             header_.push_back(name);
         }
     }
-    header_.push_back(kStackDepthColumn);
-    header_.push_back(kStackStrokesColumn);
+    header_.push_back(translated(kStackDepthColumn));
+    header_.push_back(translated(kStackStrokesColumn));
 }
 
 void InspectorState::buildRun(const Player& player, int drawing) {
@@ -130,7 +132,7 @@ void InspectorState::buildRun(const Player& player, int drawing) {
     }
     total_ = moire_->size();
     // The routines' names as their code has them, in the order they first come.
-    header_ = {kStackRoutineColumn};
+    header_ = {translated(kStackRoutineColumn)};
     for (const MoireInspector::Row& row : moire_->stackAt(moire_->size())) {
         for (const char* name : row.names) {
             if (std::find(header_.begin(), header_.end(), name) == header_.end()) {
@@ -200,7 +202,7 @@ void InspectorState::writeNow() {
     }
     now_.clear();
     for (const std::string& part : parts) {
-        now_ += (now_.empty() ? "" : kInspectorSeparator) + part;
+        now_ += (now_.empty() ? "" : translated(kInspectorSeparator)) + part;
     }
 }
 

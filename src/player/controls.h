@@ -144,17 +144,17 @@ inline constexpr const char* kTimelineKeysHelp = QT_TRANSLATE_NOOP(
 
 // The inspector's views, its live line, and the stack's columns besides the routine's own
 // parameters, named as the code names them.
-inline constexpr const char* kCodeViewName = "代码";
-inline constexpr const char* kStackViewName = "调用栈";
-inline constexpr const char* kTreeViewName = "调用树";
-inline constexpr const char* kInspectorNowName = "检查器";
-inline constexpr const char* kStackRoutineColumn = "例程";
-inline constexpr const char* kStackDepthColumn = "深度";
-inline constexpr const char* kStackStrokesColumn = "笔画";
+inline constexpr const char* kCodeViewName = QT_TRANSLATE_NOOP("Controls", "代码");
+inline constexpr const char* kStackViewName = QT_TRANSLATE_NOOP("Controls", "调用栈");
+inline constexpr const char* kTreeViewName = QT_TRANSLATE_NOOP("Controls", "调用树");
+inline constexpr const char* kInspectorNowName = QT_TRANSLATE_NOOP("Controls", "检查器");
+inline constexpr const char* kStackRoutineColumn = QT_TRANSLATE_NOOP("Controls", "例程");
+inline constexpr const char* kStackDepthColumn = QT_TRANSLATE_NOOP("Controls", "深度");
+inline constexpr const char* kStackStrokesColumn = QT_TRANSLATE_NOOP("Controls", "笔画");
 // The live line: the current line, then the innermost row, then the current call.
-inline constexpr const char* kInspectorLineText = "第 %1 行";
-inline constexpr const char* kInspectorCallText = "当前调用 %1";
-inline constexpr const char* kInspectorSeparator = "；";
+inline constexpr const char* kInspectorLineText = QT_TRANSLATE_NOOP("Controls", "第 %1 行");
+inline constexpr const char* kInspectorCallText = QT_TRANSLATE_NOOP("Controls", "当前调用 %1");
+inline constexpr const char* kInspectorSeparator = QT_TRANSLATE_NOOP("Controls", "；");
 
 const ControlText& TextOf(Control control);
 // The control's tooltip. The unit step's names what each figure's unit is, from the style table,

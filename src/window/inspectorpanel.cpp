@@ -10,6 +10,7 @@
 #include "window/codeview.h"
 #include "window/stackview.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,8 +23,9 @@ namespace {
 // The code view shows this many rows without scrolling.
 constexpr int kCodeRows = 12;
 
+// A text of the controls' table, translated.
 QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    return QCoreApplication::translate("Controls", utf8);
 }
 
 QString text(const std::string& utf8) {
