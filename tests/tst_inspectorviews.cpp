@@ -128,6 +128,8 @@ private slots:
     void stackRowsAreTheOpenCalls();
     void litLineIsTheCurrentOne_data();
     void litLineIsTheCurrentOne();
+    void litLineIsInViewOnceShown_data();
+    void litLineIsInViewOnceShown();
     void choosingACallScrubsToItsFirstStroke_data();
     void choosingACallScrubsToItsFirstStroke();
     void pointingMarksItsCall();
@@ -219,6 +221,38 @@ void TestInspectorViews::litLineIsTheCurrentOne() {
         }
     }
     QVERIFY(checked > 10);
+}
+
+void TestInspectorViews::litLineIsInViewOnceShown_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("at");
+    QTest::newRow("a C figure's start") << 0 << 0.01;
+    QTest::newRow("a tall tree halfway") << kTallTree << 0.5;
+    QTest::newRow("a snowflake's end") << kSnowflake << 1.0;
+}
+
+// The learner's window opened on a figure already drawn, or a moment already scrubbed to, shows
+// the lit line, however far down its listing it is.
+void TestInspectorViews::litLineIsInViewOnceShown() {
+    QFETCH(int, style);
+    QFETCH(double, at);
+    InspectedWindow w;
+    w.learner()->close();
+    w.press(style);
+    w.player().finish();
+    const std::size_t size = w.player().figureOperations().size();
+    w.player().scrubTo(std::max<std::size_t>(1, std::size_t(at * double(size))));
+    w.learner()->refresh();
+    w.form.showLearnerWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w.learner()));
+    QVERIFY(w.code()->currentItem() != nullptr);
+    const QRect lit = w.code()->visualItemRect(w.code()->currentItem());
+    QVERIFY2(w.code()->viewport()->rect().contains(lit),
+             qPrintable(QStringLiteral("row %1 at %2, %3 in a view %4 high")
+                            .arg(w.code()->currentRow())
+                            .arg(lit.top())
+                            .arg(lit.bottom())
+                            .arg(w.code()->viewport()->height())));
 }
 
 void TestInspectorViews::choosingACallScrubsToItsFirstStroke_data() {

@@ -48,3 +48,10 @@ void CodeView::setCurrentLine(int line) {
     setCurrentRow(row);
     scrollToItem(item(row));
 }
+
+void CodeView::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    if (QListWidgetItem* current = currentItem()) {
+        scrollToItem(current);
+    }
+}

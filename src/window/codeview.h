@@ -25,6 +25,10 @@ public:
     // The source line of each row, 0 for a row between two routines.
     const std::vector<int>& lines() const { return lines_; }
 
+protected:
+    // The current row stays in view as the view is laid out and resized.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     std::vector<int> lines_;
     int line_ = 0;
