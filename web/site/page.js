@@ -112,6 +112,8 @@
         place: null,
         // The stack's row the arrow keys stand on.
         row: -1,
+        // The tree's calls drawn for a model at a size.
+        treeBase: null,
     };
     const speedTexts = panel.speed.dataset.texts.split(" ");
     const help = document.getElementById("Help");
@@ -542,23 +544,32 @@
             canvas.height = height;
         }
         const g = canvas.getContext("2d");
-        g.fillStyle = "#fff";
-        g.fillRect(0, 0, canvas.width, canvas.height);
+        // Every call is drawn once a model and size, into a picture of its own that each moment
+        // then copies before its marks: a C figure has some forty thousand calls.
+        const base = inspector.treeBase;
+        if (!base || base.model !== m || base.width !== width || base.height !== height) {
+            const picture = new OffscreenCanvas(width, height);
+            const b = picture.getContext("2d");
+            b.fillStyle = "#fff";
+            b.fillRect(0, 0, width, height);
+            for (let n = 0; m && n < nodeCount(); ++n) {
+                if (m.nodes[4 * n + 1] <= 0) {
+                    continue;
+                }
+                const [x, y, w, h] = treeRect(n);
+                b.fillStyle = kTreeColours.levels[m.nodes[4 * n + 2] % 2];
+                b.fillRect(x, y, w, h);
+                if (w > 2) {
+                    b.strokeStyle = kTreeColours.edge;
+                    b.lineWidth = 1;
+                    b.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+                }
+            }
+            inspector.treeBase = { model: m, width, height, picture };
+        }
+        g.drawImage(inspector.treeBase.picture, 0, 0);
         if (!m) {
             return;
-        }
-        for (let n = 0; n < nodeCount(); ++n) {
-            if (m.nodes[4 * n + 1] <= 0) {
-                continue;
-            }
-            const [x, y, w, h] = treeRect(n);
-            g.fillStyle = kTreeColours.levels[m.nodes[4 * n + 2] % 2];
-            g.fillRect(x, y, w, h);
-            if (w > 2) {
-                g.strokeStyle = kTreeColours.edge;
-                g.lineWidth = 1;
-                g.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
-            }
         }
         const place = inspector.place;
         if (!place) {
