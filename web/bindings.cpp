@@ -198,7 +198,6 @@ void publishPanel() {
                          overlay.height, kCallHighlightPixel);
     }
     publishScrub(s);
-    publishInspector(s);
 }
 
 // A JSON string.
@@ -232,8 +231,10 @@ long long index(std::size_t node) {
     return node == InspectorState::kNone ? -1 : (long long)node;
 }
 
-// The inspector follows the player as the panel does: its model with each new drawing, then
-// where it stands whenever that or the lit call has changed.
+// The inspector follows the player once a turn of the worker's loop and once a frame, not at
+// every change as the panel does: a burst of presses handled in one turn builds and sends the
+// model of the last figure only. Its model goes with each new drawing, then where it stands
+// whenever that, the lit call or what a screen reader has heard has changed.
 void publishInspector(Session& s) {
     const InspectorState& in = s.inspector;
     const InspectorState::Changes changes = s.inspector.follow(s.player);
@@ -284,7 +285,6 @@ void chooseInInspector(Session& s, std::size_t node) {
         s.player.lightCall(call, s.canvas.width(), s.canvas.height());
     }
     s.showing.update();
-    publishPanel();
 }
 
 // The timeline, when it has changed; its ticks only with a new drawing.
@@ -504,6 +504,7 @@ EMSCRIPTEN_KEEPALIVE int fractal_idle() {
         return 0;
     }
     session->showing.idle();
+    publishInspector(*session);
     return session->showing.wantsFrames() ? 1 : 0;
 }
 
@@ -511,6 +512,7 @@ EMSCRIPTEN_KEEPALIVE int fractal_idle() {
 EMSCRIPTEN_KEEPALIVE void fractal_frame() {
     if (session) {
         session->showing.frame();
+        publishInspector(*session);
     }
 }
 }

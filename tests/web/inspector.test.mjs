@@ -166,6 +166,28 @@ describe("the page's inspector", () => {
                              row.getAttribute("aria-selected") === "true")), rows - 2);
         }));
 
+    // The module sends a figure's model once a turn of its loop at most, not once a press: a
+    // burst of presses in one task sends far fewer, the last figure's among them.
+    it("sends the model of a burst's last figure, not one a press", () => withPage(async (page) => {
+        const kPresses = 20;
+        const before = await page.evaluate(() => fractalPage.inspectorModels());
+        const point = await page.evaluate(async (presses) => {
+            const box = document.getElementById("Picture1").getBoundingClientRect();
+            for (let i = 0; i < presses; ++i) {
+                document.getElementById("Picture1").dispatchEvent(new PointerEvent("pointerdown", {
+                    clientX: box.left + 100 + i, clientY: box.top + 100, button: 0, bubbles: true }));
+            }
+            await fractalPage.whenHandled(fractalPage.posted());
+            return fractalPage.lastPress();
+        }, kPresses);
+        await settled(page);
+        const length = await page.evaluate(() => fractalPage.scrub().length);
+        const [state] = windowStates(0, point, [length]);
+        await showsState(page, state);
+        const models = (await page.evaluate(() => fractalPage.inspectorModels())) - before;
+        assert.ok(models >= 1 && models < kPresses / 4, `${models} models for ${kPresses} presses`);
+    }));
+
     it("reaches every view by Tab, each named, with a polite live region", () => withPage(async (page) => {
         const named = await page.evaluate(() => ["InspectorCode", "InspectorStack", "InspectorTree"].map(
             (id) => {

@@ -1276,6 +1276,7 @@
         scrub: () => scrub,
         // Where the inspector stands as the page last showed it: its line, stack and calls.
         inspector: () => inspector.place,
+        inspectorModels: () => messages?.inspectorModels ?? 0,
         scale: () => scale,
         ratio: () => told?.[2] ?? 0,
         presenting: () => (presenting.on ? presenting.factor : 0),
