@@ -205,6 +205,46 @@ Keys
         <source>← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段</source>
         <translation>← and → (on the timeline): back or on one stroke; Shift+← and Shift+→: back or on one part</translation>
     </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>调用栈</source>
+        <translation>Call stack</translation>
+    </message>
+    <message>
+        <source>调用树</source>
+        <translation>Call tree</translation>
+    </message>
+    <message>
+        <source>检查器</source>
+        <translation>Inspector</translation>
+    </message>
+    <message>
+        <source>例程</source>
+        <translation>Routine</translation>
+    </message>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>笔画</source>
+        <translation>Strokes</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>当前调用 %1</source>
+        <translation>current call %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>Figure</name>

@@ -12,6 +12,7 @@
 #include "core/windowstate.h"
 #include "dispatch/dispatch.h"
 #include "dispatch/styles.h"
+#include "inspector/inspectorstate.h"
 #include "moire/moire.h"
 #include "pixels/mirrorsteps.h"
 #include "player/announcement.h"
@@ -69,6 +70,9 @@ void fractal_host_scrub(int available, int run, int scrubbed, double position, d
 // as 0xAARRGGBB; width 0 when nothing is lit.
 void fractal_host_lit(const std::uint8_t* lit, int left, int top, int width, int height,
                       int boxWidth, int boxHeight, std::uint32_t colour);
+// The inspector, as JSON in UTF-8: with model 1 the new drawing's listing, the stack's header
+// and the tree's nodes, once a drawing; with model 0 where it stands, at most once a frame.
+void fractal_host_inspector(const char* json, int length, int model);
 }
 
 namespace {
@@ -101,6 +105,7 @@ void present(int copy);
 void publishPanel();
 struct Session;
 void publishScrub(Session& s);
+void publishInspector(Session& s);
 PlayerClock::time_point heardDue();
 
 struct Session {
@@ -109,7 +114,8 @@ struct Session {
           showing(player, canvas,
                   {fractal_host_sleep, handleEvents, present, endedRuns, heardDue, publishPanel}),
           statusHeard([this] { return player.now(); }),
-          progressHeard([this] { return player.now(); }) {
+          progressHeard([this] { return player.now(); }),
+          inspectorHeard([this] { return player.now(); }) {
         FormLoad(state);
         player.setPicture(&canvas);
         player.setChanged(publishPanel);
@@ -124,6 +130,12 @@ struct Session {
     // as in the window.
     Announcement statusHeard;
     Announcement progressHeard;
+    // The inspector's views, what a screen reader has heard of them, and the call the tree's
+    // keys stand on.
+    InspectorState inspector;
+    Announcement inspectorHeard;
+    std::size_t inspectorSelected = InspectorState::kNone;
+    std::string inspectorSent;
     // The pen, the revision of the call lit by pointing and the timeline as the page last
     // heard of them.
     PenMarker pen;
@@ -188,6 +200,93 @@ void publishPanel() {
     publishScrub(s);
 }
 
+// A JSON string.
+std::string json(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (std::uint8_t(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string json(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (const std::string& text : texts) {
+        out += (out.size() > 1 ? "," : "") + json(text);
+    }
+    return out + ']';
+}
+
+// A node or a call as the page counts them: -1 for none.
+long long index(std::size_t node) {
+    return node == InspectorState::kNone ? -1 : (long long)node;
+}
+
+// The inspector follows the player once a turn of the worker's loop and once a frame, not at
+// every change as the panel does: a burst of presses handled in one turn builds and sends the
+// model of the last figure only. Its model goes with each new drawing, then where it stands
+// whenever that, the lit call or what a screen reader has heard has changed.
+void publishInspector(Session& s) {
+    const InspectorState& in = s.inspector;
+    const InspectorState::Changes changes = s.inspector.follow(s.player);
+    if (changes.drawing) {
+        s.inspectorSelected = InspectorState::kNone;
+        std::string model = "{\"run\":" + std::string(in.run() ? "true" : "false") + ",\"rows\":[";
+        bool first = true;
+        for (const CodeListing::Row& row : in.listing().rows()) {
+            model += (first ? "[" : ",[") + std::to_string(row.line) + "," + json(row.text) + "]";
+            first = false;
+        }
+        model += "],\"header\":" + json(in.header()) + ",\"total\":" + std::to_string(in.total()) +
+                 ",\"nodes\":[";
+        first = true;
+        for (const InspectorState::Node& n : in.nodes()) {
+            model += (first ? "" : ",") + std::to_string(n.from) + "," + std::to_string(n.width) +
+                     "," + std::to_string(n.level) + "," + std::to_string(index(n.parent));
+            first = false;
+        }
+        model += "]}";
+        fractal_host_inspector(model.data(), int(model.size()), 1);
+    }
+    s.inspectorHeard.update(in.nowText());
+    const std::string& heard = s.inspectorHeard.told();
+    if (!changes.drawing && !changes.place && !changes.lit && s.inspectorSent == heard) {
+        return;
+    }
+    s.inspectorSent = heard;
+    std::string place = "{\"line\":" + std::to_string(in.line()) + ",\"stack\":[";
+    bool first = true;
+    for (const std::vector<std::string>& row : in.stack()) {
+        place += (first ? "" : ",") + json(row);
+        first = false;
+    }
+    place += "],\"current\":" + std::to_string(index(in.current())) +
+             ",\"lit\":" + std::to_string(index(in.lit())) +
+             ",\"selected\":" + std::to_string(index(s.inspectorSelected)) +
+             ",\"now\":" + json(in.nowText()) + ",\"heard\":" + json(heard) + "}";
+    fractal_host_inspector(place.data(), int(place.size()), 0);
+}
+
+// A call chosen in the inspector's tree: the box shows it from its first stroke, its
+// sub-figure lit.
+void chooseInInspector(Session& s, std::size_t node) {
+    s.inspectorSelected = node;
+    const std::size_t call = s.inspector.choose(s.player, node);
+    if (call != InspectorState::kNone) {
+        s.player.lightCall(call, s.canvas.width(), s.canvas.height());
+    }
+    s.showing.update();
+}
+
 // The timeline, when it has changed; its ticks only with a new drawing.
 void publishScrub(Session& s) {
     const Player::ScrubPlace place = s.player.scrubPlace();
@@ -217,7 +316,8 @@ PlayerClock::time_point heardDue() {
     if (!session) {
         return PlayerClock::time_point::max();
     }
-    return std::min(session->statusHeard.due(), session->progressHeard.due());
+    return std::min(
+        {session->statusHeard.due(), session->progressHeard.due(), session->inspectorHeard.due()});
 }
 
 void resize(Session& s, int width, int height, double ratio) {
@@ -257,6 +357,23 @@ void handle(const Record& record) {
     case page::kPointerLeft:
         s.player.stopPointing();
         return;
+    case page::kInspect:
+        if (record.index >= 0) {
+            chooseInInspector(s, std::size_t(record.index));
+        }
+        break;
+    case page::kInspectMove: {
+        if (record.index < 0 || record.index > int(InspectorState::Move::Right)) {
+            break;
+        }
+        const std::size_t from =
+            record.first < 0 ? InspectorState::kNone : std::size_t(record.first);
+        const std::size_t to = s.inspector.moved(from, InspectorState::Move(record.index));
+        if (to != InspectorState::kNone) {
+            chooseInInspector(s, to);
+        }
+        break;
+    }
     case page::kMoire: {
         // As in the desktop window, a run that goes on after the click is presented at its
         // end, or by the throttle once a frame has passed; presenting the whole box at its
@@ -387,6 +504,7 @@ EMSCRIPTEN_KEEPALIVE int fractal_idle() {
         return 0;
     }
     session->showing.idle();
+    publishInspector(*session);
     return session->showing.wantsFrames() ? 1 : 0;
 }
 
@@ -394,6 +512,7 @@ EMSCRIPTEN_KEEPALIVE int fractal_idle() {
 EMSCRIPTEN_KEEPALIVE void fractal_frame() {
     if (session) {
         session->showing.frame();
+        publishInspector(*session);
     }
 }
 }

@@ -38,6 +38,9 @@ mergeInto(LibraryManager.library, {
                           tickCount < 0 ? null : HEAPF64.subarray(ticks >> 3, (ticks >> 3) + tickCount),
                           HEAPU8.subarray(where, where + whereLength));
     },
+    fractal_host_inspector: function (json, length, model) {
+        FractalHost.inspector(HEAPU8.subarray(json, json + length), model !== 0);
+    },
     fractal_host_lit: function (lit, left, top, width, height, boxWidth, boxHeight, colour) {
         FractalHost.lit(HEAPU8.subarray(lit, lit + width * height), left, top, width, height,
                         boxWidth, boxHeight, colour >>> 0);

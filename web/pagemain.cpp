@@ -177,8 +177,9 @@ std::map<std::string, std::string> englishTable() {
         }
         both([&] { return TipOf(c.control); });
     }
-    for (const char* text : {kResumeText, kHelpCloseText, kPresentBackText, kLearnerWindowTitle,
-                             kTimelineNothingText, kProgressName}) {
+    for (const char* text :
+         {kResumeText, kHelpCloseText, kPresentBackText, kLearnerWindowTitle, kTimelineNothingText,
+          kProgressName, kCodeViewName, kStackViewName, kTreeViewName, kInspectorNowName}) {
         add(text, EnglishText("Controls", text));
     }
     for (const SpeedStep& step : kSpeedSteps) {
@@ -406,6 +407,26 @@ std::string timeline(const std::string& indent) {
     html += in + "</div>\n";
     html += in + "<p id=\"Where\" aria-label=\"" + escaped(kProgressName) + "\" data-nothing=\"" +
             escaped(kTimelineNothingText) + "\">" + escaped(kTimelineNothingText) + "</p>\n";
+    // The inspector: the code with its current line, the call stack and the call tree, each
+    // reachable by Tab and named by its title; a screen reader hears where they stand from a
+    // live region of its own, at most once a second.
+    html += in + "<div id=\"Inspector\">\n";
+    html += in + "  <h3 id=\"InspectorCodeTitle\">" + escaped(kCodeViewName) + "</h3>\n";
+    html += in +
+            "  <ol id=\"InspectorCode\" tabindex=\"0\" aria-labelledby=\"InspectorCodeTitle\">" +
+            "</ol>\n";
+    html += in + "  <h3 id=\"InspectorStackTitle\">" + escaped(kStackViewName) + "</h3>\n";
+    html += in + "  <div id=\"InspectorStackBox\"><table id=\"InspectorStack\" tabindex=\"0\" " +
+            "aria-labelledby=\"InspectorStackTitle\"><thead><tr></tr></thead><tbody></tbody>" +
+            "</table></div>\n";
+    html += in + "  <h3 id=\"InspectorTreeTitle\">" + escaped(kTreeViewName) + "</h3>\n";
+    html += in + "  <canvas id=\"InspectorTree\" tabindex=\"0\" role=\"img\" " +
+            "aria-labelledby=\"InspectorTreeTitle\"></canvas>\n";
+    html += in + "  <p id=\"InspectorNow\"></p>\n";
+    html += in +
+            "  <p id=\"HeardInspector\" class=\"heard\" role=\"status\" aria-live=\"polite\" " +
+            "aria-atomic=\"true\" aria-label=\"" + escaped(kInspectorNowName) + "\"></p>\n";
+    html += in + "</div>\n";
     return html + indent + "</section>\n";
 }
 

@@ -24,6 +24,10 @@ enum Kind : int {
     // it.
     kPoint = 7,
     kPointerLeft = 8,
+    // The inspector's tree: a call chosen by its index, or an arrow key (a Move, the index)
+    // from the call in the first word (-1: from none).
+    kInspect = 9,
+    kInspectMove = 10,
 };
 
 // The player's events, the index of a kPlayer event: the learner's controls and keys.
@@ -65,19 +69,33 @@ struct Named {
 
 // Every value above under the name the page's scripts know it by.
 inline constexpr std::array kNamed{
-    Named{"kPress", kPress},           Named{"kStyle", kStyle},
-    Named{"kMoire", kMoire},           Named{"kCopyRequest", kCopyRequest},
-    Named{"kPlayer", kPlayer},         Named{"kResize", kResize},
-    Named{"kToggleMode", kToggleMode}, Named{"kPause", kPause},
-    Named{"kStepStroke", kStepStroke}, Named{"kStepUnit", kStepUnit},
-    Named{"kReplay", kReplay},         Named{"kSlower", kSlower},
-    Named{"kFaster", kFaster},         Named{"kSpeed", kSpeed},
-    Named{"kStepOut", kStepOut},       Named{"kCanPause", kCanPause},
-    Named{"kPaused", kPaused},         Named{"kCanStep", kCanStep},
-    Named{"kCanReplay", kCanReplay},   Named{"kRecordWords", kRecordWords},
-    Named{"kPoint", kPoint},           Named{"kPointerLeft", kPointerLeft},
-    Named{"kScrubTo", kScrubTo},       Named{"kScrubStroke", kScrubStroke},
+    Named{"kPress", kPress},
+    Named{"kStyle", kStyle},
+    Named{"kMoire", kMoire},
+    Named{"kCopyRequest", kCopyRequest},
+    Named{"kPlayer", kPlayer},
+    Named{"kResize", kResize},
+    Named{"kToggleMode", kToggleMode},
+    Named{"kPause", kPause},
+    Named{"kStepStroke", kStepStroke},
+    Named{"kStepUnit", kStepUnit},
+    Named{"kReplay", kReplay},
+    Named{"kSlower", kSlower},
+    Named{"kFaster", kFaster},
+    Named{"kSpeed", kSpeed},
+    Named{"kStepOut", kStepOut},
+    Named{"kCanPause", kCanPause},
+    Named{"kPaused", kPaused},
+    Named{"kCanStep", kCanStep},
+    Named{"kCanReplay", kCanReplay},
+    Named{"kRecordWords", kRecordWords},
+    Named{"kPoint", kPoint},
+    Named{"kPointerLeft", kPointerLeft},
+    Named{"kScrubTo", kScrubTo},
+    Named{"kScrubStroke", kScrubStroke},
     Named{"kScrubCall", kScrubCall},
+    Named{"kInspect", kInspect},
+    Named{"kInspectMove", kInspectMove},
 };
 
 } // namespace page

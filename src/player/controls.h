@@ -142,6 +142,20 @@ inline constexpr const char* kTimelineNothingText =
 inline constexpr const char* kTimelineKeysHelp = QT_TRANSLATE_NOOP(
     "Controls", "← 和 →（时间线上）：退后或前进一笔；Shift+← 和 Shift+→：退后或前进一段");
 
+// The inspector's views, its live line, and the stack's columns besides the routine's own
+// parameters, named as the code names them.
+inline constexpr const char* kCodeViewName = QT_TRANSLATE_NOOP("Controls", "代码");
+inline constexpr const char* kStackViewName = QT_TRANSLATE_NOOP("Controls", "调用栈");
+inline constexpr const char* kTreeViewName = QT_TRANSLATE_NOOP("Controls", "调用树");
+inline constexpr const char* kInspectorNowName = QT_TRANSLATE_NOOP("Controls", "检查器");
+inline constexpr const char* kStackRoutineColumn = QT_TRANSLATE_NOOP("Controls", "例程");
+inline constexpr const char* kStackDepthColumn = QT_TRANSLATE_NOOP("Controls", "深度");
+inline constexpr const char* kStackStrokesColumn = QT_TRANSLATE_NOOP("Controls", "笔画");
+// The live line: the current line, then the innermost row, then the current call.
+inline constexpr const char* kInspectorLineText = QT_TRANSLATE_NOOP("Controls", "第 %1 行");
+inline constexpr const char* kInspectorCallText = QT_TRANSLATE_NOOP("Controls", "当前调用 %1");
+inline constexpr const char* kInspectorSeparator = QT_TRANSLATE_NOOP("Controls", "；");
+
 const ControlText& TextOf(Control control);
 // The control's tooltip. The unit step's names what each figure's unit is, from the style table,
 // and the moire's pass: "画完下一段，然后停住：C 曲线的一层，莫尔图案的一遍，树叶、灌木、树和雪花

@@ -668,6 +668,22 @@ void Player::stopPointing() {
     }
 }
 
+void Player::lightCall(std::size_t call, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const std::uint64_t before = pointedRevision();
+    pointer_ = {false, 0, 0, width, height, call};
+    if (pointedRevision() != before) {
+        notify(true);
+    }
+}
+
+std::size_t Player::litCall() const {
+    refreshPointed();
+    return found_.found && found_.inCall ? found_.call : SIZE_MAX;
+}
+
 bool Player::pointing() const {
     refreshPointed();
     return found_.found;
@@ -684,7 +700,8 @@ std::uint64_t Player::pointedRevision() const {
 }
 
 void Player::refreshPointed() const {
-    const bool can = pointer_.over && figureOnBox_ && !running() && !stopped_;
+    const bool can =
+        (pointer_.over || pointer_.call != SIZE_MAX) && figureOnBox_ && !running() && !stopped_;
     const std::size_t shown = can ? figureShown() : 0;
     if (foundValid_ && foundFor_ == pointer_ && foundShown_ == shown && foundCould_ == can) {
         return;
@@ -696,7 +713,8 @@ void Player::refreshPointed() const {
     FoundStroke found;
     if (can) {
         finder_.setBox(pointer_.width, pointer_.height);
-        found = finder_.find(pointer_.x, pointer_.y, shown);
+        found = pointer_.over ? finder_.find(pointer_.x, pointer_.y, shown)
+                              : finder_.findCall(pointer_.call, shown);
     }
     if (found == found_ && (!found.found || (overlay_.width == pointer_.width &&
                                              overlay_.height == pointer_.height))) {

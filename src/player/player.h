@@ -205,6 +205,8 @@ public:
     // What the progress line says of the moment the scrubber stands at.
     std::string scrubText() const;
     const Scrubber& scrubber() const { return scrubber_; }
+    // The centre the box's moire runs turn around, which their steps are counted from.
+    MoireCentre moireCentre() const { return boxCentre(); }
 
     // Where the pen of the figure being shown stands and which way it points; not shown in
     // instant mode, once the figure has ended, or for a moire run.
@@ -222,6 +224,13 @@ public:
     // Whether some call is lit, the pixels to light over the box, and a number that changes
     // whenever they do.
     bool pointing() const;
+    // Lights the sub-figure of a call of the latest pressed figure (numbered as CallTree numbers
+    // them), as far as it is shown, over a box of width x height device pixels, as pointing at
+    // one of its strokes would: until the pointer comes over the box or pointing stops.
+    void lightCall(std::size_t call, int width, int height);
+    // The call lit, whether pointed at or chosen; CallTree::kNone-like SIZE_MAX when none is
+    // (the start-up's strokes light the whole figure, which is no call).
+    std::size_t litCall() const;
     const CallOverlay& pointedOverlay() const;
     std::uint64_t pointedRevision() const;
     // The latest pressed figure's operations, from its clear on, and the marks of its calls, as
@@ -335,6 +344,8 @@ private:
         int y = 0;
         int width = 0;
         int height = 0;
+        // A call chosen to be lit while the pointer is not over the box.
+        std::size_t call = SIZE_MAX;
         friend bool operator==(const Pointer&, const Pointer&) = default;
     };
     Pointer pointer_;

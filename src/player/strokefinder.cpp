@@ -177,6 +177,28 @@ FoundStroke StrokeFinder::find(int x, int y, std::size_t shown) {
     return found;
 }
 
+FoundStroke StrokeFinder::findCall(std::size_t call, std::size_t shown) const {
+    FoundStroke found;
+    shown = std::min(shown, ops_.size());
+    if (call >= calls_.size() || calls_[call].from >= shown) {
+        return found;
+    }
+    found.found = true;
+    found.inCall = true;
+    found.call = call;
+    found.from = calls_[call].from;
+    const std::size_t end = calls_[call].to;
+    found.to = std::min(end, shown);
+    found.operation = found.to - 1;
+    found.complete = end <= shown;
+    for (std::size_t i = found.from; i < end; ++i) {
+        const bool stroke = isStroke(ops_[i].kind);
+        found.totalStrokes += stroke;
+        found.strokes += stroke && i < shown;
+    }
+    return found;
+}
+
 CallOverlay StrokeFinder::overlayOf(const FoundStroke& stroke) {
     CallOverlay overlay;
     overlay.width = width_;

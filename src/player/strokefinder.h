@@ -86,6 +86,9 @@ public:
 
     // The stroke at device pixel (x, y) once `shown` operations are shown, and its call.
     FoundStroke find(int x, int y, std::size_t shown);
+    // A call as if one of its strokes had been found: its latest operation shown stands for the
+    // stroke. Nothing is found for a call that has none shown yet, or that the figure lacks.
+    FoundStroke findCall(std::size_t call, std::size_t shown) const;
     // The pixels that the operations of a found stroke's call set, as far as they are shown.
     CallOverlay overlayOf(const FoundStroke& stroke);
     // The call's marked parameters and depth, for a stroke found in a call.

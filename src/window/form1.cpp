@@ -163,6 +163,11 @@ Form1::Form1(Player::Mode mode, QWidget* parent)
         player_.pointAt(pixel.x(), pixel.y(), size.width(), size.height());
     });
     connect(picture_, &PictureBox::pointerLeft, this, [this] { player_.stopPointing(); });
+    connect(learnerWindow_, &LearnerWindow::callChosen, this, [this](std::size_t call) {
+        const QSize size = picture_->canvas().image().size();
+        player_.lightCall(call, size.width(), size.height());
+    });
+    connect(learnerWindow_, &LearnerWindow::presentRequested, this, &Form1::togglePresenting);
 
     // Teachers paste the picture into slides; nothing is written to disk.
     auto* copy = new QShortcut(QKeySequence::Copy, this);

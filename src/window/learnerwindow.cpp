@@ -6,6 +6,7 @@
 #include "window/learnerwindow.h"
 
 #include "player/controls.h"
+#include "window/inspectorpanel.h"
 #include "window/scrubslider.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,9 @@ int sliderValue(std::size_t value) {
 LearnerWindow::LearnerWindow(Player& player, QWidget* owner)
     : QWidget(owner, Qt::Window), player_(player), column_(new QVBoxLayout(this)),
       stepOut_(new QPushButton(text(TextOf(Control::StepOut).text), this)),
-      timeline_(new ScrubSlider(this)), where_(new QLabel(this)) {
+      present_(new QPushButton(text(TextOf(Control::Present).text), this)),
+      timeline_(new ScrubSlider(this)), where_(new QLabel(this)),
+      inspector_(new InspectorPanel(player, this)) {
     setObjectName(QStringLiteral("LearnerWindow"));
     setWindowTitle(text(kLearnerWindowTitle));
     setAccessibleName(text(kLearnerWindowTitle));
@@ -53,6 +56,13 @@ LearnerWindow::LearnerWindow(Player& player, QWidget* owner)
     connect(stepOut_, &QPushButton::clicked, this, [this] { player_.stepOut(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(stepOut_);
+    const ControlText& present = TextOf(Control::Present);
+    present_->setObjectName(QStringLiteral("Present"));
+    present_->setToolTip(QString::fromStdString(TipOf(Control::Present)));
+    present_->setAccessibleName(text(present.name));
+    present_->setAccessibleDescription(QString::fromStdString(TipOf(Control::Present)));
+    connect(present_, &QPushButton::clicked, this, &LearnerWindow::presentRequested);
+    buttons->addWidget(present_);
     buttons->addStretch();
     column_->addLayout(buttons);
 
@@ -76,7 +86,8 @@ LearnerWindow::LearnerWindow(Player& player, QWidget* owner)
     where_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     where_->setTextFormat(Qt::PlainText);
     column_->addWidget(where_);
-    column_->addStretch();
+    connect(inspector_, &InspectorPanel::callChosen, this, &LearnerWindow::callChosen);
+    column_->addWidget(inspector_, 1);
 
     // Its key here as in the main window.
     auto* stepOutKey = new QShortcut(QKeySequence(QString::fromLatin1(out.keys[0])), this);
@@ -128,4 +139,5 @@ void LearnerWindow::refresh() {
         where_->setText(where);
         where_->setAccessibleName(where.isEmpty() ? text(kProgressName) : where);
     }
+    inspector_->refresh();
 }

@@ -233,9 +233,12 @@ export function boxPicture(page) {
 }
 
 // A press in the box at (x, y) CSS pixels from its client area's top-left corner, with a
-// mouse button (0 left, 2 right); resolves to the point posted, in user units.
+// mouse button (0 left, 2 right), the box scrolled into view first; resolves to the point
+// posted, in user units.
 export async function pressBox(page, x, y, button = "left") {
     const rect = await page.evaluate(() => {
+        // A page taller than the screen may have been scrolled to a control under the window.
+        document.getElementById("box").scrollIntoView({ block: "nearest", inline: "nearest" });
         const r = document.getElementById("box").getBoundingClientRect();
         return { left: r.left, top: r.top };
     });

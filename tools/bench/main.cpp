@@ -176,6 +176,7 @@ bool measure(const BenchOptions& options, Rows& rows) {
     MeasureFrames(bench);
     MeasureFigures(bench);
     MeasurePointing(bench);
+    MeasureInspecting(bench);
     MeasureCloseLatency(bench);
     MeasureScrub(bench);
     if (options.watch) {

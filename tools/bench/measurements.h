@@ -60,6 +60,12 @@ void MeasureFigures(BenchWindow& bench);
 // the finder's index) included: point_<figure>.
 void MeasurePointing(BenchWindow& bench);
 
+// The inspector's views brought to moments spread over each figure drawn in the window, as the
+// learner's window follows a showing frame by frame: the longest update of the code, the stack
+// and the tree (inspect_<figure>), beside the frame time; the first, which builds the models,
+// in the note.
+void MeasureInspecting(BenchWindow& bench);
+
 // A close posted at a chosen look at the clock inside the passes of a run held by its clock,
 // so that it arrives inside them on any machine, to the end of the run, which the event loop
 // steps after its click returns: close_latency, close_latency_max and close_trials.

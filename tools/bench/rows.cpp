@@ -179,6 +179,9 @@ std::vector<std::string> ExpectedRowNames(bool watch, const std::vector<double>&
         for (const Style& style : kStyles) {
             names.push_back(std::string("point_") + style.name);
         }
+        for (const Style& style : kStyles) {
+            names.push_back(std::string("inspect_") + style.name);
+        }
         for (const char* name :
              {"press_fixed", "box_repaint", "close_latency", "close_latency_max", "close_trials",
               "scrub_jump", "scrub_jump_max", "scrub_keyframes_mb"}) {

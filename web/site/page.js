@@ -100,6 +100,21 @@
         ticks: document.getElementById("TimelineTicks"),
         where: document.getElementById("Where"),
     };
+    // The inspector's views, in the learner's window.
+    const inspector = {
+        code: document.getElementById("InspectorCode"),
+        stack: document.getElementById("InspectorStack"),
+        tree: document.getElementById("InspectorTree"),
+        now: document.getElementById("InspectorNow"),
+        heard: document.getElementById("HeardInspector"),
+        // The model of the drawing shown and where it stands, as the worker last told them.
+        model: null,
+        place: null,
+        // The stack's row the arrow keys stand on.
+        row: -1,
+        // The tree's calls drawn for a model at a size.
+        treeBase: null,
+    };
     const speedTexts = panel.speed.dataset.texts.split(" ");
     const help = document.getElementById("Help");
     const learnerPanel = document.getElementById("LearnerPanel");
@@ -125,6 +140,8 @@
     let penSequence = 0;
     let scrubSequence = 0;
     let litSequence = 0;
+    let inspectorModelSequence = 0;
+    let inspectorPlaceSequence = 0;
     // The device pixel of the box the pointer is over, told to the worker once a frame.
     let pointer = null;
     let panelShown = 0;
@@ -295,6 +312,16 @@
             litSequence = lit.sequence;
             showLit(lit);
         }
+        const model = messages.inspectorModel;
+        if (model && model.sequence !== inspectorModelSequence) {
+            inspectorModelSequence = model.sequence;
+            showInspectorModel(model);
+        }
+        const place = messages.inspectorPlace;
+        if (place && place.sequence !== inspectorPlaceSequence) {
+            inspectorPlaceSequence = place.sequence;
+            showInspectorPlace(place);
+        }
         const described = messages.panel;
         if (described && described.sequence !== panelSequence) {
             panelSequence = described.sequence;
@@ -462,6 +489,198 @@
             timeline.value = String(told.position);
         }
         setText(learner.where, told.available ? utf8.decode(told.where) : learner.where.dataset.nothing);
+    }
+
+    // The inspector's icicle: a row a depth, each call as wide as what it draws, in the
+    // window's colours: the current call filled, the calls open round it paler, the call lit
+    // in the box outlined and the one the keys stand on dashed.
+    const kTreeRow = 14;
+    const kTreeLeastRows = 3;
+    const kTreeColours = { levels: ["#d8e4f0", "#c0d4e8"], edge: "#8090a0", current: "#f0a030",
+                           open: "#f8d8a8", lit: "#2040ff", selected: "#101010" };
+
+    function treeRect(node) {
+        const m = inspector.model;
+        const across = inspector.tree.width / Math.max(m.total, 1);
+        const from = m.nodes[4 * node];
+        const width = m.nodes[4 * node + 1];
+        const level = m.nodes[4 * node + 2];
+        const x0 = Math.floor(from * across);
+        const x1 = Math.max(x0 + 1, Math.floor((from + width) * across));
+        return [x0, (level - 1) * kTreeRow, x1 - x0, kTreeRow];
+    }
+
+    function nodeCount() {
+        return inspector.model ? inspector.model.nodes.length / 4 : 0;
+    }
+
+    // The node drawn at a point of the icicle, as the window finds it: the last one whose
+    // span holds it.
+    function treeNodeAt(x, y) {
+        const level = Math.floor(y / kTreeRow) + 1;
+        let found = -1;
+        for (let n = 0; n < nodeCount(); ++n) {
+            if (inspector.model.nodes[4 * n + 2] === level && inspector.model.nodes[4 * n + 1] > 0) {
+                const [x0, , w] = treeRect(n);
+                if (x >= x0 && x < x0 + w) {
+                    found = n;
+                }
+            }
+        }
+        return found;
+    }
+
+    function drawTree() {
+        const canvas = inspector.tree;
+        const m = inspector.model;
+        let levels = 0;
+        for (let n = 0; n < nodeCount(); ++n) {
+            levels = Math.max(levels, m.nodes[4 * n + 2]);
+        }
+        const width = Math.max(1, Math.round(canvas.clientWidth || canvas.parentElement.clientWidth));
+        const height = kTreeRow * Math.max(levels, kTreeLeastRows) + 1;
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+        }
+        const g = canvas.getContext("2d");
+        // Every call is drawn once a model and size, into a picture of its own that each moment
+        // then copies before its marks: a C figure has some forty thousand calls.
+        const base = inspector.treeBase;
+        if (!base || base.model !== m || base.width !== width || base.height !== height) {
+            const picture = new OffscreenCanvas(width, height);
+            const b = picture.getContext("2d");
+            b.fillStyle = "#fff";
+            b.fillRect(0, 0, width, height);
+            for (let n = 0; m && n < nodeCount(); ++n) {
+                if (m.nodes[4 * n + 1] <= 0) {
+                    continue;
+                }
+                const [x, y, w, h] = treeRect(n);
+                b.fillStyle = kTreeColours.levels[m.nodes[4 * n + 2] % 2];
+                b.fillRect(x, y, w, h);
+                if (w > 2) {
+                    b.strokeStyle = kTreeColours.edge;
+                    b.lineWidth = 1;
+                    b.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+                }
+            }
+            inspector.treeBase = { model: m, width, height, picture };
+        }
+        g.drawImage(inspector.treeBase.picture, 0, 0);
+        if (!m) {
+            return;
+        }
+        const place = inspector.place;
+        if (!place) {
+            return;
+        }
+        if (place.current >= 0 && place.current < nodeCount()) {
+            g.fillStyle = kTreeColours.open;
+            for (let n = m.nodes[4 * place.current + 3]; n >= 0; n = m.nodes[4 * n + 3]) {
+                g.fillRect(...treeRect(n));
+            }
+            g.fillStyle = kTreeColours.current;
+            g.fillRect(...treeRect(place.current));
+        }
+        if (place.lit >= 0 && place.lit < nodeCount()) {
+            const [x, y, w, h] = treeRect(place.lit);
+            g.strokeStyle = kTreeColours.lit;
+            g.lineWidth = 2;
+            g.strokeRect(x + 1, y + 1, w - 2, h - 2);
+        }
+        if (place.selected >= 0 && place.selected < nodeCount() &&
+            document.activeElement === canvas) {
+            const [x, y, w, h] = treeRect(place.selected);
+            g.setLineDash([2, 2]);
+            g.strokeStyle = kTreeColours.selected;
+            g.lineWidth = 1;
+            g.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+            g.setLineDash([]);
+        }
+    }
+
+    // A new drawing's code, the stack's header and the tree.
+    function showInspectorModel(model) {
+        inspector.model = model;
+        inspector.place = null;
+        inspector.row = -1;
+        inspector.code.replaceChildren(...model.rows.map(([line, text]) => {
+            const item = document.createElement("li");
+            item.dataset.line = String(line);
+            const number = document.createElement("span");
+            number.className = "line";
+            number.textContent = line > 0 ? String(line) : "";
+            const code = document.createElement("code");
+            code.textContent = text;
+            item.append(number, code);
+            return item;
+        }));
+        const head = inspector.stack.tHead.rows[0];
+        head.replaceChildren(...model.header.map((title) => {
+            const cell = document.createElement("th");
+            cell.textContent = title;
+            return cell;
+        }));
+        inspector.stack.tBodies[0].replaceChildren();
+        drawTree();
+    }
+
+    function markStackRow(row) {
+        const rows = inspector.stack.tBodies[0].rows;
+        inspector.row = row;
+        for (let r = 0; r < rows.length; ++r) {
+            rows[r].classList.toggle("selected", r === row);
+            rows[r].setAttribute("aria-selected", r === row ? "true" : "false");
+        }
+    }
+
+    // Where the drawing stands: the line lit and kept in view, the open calls, the current
+    // and the lit call in the tree, and what a screen reader has heard.
+    function showInspectorPlace(place) {
+        inspector.place = place;
+        const code = inspector.code;
+        let current = null;
+        for (const item of code.children) {
+            const lit = place.line > 0 && Number(item.dataset.line) === place.line;
+            item.classList.toggle("current", lit);
+            if (lit) {
+                item.setAttribute("aria-current", "true");
+                current = item;
+            } else {
+                item.removeAttribute("aria-current");
+            }
+        }
+        if (current) {
+            const top = current.offsetTop - code.offsetTop;
+            if (top < code.scrollTop || top + current.offsetHeight > code.scrollTop + code.clientHeight) {
+                code.scrollTop = Math.max(0, top - code.clientHeight / 2);
+            }
+        }
+        // The rows are kept and only their texts change, as the stack grows and shrinks by a
+        // row at a time.
+        const body = inspector.stack.tBodies[0];
+        while (body.rows.length > place.stack.length) {
+            body.deleteRow(-1);
+        }
+        while (body.rows.length < place.stack.length) {
+            body.insertRow(-1);
+        }
+        place.stack.forEach((cells, r) => {
+            const row = body.rows[r];
+            row.classList.toggle("innermost", r === place.stack.length - 1);
+            while (row.cells.length > cells.length) {
+                row.deleteCell(-1);
+            }
+            while (row.cells.length < cells.length) {
+                row.insertCell(-1);
+            }
+            cells.forEach((text, c) => setText(row.cells[c], text));
+        });
+        markStackRow(place.stack.length - 1);
+        setText(inspector.now, place.now);
+        setText(inspector.heard, place.heard);
+        drawTree();
     }
 
     // The worker answers a copy with the picture as it was at the copy's place among the
@@ -778,6 +997,42 @@
                 }
             }
         });
+        inspector.tree.addEventListener("click", (event) => {
+            const rect = inspector.tree.getBoundingClientRect();
+            const x = (event.clientX - rect.left) * inspector.tree.width / rect.width;
+            const y = (event.clientY - rect.top) * inspector.tree.height / rect.height;
+            const node = treeNodeAt(x, y);
+            if (!stopped && node >= 0) {
+                post(S.kInspect, node, 0, 0, 0, true);
+            }
+        });
+        const treeMoves = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3 };
+        inspector.tree.addEventListener("keydown", (event) => {
+            if (!(event.key in treeMoves)) {
+                return;
+            }
+            event.preventDefault();
+            event.stopPropagation();
+            const place = inspector.place;
+            const from = place ? (place.selected >= 0 ? place.selected : place.current) : -1;
+            if (!stopped && inspector.model) {
+                post(S.kInspectMove, treeMoves[event.key], from, 0, 0, true);
+            }
+        });
+        for (const focus of ["focus", "blur"]) {
+            inspector.tree.addEventListener(focus, drawTree);
+        }
+        inspector.stack.addEventListener("keydown", (event) => {
+            const rows = inspector.stack.tBodies[0].rows.length;
+            const to = { ArrowUp: inspector.row - 1, ArrowDown: inspector.row + 1, Home: 0,
+                         End: rows - 1 }[event.key];
+            if (to === undefined) {
+                return;
+            }
+            event.preventDefault();
+            event.stopPropagation();
+            markStackRow(Math.max(0, Math.min(rows - 1, to)));
+        });
         learner.timeline.addEventListener("input", () => {
             if (!stopped) {
                 post(S.kPlayer, S.kScrubTo, Number(learner.timeline.value), 0, 0, true);
@@ -921,6 +1176,8 @@
         self.__fractalWorker = worker;
         messages = { worker, present: null, panel: null, panels: 0, pen: null, pens: 0, lit: null, lits: 0,
                      scrub: null, scrubs: 0,
+                     inspectorModel: null, inspectorModels: 0, inspectorPlace: null,
+                     inspectorPlaces: 0,
                      framesWanted: false,
                      counts: { runs: 0, deepest: 0, handled: 0, handledInRuns: 0 },
                      waiters: [] };
@@ -946,6 +1203,14 @@
                 messages.scrub = { ...event.data.scrub, ticks, sequence: ++messages.scrubs };
             } else if (event.data.lit) {
                 messages.lit = { ...event.data.lit, sequence: ++messages.lits };
+            } else if (event.data.inspector) {
+                // A model is never passed over: the place after it is its own.
+                const told = JSON.parse(event.data.inspector.json);
+                if (event.data.inspector.model) {
+                    messages.inspectorModel = { ...told, sequence: ++messages.inspectorModels };
+                } else {
+                    messages.inspectorPlace = { ...told, sequence: ++messages.inspectorPlaces };
+                }
             } else if (event.data.counts) {
                 messages.counts = event.data.counts;
                 for (const waiter of messages.waiters.splice(0)) {
@@ -1009,6 +1274,9 @@
         lastPress: () => lastPress,
         panelsShown: () => panelShown,
         scrub: () => scrub,
+        // Where the inspector stands as the page last showed it: its line, stack and calls.
+        inspector: () => inspector.place,
+        inspectorModels: () => messages?.inspectorModels ?? 0,
         scale: () => scale,
         ratio: () => told?.[2] ?? 0,
         presenting: () => (presenting.on ? presenting.factor : 0),

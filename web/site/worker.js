@@ -146,6 +146,10 @@ const FractalHost = {
         postMessage({ lit: { left, top, width, height, boxWidth, boxHeight, colour,
                              mask: copied.buffer } }, [copied.buffer]);
     },
+    // The inspector's model once a drawing, then where it stands, as JSON text.
+    inspector(json, model) {
+        postMessage({ inspector: { model, json: new TextDecoder().decode(json) } });
+    },
     handled(runs) {
         this.tell(runs);
         if (runs > 0) {
