@@ -14,7 +14,8 @@
 namespace {
 
 constexpr int kRowHeight = 14;
-constexpr int kLeastRows = 3;
+// Room for the levels of most figures before the window is made taller.
+constexpr int kLeastRows = 9;
 constexpr int kPreferredWidth = 460;
 const QColor kLevelColours[] = {QColor(0xd8, 0xe4, 0xf0), QColor(0xc0, 0xd4, 0xe8)};
 const QColor kEdgeColour(0x80, 0x90, 0xa0);
