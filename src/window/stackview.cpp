@@ -10,6 +10,9 @@
 StackView::StackView(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
+    // Scrolled by whole rows, a stack that lost a row while scrolled left a row's strip of
+    // white under the view on X11, over the title below it; by pixels it does not.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
