@@ -11,6 +11,7 @@
 #include "player/figurehelp.h"
 #include "player/progresstext.h"
 #include "player/speeds.h"
+#include "support/devicepress.h"
 #include "support/pixelcount.h"
 #include "support/runsdriver.h"
 #include "support/tracedpicture.h"
@@ -124,22 +125,6 @@ QList<QImage> windowPictures(Form1& form) {
 constexpr char kReferenceVariable[] = "FRACTAL_TEST_REFERENCE";
 // The scale factor that the parent test of presses at other densities gives its child process.
 constexpr char kPressScaleVariable[] = "FRACTAL_TEST_PRESS_SCALE";
-
-// A press and release of the left button at a point of a window, in device pixels from its
-// top-left corner, handed to the toolkit as the window system hands it a real pointer's: the
-// toolkit then finds the widget and its position itself. The times lie far apart, so that no
-// two presses make a double click.
-void pressAtDevicePoint(QWindow* window, QPointF device) {
-    static int time = 1000000;
-    const QPointF local = device / window->devicePixelRatio();
-    const QPointF global = window->mapToGlobal(local);
-    time += 10000;
-    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                        QEvent::MouseButtonPress, Qt::NoModifier, time);
-    time += 100;
-    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
-                        QEvent::MouseButtonRelease, Qt::NoModifier, time);
-}
 
 // The press in user units that a device pixel of a canvas of that size stands for: its
 // top-left corner.

@@ -433,7 +433,7 @@ void TestInspector::treeCountsTheMarks() {
     }
     int drawnStrokes = 0;
     for (const CanvasOperation& op : p.ops) {
-        drawnStrokes += CallTree::isStroke(op) ? 1 : 0;
+        drawnStrokes += op.isStroke() ? 1 : 0;
     }
     // Only the start-up's own strokes are outside every call: the tall tree's two trunks.
     QCOMPARE(drawnStrokes - rootStrokes, style == -kTallTree ? 2 : 0);
@@ -492,7 +492,7 @@ void TestInspector::firstStrokeIsWhereThePictureChanges() {
             continue;
         }
         const std::size_t first = tree.firstStrokePosition(c);
-        QVERIFY(CallTree::isStroke(p.ops[first - 1]));
+        QVERIFY(p.ops[first - 1].isStroke());
         QVERIFY(prefixes.at(first) != prefixes.at(first - 1));
         if (p.ops[changed - 1].kind != CanvasOperation::Kind::SetPoint) {
             QCOMPARE(first, changed);

@@ -8,6 +8,7 @@
 #include "core/canvas.h"
 #include "player/controls.h"
 #include "player/strokefinder.h"
+#include "support/devicepress.h"
 #include "support/pixelcount.h"
 #include "support/runsdriver.h"
 #include "window/form1.h"
@@ -80,21 +81,6 @@ QPointF userUnitsOf(QPoint pixel, QSize size) {
 
 // The scale factor that the parent test of presses at other densities gives its child process.
 constexpr char kScaleVariable[] = "FRACTAL_TEST_PRESENTATION_SCALE";
-
-// A press and release of the left button at a point of a window, in device pixels from its
-// top-left corner, handed to the toolkit as the window system hands it a real pointer's. The
-// times lie far apart, so that no two presses make a double click.
-void pressAtDevicePoint(QWindow* window, QPointF device) {
-    static int time = 1000000;
-    const QPointF local = device / window->devicePixelRatio();
-    const QPointF global = window->mapToGlobal(local);
-    time += 10000;
-    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                        QEvent::MouseButtonPress, Qt::NoModifier, time);
-    time += 100;
-    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
-                        QEvent::MouseButtonRelease, Qt::NoModifier, time);
-}
 
 } // namespace
 

@@ -11,7 +11,7 @@ CallTree::CallTree(std::span<const CanvasOperation> ops, std::span<const CallMar
     : ops_(ops), marks_(marks) {
     strokesBefore_.reserve(ops.size() + 1);
     for (const CanvasOperation& op : ops) {
-        strokesBefore_.push_back(strokesBefore_.back() + (isStroke(op) ? 1 : 0));
+        strokesBefore_.push_back(strokesBefore_.back() + (op.isStroke() ? 1 : 0));
     }
     std::vector<std::uint32_t> open;
     calls_.reserve(marks.size() / 2);
@@ -34,24 +34,6 @@ CallTree::CallTree(std::span<const CanvasOperation> ops, std::span<const CallMar
         calls_[i].returned = std::uint32_t(ops.size());
         calls_[i].end = std::uint32_t(calls_.size());
     }
-}
-
-bool CallTree::isStroke(const CanvasOperation& op) {
-    using Kind = CanvasOperation::Kind;
-    switch (op.kind) {
-    case Kind::LineTo:
-    case Kind::DrawLine:
-    case Kind::DrawLineColored:
-    case Kind::DrawBox:
-    case Kind::DrawCircle:
-    case Kind::DrawCircleColored:
-        return true;
-    case Kind::Clear:
-    case Kind::SetPenColor:
-    case Kind::SetPoint:
-        return false;
-    }
-    return false;
 }
 
 std::size_t CallTree::firstChild(std::size_t i) const {

@@ -64,8 +64,6 @@ public:
     int strokesBefore(std::size_t position) const {
         return strokesBefore_[std::min(position, ops_.size())];
     }
-    // Whether the operation draws a stroke.
-    static bool isStroke(const CanvasOperation& op);
     const CanvasOperation& operation(std::size_t index) const { return ops_[index]; }
 
     // The innermost call open as operation position - 1 was drawn, which drew it (so the call

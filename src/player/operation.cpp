@@ -36,3 +36,20 @@ void CanvasOperation::drawOn(Canvas& canvas) const {
         break;
     }
 }
+
+bool CanvasOperation::isStroke() const {
+    switch (kind) {
+    case Kind::LineTo:
+    case Kind::DrawLine:
+    case Kind::DrawLineColored:
+    case Kind::DrawBox:
+    case Kind::DrawCircle:
+    case Kind::DrawCircleColored:
+        return true;
+    case Kind::Clear:
+    case Kind::SetPenColor:
+    case Kind::SetPoint:
+        break;
+    }
+    return false;
+}

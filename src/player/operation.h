@@ -27,6 +27,9 @@ struct CanvasOperation {
 
     // Asks the canvas for this operation.
     void drawOn(Canvas& canvas) const;
+    // Whether it is a stroke: a line, box or circle, which draws a shape of its own; a clear, a
+    // pen colour or a move of the current point is not.
+    bool isStroke() const;
 
     friend bool operator==(const CanvasOperation&, const CanvasOperation&) = default;
 };

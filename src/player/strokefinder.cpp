@@ -33,23 +33,6 @@ Color numberColour(std::uint32_t number) {
 // A black pixel lights the mask.
 constexpr Color kMaskColour = 0;
 
-bool isStroke(Kind kind) {
-    switch (kind) {
-    case Kind::LineTo:
-    case Kind::DrawLine:
-    case Kind::DrawLineColored:
-    case Kind::DrawBox:
-    case Kind::DrawCircle:
-    case Kind::DrawCircleColored:
-        return true;
-    case Kind::Clear:
-    case Kind::SetPenColor:
-    case Kind::SetPoint:
-        break;
-    }
-    return false;
-}
-
 // Draws the operation's pixels in the canvas's pen colour, whatever colour it asks for itself.
 void drawInPen(const CanvasOperation& op, Canvas& canvas) {
     switch (op.kind) {
@@ -170,7 +153,7 @@ FoundStroke StrokeFinder::find(int x, int y, std::size_t shown) {
     found.to = std::min(end, shown);
     found.complete = end <= shown;
     for (std::size_t i = found.from; i < end; ++i) {
-        const bool stroke = isStroke(ops_[i].kind);
+        const bool stroke = ops_[i].isStroke();
         found.totalStrokes += stroke;
         found.strokes += stroke && i < shown;
     }
@@ -192,7 +175,7 @@ FoundStroke StrokeFinder::findCall(std::size_t call, std::size_t shown) const {
     found.operation = found.to - 1;
     found.complete = end <= shown;
     for (std::size_t i = found.from; i < end; ++i) {
-        const bool stroke = isStroke(ops_[i].kind);
+        const bool stroke = ops_[i].isStroke();
         found.totalStrokes += stroke;
         found.strokes += stroke && i < shown;
     }

@@ -53,23 +53,6 @@ double visibleCircle(double x, double y, double r) {
     return inside ? kTwoPi * r : 0.0;
 }
 
-bool isShape(Kind kind) {
-    switch (kind) {
-    case Kind::LineTo:
-    case Kind::DrawLine:
-    case Kind::DrawLineColored:
-    case Kind::DrawBox:
-    case Kind::DrawCircle:
-    case Kind::DrawCircleColored:
-        return true;
-    case Kind::Clear:
-    case Kind::SetPenColor:
-    case Kind::SetPoint:
-        break;
-    }
-    return false;
-}
-
 // A stretch of operations within one colour step and one part, by the pen time at its ends.
 struct Piece {
     int run;
@@ -294,7 +277,7 @@ Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const
             }
             // A stroke of no length inside the box shows nothing of its own: it goes with the
             // next one that does.
-            const bool shape = isShape(op.kind);
+            const bool shape = op.isStroke();
             t.stroke_[i] = shape && !repeat[i] && length[i] > 0.0;
             if (!repeat[i] && (shape || op.kind == Kind::SetPoint)) {
                 natural[i] = kFloorSeconds + length[i] / kPenUnitsPerSecond;
@@ -483,7 +466,7 @@ Timeline Timeline::ofCalls(std::span<const CanvasOperation> ops, std::span<const
     t.strokes_.assign(n, 0);
     int strokes = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        strokes += isShape(ops[i].kind) && !repeat[i];
+        strokes += ops[i].isStroke() && !repeat[i];
         t.strokes_[i] = strokes;
     }
     t.totalStrokes_ = strokes;

@@ -15,6 +15,10 @@
 
 class PictureBox;
 
+// The overlay's pixels over its bounding rectangle, lit ones in the highlight colour and the
+// others transparent, at one image pixel a device pixel of the box; null when it is empty.
+QImage HighlightImage(const CallOverlay& overlay);
+
 class HighlightOverlay : public QWidget {
     Q_OBJECT
 

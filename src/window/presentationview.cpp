@@ -6,7 +6,7 @@
 #include "window/presentationview.h"
 
 #include "player/magnification.h"
-#include "player/strokefinder.h"
+#include "window/highlightoverlay.h"
 #include "window/penoverlay.h"
 #include "window/picturebox.h"
 #include "window/presentationpanel.h"
@@ -287,18 +287,8 @@ void PresentationView::followLit() {
     // An overlay found for the picture at another size than the one shown is not this one's.
     if (!overlay.empty() && overlay.width == box_->canvas().image().width() &&
         overlay.height == box_->canvas().image().height()) {
-        const PixelRect& b = overlay.bounds;
-        const int w = b.x1 - b.x0 + 1;
-        const int h = b.y1 - b.y0 + 1;
-        lit_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(lit_.scanLine(y));
-            const std::uint8_t* lit = overlay.lit.data() + std::size_t(y) * std::size_t(w);
-            for (int x = 0; x < w; ++x) {
-                row[x] = lit[x] ? kCallHighlightPixel : 0u;
-            }
-        }
-        litPixels_ = QRect(b.x0, b.y0, w, h);
+        lit_ = HighlightImage(overlay);
+        litPixels_ = QRect(QPoint(overlay.bounds.x0, overlay.bounds.y0), lit_.size());
     }
     if (isVisible()) {
         if (!old.isEmpty()) {
