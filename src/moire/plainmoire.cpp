@@ -9,11 +9,12 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kPasses = 30;
-constexpr std::int64_t kColorDivisor = 1024;
-constexpr std::int64_t kColorWrap = 256;
+// The box in user units, and the pattern's passes and colour rule, as the run has them.
+constexpr int kWidth = int(Canvas::kUserWidth);
+constexpr int kHeight = int(Canvas::kUserHeight);
+constexpr int kPasses = moire_detail::kPasses;
+constexpr std::int64_t kColorDivisor = moire_detail::kColorDivisor;
+constexpr std::int64_t kColorWrap = moire_detail::kColorWrap;
 
 } // namespace
 
